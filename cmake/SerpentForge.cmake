@@ -1,0 +1,77 @@
+# Shared build rules: warnings, sanitizers, and helpers that keep each module's CMakeLists short.
+
+set(SF_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  list(APPEND SF_WARNINGS -Wno-gnu-zero-variadic-macro-arguments -Wno-unused-private-field)
+endif()
+if(SF_WERROR)
+  list(APPEND SF_WARNINGS -Werror)
+endif()
+
+if(SF_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(SF_FUZZ)
+  # Instrument every library for coverage; the fuzzer's main comes with each fuzz target.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Adds every immediate subfolder that has a CMakeLists.txt, in name order.
+function(sf_add_subdirs)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*")
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/${child}" AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt")
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# sf_module(<target> [DEPS ...] [PRIVATE_DEPS ...]): a static library from the folder's *.cpp files.
+# Include paths are rooted at the repository, so code includes "engine/math/vector3.h".
+function(sf_module target)
+  cmake_parse_arguments(M "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
+  target_compile_options(${target} PRIVATE ${SF_WARNINGS})
+  target_link_libraries(${target} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+endfunction()
+
+# sf_test(<name> LIBS ...): one GoogleTest executable from the folder's *.cpp files, registered with CTest.
+function(sf_test name)
+  cmake_parse_arguments(T "" "" "LIBS;SOURCES" ${ARGN})
+  if(NOT T_SOURCES)
+    file(GLOB T_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_compile_options(${name} PRIVATE ${SF_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} sf_test_support GTest::gtest GTest::gmock Threads::Threads)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SF_ASSET_ROOT=${PROJECT_SOURCE_DIR}/assets;SF_BUILD_ROOT=${PROJECT_BINARY_DIR};SDL_AUDIODRIVER=dummy")
+endfunction()
+
+# sf_bench(<name> SOURCES ... LIBS ...): a Google Benchmark executable.
+function(sf_bench name)
+  cmake_parse_arguments(B "" "" "LIBS;SOURCES" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_compile_options(${name} PRIVATE ${SF_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
+endfunction()
+
+# sf_fuzz(<name> SOURCES ... LIBS ...): a libFuzzer target, added to the fuzz_all target.
+function(sf_fuzz name)
+  cmake_parse_arguments(F "" "" "LIBS;SOURCES" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  # The fuzzer binaries all land in build/fuzz/fuzz/ so scripts/test finds them by name.
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/fuzz" SF_CORPUS "${name}")
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  if(NOT TARGET fuzz_all)
+    add_custom_target(fuzz_all)
+  endif()
+  add_dependencies(fuzz_all ${name})
+  set_property(GLOBAL APPEND PROPERTY SF_FUZZ_TARGETS ${name})
+endfunction()

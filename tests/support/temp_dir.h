@@ -1,0 +1,26 @@
+#pragma once
+// A fresh, empty folder under the system's temporary folder, removed when the object goes.
+#include <filesystem>
+#include <string>
+
+namespace sftest {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The source asset folder (assets/) and the build folder, as CTest passes them.
+std::filesystem::path AssetRoot();
+std::filesystem::path BuildRoot();
+
+}  // namespace sftest

@@ -31,7 +31,11 @@ static std::filesystem::path FromEnv(const char* name, const char* fallback) {
   return v && *v ? std::filesystem::path(v) : std::filesystem::path(fallback);
 }
 
-std::filesystem::path AssetRoot() { return FromEnv("SF_ASSET_ROOT", "assets"); }
-std::filesystem::path BuildRoot() { return FromEnv("SF_BUILD_ROOT", "."); }
+std::filesystem::path AssetRoot() {
+  return FromEnv("SF_ASSET_ROOT", "assets");
+}
+std::filesystem::path BuildRoot() {
+  return FromEnv("SF_BUILD_ROOT", ".");
+}
 
 }  // namespace sftest

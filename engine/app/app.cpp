@@ -33,16 +33,36 @@ Clock& Time::clock() {
   static Clock loose;
   return loose;
 }
-float Time::time() { return float(clock().time); }
-float Time::deltaTime() { return clock().deltaTime; }
-float Time::timeScale() { return clock().timeScale; }
-void Time::SetTimeScale(float scale) { clock().timeScale = std::max(0.0f, scale); }
-float Time::unscaledTime() { return float(clock().unscaledTime); }
-float Time::unscaledDeltaTime() { return clock().unscaledDeltaTime; }
-float Time::realtimeSinceStartup() { return float(clock().realtimeSinceStartup); }
-int Time::frameCount() { return clock().frameCount; }
-int Time::targetFrameRate() { return clock().targetFrameRate; }
-void Time::SetTargetFrameRate(int fps) { clock().targetFrameRate = fps; }
+float Time::time() {
+  return float(clock().time);
+}
+float Time::deltaTime() {
+  return clock().deltaTime;
+}
+float Time::timeScale() {
+  return clock().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+  clock().timeScale = std::max(0.0f, scale);
+}
+float Time::unscaledTime() {
+  return float(clock().unscaledTime);
+}
+float Time::unscaledDeltaTime() {
+  return clock().unscaledDeltaTime;
+}
+float Time::realtimeSinceStartup() {
+  return float(clock().realtimeSinceStartup);
+}
+int Time::frameCount() {
+  return clock().frameCount;
+}
+int Time::targetFrameRate() {
+  return clock().targetFrameRate;
+}
+void Time::SetTargetFrameRate(int fps) {
+  clock().targetFrameRate = fps;
+}
 
 // ---- App -----------------------------------------------------------------------------------------------
 
@@ -68,7 +88,8 @@ App::App(AppOptions options) : options_(std::move(options)), rng_(options_.seed)
 
 App::~App() {
   scenes_.UnloadAll();
-  for (auto it = teardown_.rbegin(); it != teardown_.rend(); ++it) (*it)();
+  for (auto it = teardown_.rbegin(); it != teardown_.rend(); ++it)
+    (*it)();
   teardown_.clear();
   scenes_.UnloadAll();  // anything a service's teardown left behind
   settings_.Save();
@@ -79,8 +100,12 @@ App::~App() {
   if (previous_) Settings::SetCurrent(&previous_->settings_);
 }
 
-App& App::Current() { return *CurrentApp(); }
-App* App::TryCurrent() { return CurrentApp(); }
+App& App::Current() {
+  return *CurrentApp();
+}
+App* App::TryCurrent() {
+  return CurrentApp();
+}
 
 void App::RunFrame() {
   auto frameStart = std::chrono::steady_clock::now();
@@ -118,7 +143,8 @@ void App::RunFrame() {
 }
 
 void App::RunFrames(int count) {
-  for (int i = 0; i < count && !quit_; ++i) RunFrame();
+  for (int i = 0; i < count && !quit_; ++i)
+    RunFrame();
 }
 
 int App::AddHook(FramePhase phase, std::function<void()> hook) {
@@ -170,7 +196,8 @@ void App::RunAsync() {
     std::lock_guard lock(postMutex_);
     actions.swap(posted_);
   }
-  for (auto& a : actions) a();
+  for (auto& a : actions)
+    a();
 
   size_t count = routines_.size();  // routines started now take their first step next frame
   for (size_t i = 0; i < count; ++i) {
@@ -188,6 +215,8 @@ void App::RunAsync() {
   RunHooks(FramePhase::Async);
 }
 
-void App::OnTeardown(std::function<void()> teardown) { teardown_.push_back(std::move(teardown)); }
+void App::OnTeardown(std::function<void()> teardown) {
+  teardown_.push_back(std::move(teardown));
+}
 
 }  // namespace engine

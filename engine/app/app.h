@@ -30,10 +30,10 @@
 namespace engine {
 
 struct AppOptions {
-  bool headless = true;             // no window; the frame limiter is off
-  double fixedDelta = 0;            // > 0: each frame advances the clock by exactly this (deterministic runs)
-  std::filesystem::path dataDir;    // settings.json and logs/; empty: settings in memory, no log file
-  std::filesystem::path contentDir; // holds Scenes/ (and the bundles); empty: the current folder
+  bool headless = true;           // no window; the frame limiter is off
+  double fixedDelta = 0;          // > 0: each frame advances the clock by exactly this (deterministic runs)
+  std::filesystem::path dataDir;  // settings.json and logs/; empty: settings in memory, no log file
+  std::filesystem::path contentDir;  // holds Scenes/ (and the bundles); empty: the current folder
   uint64_t seed = 1;
 };
 
@@ -120,10 +120,11 @@ class Singleton {
   static T& Ins() {
     if (!instance_) {
       instance_ = new T();
-      if (App* app = App::TryCurrent()) app->OnTeardown([] {
-        delete instance_;
-        instance_ = nullptr;
-      });
+      if (App* app = App::TryCurrent())
+        app->OnTeardown([] {
+          delete instance_;
+          instance_ = nullptr;
+        });
     }
     return *instance_;
   }

@@ -13,7 +13,9 @@ uint64_t SplitMix(uint64_t& x) {
   z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
   return z ^ (z >> 31);
 }
-uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+uint32_t Rotl(uint32_t x, int k) {
+  return (x << k) | (x >> (32 - k));
+}
 }  // namespace
 
 void Rng::Seed(uint64_t seed) {
@@ -45,9 +47,13 @@ int Rng::Range(int min, int maxExclusive) {
   return int(int64_t(min) + int64_t((uint64_t(NextU32()) * span) >> 32));
 }
 
-float Rng::Value() { return float(NextU32() >> 8) * (1.0f / float((1u << 24) - 1)); }
+float Rng::Value() {
+  return float(NextU32() >> 8) * (1.0f / float((1u << 24) - 1));
+}
 
-float Rng::Range(float min, float max) { return min + (max - min) * Value(); }
+float Rng::Range(float min, float max) {
+  return min + (max - min) * Value();
+}
 
 namespace {
 Rng& ProcessRng() {
@@ -60,10 +66,18 @@ Rng& Random::generator() {
   if (App* app = App::TryCurrent()) return app->random();
   return ProcessRng();
 }
-void Random::InitState(uint64_t seed) { generator().Seed(seed); }
-int Random::Range(int min, int maxExclusive) { return generator().Range(min, maxExclusive); }
-float Random::Range(float min, float max) { return generator().Range(min, max); }
-float Random::value() { return generator().Value(); }
+void Random::InitState(uint64_t seed) {
+  generator().Seed(seed);
+}
+int Random::Range(int min, int maxExclusive) {
+  return generator().Range(min, maxExclusive);
+}
+float Random::Range(float min, float max) {
+  return generator().Range(min, max);
+}
+float Random::value() {
+  return generator().Value();
+}
 Vector2 Random::insideUnitCircle() {
   float angle = Range(0.0f, 6.2831853f);
   float r = std::sqrt(value());

@@ -1,6 +1,7 @@
 #pragma once
 // A seedable uniform random source (xoshiro128**, the same sequence on every platform).
-//   Range(int min, int max): min ≤ n < max.   Range(float min, float max): min ≤ x ≤ max.   value(): 0 ≤ x ≤ 1.
+//   Range(int min, int max): min ≤ n < max.   Range(float min, float max): min ≤ x ≤ max.   value(): 0 ≤ x
+//   ≤ 1.
 #include <cstdint>
 
 #include "engine/math/vector.h"

@@ -7,7 +7,9 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return gameObject_ ? &gameObject_->transform() : nullptr; }
+Transform* Component::transform() const {
+  return gameObject_ ? &gameObject_->transform() : nullptr;
+}
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;

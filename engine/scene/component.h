@@ -49,6 +49,7 @@ class Component : public Object {
   friend class Scene;
   friend class SceneRunner;
   friend class Collider;
+  friend void Destroy(Component*);
 
   void RefreshEnabledState();  // sends OnEnable/OnDisable when the effective state changed
 
@@ -63,10 +64,13 @@ class Component : public Object {
 
 }  // namespace engine
 
-// Declares a component type's registered name: class Foo : public engine::Component { SF_COMPONENT(Foo) ... };
-#define SF_COMPONENT(Type)                                                  \
- public:                                                                    \
-  static constexpr const char* kTypeName = #Type;                           \
-  const char* TypeName() const override { return kTypeName; }               \
-                                                                            \
+// Declares a component type's registered name: class Foo : public engine::Component { SF_COMPONENT(Foo) ...
+// };
+#define SF_COMPONENT(Type)                        \
+ public:                                          \
+  static constexpr const char* kTypeName = #Type; \
+  const char* TypeName() const override {         \
+    return kTypeName;                             \
+  }                                               \
+                                                  \
  private:

@@ -52,9 +52,15 @@ bool ReadValue(const json& j, std::string& v) {
   v = j.get<std::string>();
   return true;
 }
-bool ReadValue(const json& j, Vector2& v) { return ReadFloats(j, &v.x, 2); }
-bool ReadValue(const json& j, Vector3& v) { return ReadFloats(j, &v.x, 3); }
-bool ReadValue(const json& j, Vector4& v) { return ReadFloats(j, &v.x, 4); }
+bool ReadValue(const json& j, Vector2& v) {
+  return ReadFloats(j, &v.x, 2);
+}
+bool ReadValue(const json& j, Vector3& v) {
+  return ReadFloats(j, &v.x, 3);
+}
+bool ReadValue(const json& j, Vector4& v) {
+  return ReadFloats(j, &v.x, 4);
+}
 bool ReadValue(const json& j, Vector2Int& v) {
   if (!j.is_array() || j.size() != 2 || !j[0].is_number_integer() || !j[1].is_number_integer()) return false;
   v = {j[0].get<int>(), j[1].get<int>()};
@@ -109,34 +115,61 @@ bool ReadValue(const json& j, std::vector<T>& v) {
   return true;
 }
 
-json WriteValue(bool v) { return v; }
-json WriteValue(int v) { return v; }
-json WriteValue(float v) { return v; }
-json WriteValue(double v) { return v; }
-json WriteValue(const std::string& v) { return v; }
-json WriteValue(const Vector2& v) { return json::array({v.x, v.y}); }
-json WriteValue(const Vector3& v) { return json::array({v.x, v.y, v.z}); }
-json WriteValue(const Vector4& v) { return json::array({v.x, v.y, v.z, v.w}); }
-json WriteValue(const Vector2Int& v) { return json::array({v.x, v.y}); }
-json WriteValue(const Quaternion& v) { return WriteValue(v.eulerAngles()); }
-json WriteValue(const Color& v) { return json::array({v.r, v.g, v.b, v.a}); }
-json WriteValue(const Rect& v) { return json::array({v.x, v.y, v.width, v.height}); }
+json WriteValue(bool v) {
+  return v;
+}
+json WriteValue(int v) {
+  return v;
+}
+json WriteValue(float v) {
+  return v;
+}
+json WriteValue(double v) {
+  return v;
+}
+json WriteValue(const std::string& v) {
+  return v;
+}
+json WriteValue(const Vector2& v) {
+  return json::array({v.x, v.y});
+}
+json WriteValue(const Vector3& v) {
+  return json::array({v.x, v.y, v.z});
+}
+json WriteValue(const Vector4& v) {
+  return json::array({v.x, v.y, v.z, v.w});
+}
+json WriteValue(const Vector2Int& v) {
+  return json::array({v.x, v.y});
+}
+json WriteValue(const Quaternion& v) {
+  return WriteValue(v.eulerAngles());
+}
+json WriteValue(const Color& v) {
+  return json::array({v.r, v.g, v.b, v.a});
+}
+json WriteValue(const Rect& v) {
+  return json::array({v.x, v.y, v.width, v.height});
+}
 json WriteValue(const AnimationCurve& v) {
   json keys = json::array();
-  for (auto& k : v.keys) keys.push_back(json::array({k.time, k.value, k.inTangent, k.outTangent}));
+  for (auto& k : v.keys)
+    keys.push_back(json::array({k.time, k.value, k.inTangent, k.outTangent}));
   return keys;
 }
 template <class T>
 json WriteValue(const std::vector<T>& v) {
   json out = json::array();
-  for (auto& e : v) out.push_back(WriteValue(e));
+  for (auto& e : v)
+    out.push_back(WriteValue(e));
   return out;
 }
 
 // Path of an object inside its tree, from the root's name.
 std::string PathOf(const GameObject* o) {
   std::string path = o->name();
-  for (const Transform* t = o->transform().parent(); t; t = t->parent()) path = t->gameObject()->name() + "/" + path;
+  for (const Transform* t = o->transform().parent(); t; t = t->parent())
+    path = t->gameObject()->name() + "/" + path;
   return path;
 }
 
@@ -238,7 +271,8 @@ struct PendingFields {
 
 class DocumentBuilder {
  public:
-  DocumentBuilder(std::string documentName, Scene& staging) : doc_(std::move(documentName)), staging_(staging) {}
+  DocumentBuilder(std::string documentName, Scene& staging)
+      : doc_(std::move(documentName)), staging_(staging) {}
 
   bool Fail(const std::string& where, const std::string& message) {
     if (error_.empty()) error_ = doc_ + ": " + where + ": " + message;
@@ -261,8 +295,10 @@ class DocumentBuilder {
         o->SetTag(tag);
       } else if (key == "layer") {
         int layer = -1;
-        if (value.is_string()) layer = Layers::NameToLayer(value.get<std::string>());
-        else if (value.is_number_integer()) layer = value.get<int>();
+        if (value.is_string())
+          layer = Layers::NameToLayer(value.get<std::string>());
+        else if (value.is_number_integer())
+          layer = value.get<int>();
         if (layer < 0 || layer >= Layers::kCount) return Fail(here, "unknown layer " + value.dump()), nullptr;
         o->SetLayer(layer);
       } else if (key == "active") {
@@ -369,7 +405,8 @@ class JsonWriter final : public FieldVisitor {
   void Field(const char* n, ObjectRef& v) override { out_[n] = Ref(v); }
   void Field(const char* n, std::vector<ObjectRef>& v) override {
     json list = json::array();
-    for (auto& r : v) list.push_back(Ref(r));
+    for (auto& r : v)
+      list.push_back(Ref(r));
     out_[n] = list;
   }
 
@@ -378,10 +415,10 @@ class JsonWriter final : public FieldVisitor {
   json& out_;
 };
 
-using FieldValue =
-    std::variant<bool, int, float, double, std::string, Vector2, Vector3, Vector4, Vector2Int, Quaternion, Color,
-                 Rect, AnimationCurve, std::vector<int>, std::vector<float>, std::vector<std::string>,
-                 std::vector<Vector2>, std::vector<Vector3>, std::vector<Color>, ObjectRef, std::vector<ObjectRef>>;
+using FieldValue = std::variant<bool, int, float, double, std::string, Vector2, Vector3, Vector4, Vector2Int,
+                                Quaternion, Color, Rect, AnimationCurve, std::vector<int>, std::vector<float>,
+                                std::vector<std::string>, std::vector<Vector2>, std::vector<Vector3>,
+                                std::vector<Color>, ObjectRef, std::vector<ObjectRef>>;
 
 // Records a component's fields in visiting order.
 class Capture final : public FieldVisitor {
@@ -442,7 +479,8 @@ class Apply final : public FieldVisitor {
   }
   void Field(const char* n, std::vector<ObjectRef>& v) override {
     if (Set(n, v))
-      for (auto& r : v) r = Remap(r);
+      for (auto& r : v)
+        r = Remap(r);
   }
 
  private:
@@ -475,14 +513,17 @@ class Apply final : public FieldVisitor {
 
 void CollectTree(const GameObject* o, std::vector<const GameObject*>& out) {
   out.push_back(o);
-  for (int i = 0; i < o->transform().childCount(); ++i) CollectTree(o->transform().GetChild(i)->gameObject(), out);
+  for (int i = 0; i < o->transform().childCount(); ++i)
+    CollectTree(o->transform().GetChild(i)->gameObject(), out);
 }
 
 json WriteObject(const GameObject& o) {
   json j;
   j["name"] = o.name();
   if (o.tag() != "Untagged") j["tag"] = o.tag();
-  if (o.layer() != 0) j["layer"] = Layers::LayerToName(o.layer()).empty() ? json(o.layer()) : json(Layers::LayerToName(o.layer()));
+  if (o.layer() != 0)
+    j["layer"] =
+        Layers::LayerToName(o.layer()).empty() ? json(o.layer()) : json(Layers::LayerToName(o.layer()));
   if (!o.activeSelf()) j["active"] = false;
   const Transform& t = o.transform();
   j["position"] = WriteValue(t.localPosition());
@@ -499,14 +540,16 @@ json WriteObject(const GameObject& o) {
   }
   if (!components.empty()) j["components"] = components;
   json children = json::array();
-  for (int i = 0; i < t.childCount(); ++i) children.push_back(WriteObject(*t.GetChild(i)->gameObject()));
+  for (int i = 0; i < t.childCount(); ++i)
+    children.push_back(WriteObject(*t.GetChild(i)->gameObject()));
   if (!children.empty()) j["children"] = children;
   return j;
 }
 
 }  // namespace
 
-bool LoadSceneDocument(const std::string& text, const std::string& documentName, Scene& scene, std::string& error) {
+bool LoadSceneDocument(const std::string& text, const std::string& documentName, Scene& scene,
+                       std::string& error) {
   json doc;
   if (!ParseDocument(text, documentName, doc, error)) return false;
   if (!doc.contains("objects") || !doc["objects"].is_array()) {
@@ -583,7 +626,8 @@ GameObject* CloneInto(const GameObject& original, Scene& staging) {
     for (auto& sc : s->components()) {
       auto copy = ComponentRegistry::Global().Create(sc->TypeName());
       if (!copy) {
-        Log::Error(Cat("Instantiate: component \"", sc->TypeName(), "\" of ", PathOf(s), " is not registered"));
+        Log::Error(
+            Cat("Instantiate: component \"", sc->TypeName(), "\" of ", PathOf(s), " is not registered"));
         continue;
       }
       Capture capture;
@@ -623,7 +667,8 @@ GameObject* Instantiate(const GameObject& original, const Vector3& position, con
 GameObject* Instantiate(const GameObject& original, Transform* parent) {
   Scene staging("staging", false);
   GameObject* copy = CloneInto(original, staging);
-  return Place(staging, copy, parent, original.transform().localPosition(), original.transform().localRotation());
+  return Place(staging, copy, parent, original.transform().localPosition(),
+               original.transform().localRotation());
 }
 
 GameObject* Instantiate(const Prefab& prefab, const Vector3& position, const Quaternion& rotation,
@@ -631,6 +676,8 @@ GameObject* Instantiate(const Prefab& prefab, const Vector3& position, const Qua
   return Instantiate(*prefab.root(), position, rotation, parent);
 }
 
-GameObject* Instantiate(const Prefab& prefab, Transform* parent) { return Instantiate(*prefab.root(), parent); }
+GameObject* Instantiate(const Prefab& prefab, Transform* parent) {
+  return Instantiate(*prefab.root(), parent);
+}
 
 }  // namespace engine

@@ -5,8 +5,8 @@
 //   prefab: {"root": OBJECT}
 //   OBJECT: {"name": "Head", "tag": "Player", "layer": "Default", "active": true,
 //            "position": [x, y, z], "rotation": [ex, ey, ez], "scale": [x, y, z],
-//            "components": [{"type": "PlayerMove", "enabled": true, "speed": 2, "target": {"ref": "Head/Eye"}}],
-//            "children": [ OBJECT, ... ]}
+//            "components": [{"type": "PlayerMove", "enabled": true, "speed": 2, "target": {"ref":
+//            "Head/Eye"}}], "children": [ OBJECT, ... ]}
 //
 // A reference {"ref": "A/B/C"} names a root object of the same document, then the path below it. An unknown
 // component or field, a bad value or a dangling reference fails the whole document with a message naming the
@@ -23,7 +23,8 @@ namespace engine {
 class Scene;
 
 // Builds the document's objects into `scene` (woken if the scene is live). False with `error` on failure.
-bool LoadSceneDocument(const std::string& text, const std::string& documentName, Scene& scene, std::string& error);
+bool LoadSceneDocument(const std::string& text, const std::string& documentName, Scene& scene,
+                       std::string& error);
 
 // Writes an object tree back as a document object (for tools and round trips).
 std::string WriteObjectDocument(const GameObject& root, bool pretty = true);
@@ -45,7 +46,8 @@ class Prefab {
 };
 
 // A deep copy of `original` and its children (fields copied, references inside the tree pointed at the copy),
-// placed at a world position and rotation under `parent` (or as a root of the parent's/active scene), then woken.
+// placed at a world position and rotation under `parent` (or as a root of the parent's/active scene), then
+// woken.
 GameObject* Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
                         Transform* parent = nullptr);
 // Keeps the original's local pose.

@@ -50,27 +50,26 @@ class FieldVisitor {
 
   // A component reference is an object reference resolved to that object's component of type T.
   template <class T>
-    requires(std::is_base_of_v<Component, T>)
-  void Field(const char* name, WeakPtr<T>& v) {
+  requires(std::is_base_of_v<Component, T>) void Field(const char* name, WeakPtr<T>& v) {
     ObjectRef ref = v ? v->gameObject() : nullptr;
     Field(name, ref);
     if (reading()) v = ref ? ref->template GetComponent<T>() : nullptr;
   }
   template <class T>
-    requires(std::is_base_of_v<Component, T>)
-  void Field(const char* name, std::vector<WeakPtr<T>>& v) {
+  requires(std::is_base_of_v<Component, T>) void Field(const char* name, std::vector<WeakPtr<T>>& v) {
     std::vector<ObjectRef> refs;
-    for (auto& c : v) refs.push_back(c ? c->gameObject() : nullptr);
+    for (auto& c : v)
+      refs.push_back(c ? c->gameObject() : nullptr);
     Field(name, refs);
     if (reading()) {
       v.clear();
-      for (auto& r : refs) v.push_back(r ? r->template GetComponent<T>() : nullptr);
+      for (auto& r : refs)
+        v.push_back(r ? r->template GetComponent<T>() : nullptr);
     }
   }
   // Enums travel as their integer value.
   template <class E>
-    requires(std::is_enum_v<E>)
-  void Field(const char* name, E& v) {
+  requires(std::is_enum_v<E>) void Field(const char* name, E& v) {
     int i = static_cast<int>(v);
     Field(name, i);
     if (reading()) v = static_cast<E>(i);

@@ -8,7 +8,8 @@ namespace engine {
 GameObject::GameObject(std::string name, Scene* scene) : name_(std::move(name)), scene_(scene) {}
 
 GameObject::~GameObject() {
-  for (auto& c : components_) c->MarkDead();
+  for (auto& c : components_)
+    c->MarkDead();
 }
 
 GameObject* GameObject::Create(std::string name, Scene* scene) {
@@ -43,10 +44,12 @@ void GameObject::RefreshActive() {
   if (live) {
     if (now) AwakeComponents();
     // Index loop: a callback may add components.
-    for (size_t i = 0; i < components_.size(); ++i) components_[i]->RefreshEnabledState();
+    for (size_t i = 0; i < components_.size(); ++i)
+      components_[i]->RefreshEnabledState();
   }
   (void)changed;
-  for (int i = 0; i < transform_.childCount(); ++i) transform_.GetChild(i)->gameObject()->RefreshActive();
+  for (int i = 0; i < transform_.childCount(); ++i)
+    transform_.GetChild(i)->gameObject()->RefreshActive();
 }
 
 void GameObject::AwakeComponents() {
@@ -66,7 +69,8 @@ void Destroy(GameObject* object) {
     GameObject* o = stack.back();
     stack.pop_back();
     o->pendingDestroy_ = true;
-    for (int i = 0; i < o->transform_.childCount(); ++i) stack.push_back(o->transform_.GetChild(i)->gameObject());
+    for (int i = 0; i < o->transform_.childCount(); ++i)
+      stack.push_back(o->transform_.GetChild(i)->gameObject());
   }
   if (object->scene_) object->scene_->hasGarbage_ = true;
 }

@@ -69,7 +69,8 @@ class GameObject final : public Object {
     if (!includeInactive && !activeInHierarchy_) return nullptr;
     if (auto* t = GetComponent<T>()) return t;
     for (int i = 0; i < transform_.childCount(); ++i)
-      if (auto* t = transform_.GetChild(i)->gameObject()->GetComponentInChildren<T>(includeInactive)) return t;
+      if (auto* t = transform_.GetChild(i)->gameObject()->GetComponentInChildren<T>(includeInactive))
+        return t;
     return nullptr;
   }
   template <class T>
@@ -92,12 +93,14 @@ class GameObject final : public Object {
   friend class Transform;
   friend void Destroy(GameObject*);
   friend void Destroy(Component*);
+  friend void DontDestroyOnLoad(GameObject*);
 
   GameObject(std::string name, Scene* scene);
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
-    for (auto* c : GetComponents<T>()) out.push_back(c);
+    for (auto* c : GetComponents<T>())
+      out.push_back(c);
     for (int i = 0; i < transform_.childCount(); ++i)
       transform_.GetChild(i)->gameObject()->CollectInChildren<T>(out, includeInactive);
   }

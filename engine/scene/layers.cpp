@@ -29,7 +29,9 @@ int NameToLayer(std::string_view name) {
   return -1;
 }
 
-std::string LayerToName(int layer) { return layer >= 0 && layer < kCount ? Names()[layer] : std::string(); }
+std::string LayerToName(int layer) {
+  return layer >= 0 && layer < kCount ? Names()[layer] : std::string();
+}
 
 void SetName(int layer, std::string name) {
   if (layer >= 0 && layer < kCount) Names()[layer] = std::move(name);

@@ -1,5 +1,6 @@
 #pragma once
-// The 32 object layers. A few are built in ("Default" = 0, "UI" = 5, "Terrain" = 6); the game may name others.
+// The 32 object layers. A few are built in ("Default" = 0, "UI" = 5, "Terrain" = 6); the game may name
+// others.
 #include <cstdint>
 #include <initializer_list>
 #include <string>

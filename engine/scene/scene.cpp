@@ -33,7 +33,8 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
 
 size_t Scene::objectCount() const {
   size_t n = 0;
-  for (auto& o : objects_) n += o && !o->pendingDestroy();
+  for (auto& o : objects_)
+    n += o && !o->pendingDestroy();
   return n;
 }
 
@@ -52,7 +53,9 @@ void Scene::AddRoot(GameObject* o) {
   if (std::find(roots_.begin(), roots_.end(), o) == roots_.end()) roots_.push_back(o);
 }
 
-void Scene::RemoveRoot(GameObject* o) { roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end()); }
+void Scene::RemoveRoot(GameObject* o) {
+  roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
+}
 
 int Scene::RootIndexOf(const GameObject* o) const {
   auto it = std::find(roots_.begin(), roots_.end(), o);
@@ -92,10 +95,12 @@ void Scene::MoveTree(GameObject* root, Scene& to, bool wake) {
   // Keep the moved objects in their creation order.
   std::vector<std::unique_ptr<GameObject>> moved;
   for (auto& slot : objects_)
-    if (slot && std::find(tree.begin(), tree.end(), slot.get()) != tree.end()) moved.push_back(std::move(slot));
+    if (slot && std::find(tree.begin(), tree.end(), slot.get()) != tree.end())
+      moved.push_back(std::move(slot));
   hasGarbage_ = true;
   wake = wake && !live_ && to.live_;
-  for (auto& o : moved) to.Adopt(std::move(o));
+  for (auto& o : moved)
+    to.Adopt(std::move(o));
   if (root->pendingDestroy_) to.hasGarbage_ = true;
   if (wake) root->RefreshActive();
 }
@@ -197,7 +202,8 @@ void Scene::CollectDestroyed() {
 }
 
 void Scene::DestroyAll() {
-  for (auto* r : GetRootGameObjects()) Destroy(r);
+  for (auto* r : GetRootGameObjects())
+    Destroy(r);
   hasGarbage_ = true;
   CollectDestroyed();
 }
@@ -218,16 +224,23 @@ SceneManager*& CurrentManager() {
 }  // namespace
 
 SceneManager::SceneManager()
-    : persistent_(std::make_unique<Scene>("DontDestroyOnLoad")), active_(std::make_unique<Scene>("Untitled")) {}
+    : persistent_(std::make_unique<Scene>("DontDestroyOnLoad")),
+      active_(std::make_unique<Scene>("Untitled")) {}
 
 SceneManager::~SceneManager() {
   if (CurrentManager() == this) CurrentManager() = nullptr;
 }
 
-SceneManager* SceneManager::Current() { return CurrentManager(); }
-void SceneManager::SetCurrent(SceneManager* manager) { CurrentManager() = manager; }
+SceneManager* SceneManager::Current() {
+  return CurrentManager();
+}
+void SceneManager::SetCurrent(SceneManager* manager) {
+  CurrentManager() = manager;
+}
 
-void SceneManager::LoadScene(const std::string& name) { pending_ = name; }
+void SceneManager::LoadScene(const std::string& name) {
+  pending_ = name;
+}
 
 bool SceneManager::ProcessPendingLoad() {
   if (pending_.empty()) return true;
@@ -250,7 +263,8 @@ bool SceneManager::LoadSceneNow(const std::string& name) {
     return false;
   }
   Log::Debug(Cat("scene \"", name, "\" loaded (", active_->objectCount(), " objects)"));
-  for (size_t i = 0; i < loaded_.size(); ++i) loaded_[i](*active_);
+  for (size_t i = 0; i < loaded_.size(); ++i)
+    loaded_[i](*active_);
   return true;
 }
 

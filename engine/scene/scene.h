@@ -40,7 +40,8 @@ class Scene {
     std::vector<T*> out;
     for (auto& o : objects_)
       if (o && !o->pendingDestroy() && o->activeInHierarchy())
-        for (auto* c : o->GetComponents<T>()) out.push_back(c);
+        for (auto* c : o->GetComponents<T>())
+          out.push_back(c);
     return out;
   }
   // Every object, creation order (for the frame loop and tools).

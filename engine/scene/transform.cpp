@@ -49,7 +49,8 @@ void Transform::SetSiblingIndex(int index) {
 
 Transform* Transform::root() {
   Transform* t = this;
-  while (t->parent_) t = t->parent_;
+  while (t->parent_)
+    t = t->parent_;
   return t;
 }
 
@@ -104,7 +105,8 @@ void Transform::MarkDirty() {
   if (dirty_) return;
   dirty_ = true;
   ++version_;
-  for (Transform* c : children_) c->MarkDirty();
+  for (Transform* c : children_)
+    c->MarkDirty();
 }
 
 uint32_t Transform::version() const {
@@ -139,17 +141,21 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
   return localToWorld_;
 }
 
-Vector3 Transform::position() const { return localToWorldMatrix().GetPosition(); }
+Vector3 Transform::position() const {
+  return localToWorldMatrix().GetPosition();
+}
 
 Quaternion Transform::rotation() const {
   Quaternion r = localRotation_;
-  for (const Transform* p = parent_; p; p = p->parent_) r = p->localRotation_ * r;
+  for (const Transform* p = parent_; p; p = p->parent_)
+    r = p->localRotation_ * r;
   return r;
 }
 
 Vector3 Transform::lossyScale() const {
   Vector3 s = localScale_;
-  for (const Transform* p = parent_; p; p = p->parent_) s = Vector3::Scale(p->localScale_, s);
+  for (const Transform* p = parent_; p; p = p->parent_)
+    s = Vector3::Scale(p->localScale_, s);
   return s;
 }
 
@@ -163,7 +169,8 @@ void Transform::SetRotation(const Quaternion& r) {
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
   if (parent_)
-    SetLocalPositionAndRotation(parent_->InverseTransformPoint(p), Quaternion::Inverse(parent_->rotation()) * r);
+    SetLocalPositionAndRotation(parent_->InverseTransformPoint(p),
+                                Quaternion::Inverse(parent_->rotation()) * r);
   else
     SetLocalPositionAndRotation(p, r);
 }

@@ -76,13 +76,16 @@ class Transform {
   void Rotate(const Vector3& eulers, Space space = Space::Self);
   void Rotate(const Vector3& axis, float angle, Space space = Space::Self);
   void LookAt(const Vector3& worldPosition, const Vector3& worldUp = Vector3::up());
-  void LookAt(const Transform& target, const Vector3& worldUp = Vector3::up()) { LookAt(target.position(), worldUp); }
+  void LookAt(const Transform& target, const Vector3& worldUp = Vector3::up()) {
+    LookAt(target.position(), worldUp);
+  }
 
   // Bumps on every change of this transform's world pose (own or an ancestor's): cheap change detection.
   uint32_t version() const;
 
  private:
   friend class GameObject;
+  friend class Scene;
   void MarkDirty();
   void DetachChild(Transform* child);
 

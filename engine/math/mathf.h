@@ -12,6 +12,52 @@ inline constexpr float Rad2Deg = 180.0f / PI;
 // The smallest positive float. For "close enough" comparisons use Approximately.
 inline constexpr float Epsilon = std::numeric_limits<float>::denorm_min();
 inline constexpr float Infinity = std::numeric_limits<float>::infinity();
+inline constexpr float NegativeInfinity = -std::numeric_limits<float>::infinity();
+
+// Float forms of the <cmath> functions, so ported code reads the same. Trigonometry is in radians.
+inline float Sqrt(float v) {
+  return std::sqrt(v);
+}
+inline float Pow(float v, float p) {
+  return std::pow(v, p);
+}
+inline float Exp(float v) {
+  return std::exp(v);
+}
+inline float Log(float v) {
+  return std::log(v);
+}
+inline float Sin(float rad) {
+  return std::sin(rad);
+}
+inline float Cos(float rad) {
+  return std::cos(rad);
+}
+inline float Tan(float rad) {
+  return std::tan(rad);
+}
+inline float Asin(float v) {
+  return std::asin(v);
+}
+inline float Acos(float v) {
+  return std::acos(v);
+}
+inline float Atan(float v) {
+  return std::atan(v);
+}
+inline float Atan2(float y, float x) {
+  return std::atan2(y, x);
+}
+inline float Floor(float v) {
+  return std::floor(v);
+}
+inline float Ceil(float v) {
+  return std::ceil(v);
+}
+// Halves round to the even neighbour, like RoundToInt.
+inline float Round(float v) {
+  return std::nearbyint(v);
+}
 
 inline constexpr float Abs(float v) {
   return v < 0.0f ? -v : v;

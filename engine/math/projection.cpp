@@ -7,66 +7,67 @@ namespace engine {
 
 namespace {
 
-// World units per view-space unit along the camera's forward axis (1 for an unscaled camera).
-float ForwardScale(const Matrix4x4& cameraToWorld) {
-  float s = Vector3(cameraToWorld.GetColumn(2)).magnitude();
-  return s > 0.0f ? s : 1.0f;
-}
-
-// The view-space points on the near and far planes under a normalised device point.
-void UnprojectNearFar(const Matrix4x4& projection, float ndcX, float ndcY, Vector3& nearPoint,
+// The view-space points on the near and far planes under a viewport point.
+void UnprojectNearFar(const CameraMatrices& camera, Vector3 viewportPoint, Vector3& nearPoint,
                       Vector3& farPoint) {
-  Matrix4x4 inv = projection.inverse();
-  nearPoint = inv.MultiplyPoint({ndcX, ndcY, -1.0f});
-  farPoint = inv.MultiplyPoint({ndcX, ndcY, 1.0f});
+  float ndcX = viewportPoint.x * 2.0f - 1.0f;
+  float ndcY = viewportPoint.y * 2.0f - 1.0f;
+  nearPoint = camera.inverseProjection.MultiplyPoint({ndcX, ndcY, -1.0f});
+  farPoint = camera.inverseProjection.MultiplyPoint({ndcX, ndcY, 1.0f});
 }
 
 }  // namespace
 
-Vector3 WorldToViewportPoint(const Matrix4x4& cameraToWorld, const Matrix4x4& projection,
-                             Vector3 worldPoint) {
-  Vector3 view = cameraToWorld.inverse().MultiplyPoint3x4(worldPoint);
-  Vector4 clip = projection * Vector4(view, 1.0f);
+CameraMatrices CameraMatrices::Make(const Matrix4x4& cameraToWorld, const Matrix4x4& projection,
+                                    const Rect& viewport) {
+  CameraMatrices c;
+  c.cameraToWorld = cameraToWorld;
+  c.worldToCamera = cameraToWorld.inverse();
+  c.projection = projection;
+  c.inverseProjection = projection.inverse();
+  c.viewport = viewport;
+  float s = Vector3(cameraToWorld.GetColumn(2)).magnitude();
+  c.forwardScale = s > 0.0f ? s : 1.0f;
+  return c;
+}
+
+Vector3 WorldToViewportPoint(const CameraMatrices& camera, Vector3 worldPoint) {
+  Vector3 view = camera.worldToCamera.MultiplyPoint3x4(worldPoint);
+  Vector4 clip = camera.projection * Vector4(view, 1.0f);
   // A point in the camera's own plane has no image; keep the result finite rather than dividing by zero.
   float w = clip.w;
   if (std::fabs(w) < 1e-7f) w = w < 0.0f ? -1e-7f : 1e-7f;
-  return {(clip.x / w + 1.0f) * 0.5f, (clip.y / w + 1.0f) * 0.5f, view.z * ForwardScale(cameraToWorld)};
+  return {(clip.x / w + 1.0f) * 0.5f, (clip.y / w + 1.0f) * 0.5f, view.z * camera.forwardScale};
 }
 
-Vector3 WorldToScreenPoint(const Matrix4x4& cameraToWorld, const Matrix4x4& projection, const Rect& viewport,
-                           Vector3 worldPoint) {
-  return ViewportToScreenPoint(viewport, WorldToViewportPoint(cameraToWorld, projection, worldPoint));
+Vector3 WorldToScreenPoint(const CameraMatrices& camera, Vector3 worldPoint) {
+  return ViewportToScreenPoint(camera.viewport, WorldToViewportPoint(camera, worldPoint));
 }
 
-Vector3 ViewportToWorldPoint(const Matrix4x4& cameraToWorld, const Matrix4x4& projection,
-                             Vector3 viewportPoint) {
+Vector3 ViewportToWorldPoint(const CameraMatrices& camera, Vector3 viewportPoint) {
   Vector3 nearPoint, farPoint;
-  UnprojectNearFar(projection, viewportPoint.x * 2.0f - 1.0f, viewportPoint.y * 2.0f - 1.0f, nearPoint,
-                   farPoint);
+  UnprojectNearFar(camera, viewportPoint, nearPoint, farPoint);
   // Walk the view-space line through the point to the asked depth.
-  float depth = viewportPoint.z / ForwardScale(cameraToWorld);
+  float depth = viewportPoint.z / camera.forwardScale;
   float span = farPoint.z - nearPoint.z;
   float t = span != 0.0f ? (depth - nearPoint.z) / span : 0.0f;
-  return cameraToWorld.MultiplyPoint3x4(Vector3::LerpUnclamped(nearPoint, farPoint, t));
+  return camera.cameraToWorld.MultiplyPoint3x4(Vector3::LerpUnclamped(nearPoint, farPoint, t));
 }
 
-Vector3 ScreenToWorldPoint(const Matrix4x4& cameraToWorld, const Matrix4x4& projection, const Rect& viewport,
-                           Vector3 screenPoint) {
-  return ViewportToWorldPoint(cameraToWorld, projection, ScreenToViewportPoint(viewport, screenPoint));
+Vector3 ScreenToWorldPoint(const CameraMatrices& camera, Vector3 screenPoint) {
+  return ViewportToWorldPoint(camera, ScreenToViewportPoint(camera.viewport, screenPoint));
 }
 
-Ray ViewportPointToRay(const Matrix4x4& cameraToWorld, const Matrix4x4& projection, Vector3 viewportPoint) {
+Ray ViewportPointToRay(const CameraMatrices& camera, Vector3 viewportPoint) {
   Vector3 nearPoint, farPoint;
-  UnprojectNearFar(projection, viewportPoint.x * 2.0f - 1.0f, viewportPoint.y * 2.0f - 1.0f, nearPoint,
-                   farPoint);
-  Vector3 origin = cameraToWorld.MultiplyPoint3x4(nearPoint);
-  Vector3 through = cameraToWorld.MultiplyPoint3x4(farPoint);
+  UnprojectNearFar(camera, viewportPoint, nearPoint, farPoint);
+  Vector3 origin = camera.cameraToWorld.MultiplyPoint3x4(nearPoint);
+  Vector3 through = camera.cameraToWorld.MultiplyPoint3x4(farPoint);
   return Ray(origin, through - origin);
 }
 
-Ray ScreenPointToRay(const Matrix4x4& cameraToWorld, const Matrix4x4& projection, const Rect& viewport,
-                     Vector3 screenPoint) {
-  return ViewportPointToRay(cameraToWorld, projection, ScreenToViewportPoint(viewport, screenPoint));
+Ray ScreenPointToRay(const CameraMatrices& camera, Vector3 screenPoint) {
+  return ViewportPointToRay(camera, ScreenToViewportPoint(camera.viewport, screenPoint));
 }
 
 }  // namespace engine

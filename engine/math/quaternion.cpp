@@ -47,29 +47,25 @@ Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
 }
 
 Vector3 Quaternion::eulerAngles() const {
-  // The rotation matrix of Ry * Rx * Rz has m12 = -sin x, m02 / m22 = tan y, m10 / m11 = tan z.
-  // Worked in double: near the poles the float terms cancel badly.
+  // The matrix of Ry * Rx * Rz has m12 = -sin x and m10 / m11 = tan z. Once z is chosen, y comes from
+  // R * Rz(-z) = Ry * Rx, whose terms stay large near the poles, so the three angles always rebuild this
+  // rotation even where z itself is ill-defined. Worked in double: the float terms cancel badly there.
   Quaternion q = Normalize(*this);
   double qx = q.x, qy = q.y, qz = q.z, qw = q.w;
-  double m12 = 2.0 * (qy * qz - qw * qx);
-  double m02 = 2.0 * (qx * qz + qw * qy);
-  double m22 = 1.0 - 2.0 * (qx * qx + qy * qy);
+  double m00 = 1.0 - 2.0 * (qy * qy + qz * qz);
+  double m01 = 2.0 * (qx * qy - qw * qz);
   double m10 = 2.0 * (qx * qy + qw * qz);
   double m11 = 1.0 - 2.0 * (qx * qx + qz * qz);
+  double m12 = 2.0 * (qy * qz - qw * qx);
+  double m20 = 2.0 * (qx * qz - qw * qy);
+  double m21 = 2.0 * (qy * qz + qw * qx);
   double cosX = std::sqrt(m10 * m10 + m11 * m11);
-  constexpr double kRad2Deg = 180.0 / 3.14159265358979323846;
   double ex = std::atan2(-m12, cosX);
-  double ey, ez;
-  if (cosX > 1e-6) {
-    ey = std::atan2(m02, m22);
-    ez = std::atan2(m10, m11);
-  } else {
-    // Gimbal lock: only y - z (looking down) or y + z (looking up) is defined; put it all in y.
-    double m00 = 1.0 - 2.0 * (qy * qy + qz * qz);
-    double m20 = 2.0 * (qx * qz - qw * qy);
-    ey = std::atan2(-m20, m00);
-    ez = 0.0;
-  }
+  // Looking straight down or up only y - z (or y + z) is defined: z reads 0 and y takes the whole turn.
+  double ez = cosX > 1e-5 ? std::atan2(m10, m11) : 0.0;
+  double cz = std::cos(ez), sz = std::sin(ez);
+  double ey = std::atan2(-(cz * m20 - sz * m21), cz * m00 - sz * m01);
+  constexpr double kRad2Deg = 180.0 / 3.14159265358979323846;
   return {Wrap360(ex * kRad2Deg), Wrap360(ey * kRad2Deg), Wrap360(ez * kRad2Deg)};
 }
 
@@ -90,24 +86,35 @@ void Quaternion::ToAngleAxis(float& angleDeg, Vector3& axis) const {
 }
 
 Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
-  Vector3 f = from.normalized();
-  Vector3 t = to.normalized();
-  if (f == Vector3::zero() || t == Vector3::zero()) return identity();
-  // The half-way vector keeps its direction well even for nearly opposite vectors, where 1 + Dot(f, t)
+  // Worked in double: for nearly opposite vectors the float sum f + t loses the small offset that decides
+  // the turn.
+  auto length = [](Vector3 v) {
+    return std::sqrt(static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y +
+                     static_cast<double>(v.z) * v.z);
+  };
+  double lenFrom = length(from), lenTo = length(to);
+  if (lenFrom < 1e-5 || lenTo < 1e-5) return identity();
+  double f[3] = {from.x / lenFrom, from.y / lenFrom, from.z / lenFrom};
+  double t[3] = {to.x / lenTo, to.y / lenTo, to.z / lenTo};
+  // The unit half-way vector h gives q = (f x h, f . h); it keeps its direction even where 1 + f . t
   // would cancel to nothing.
-  Vector3 half = f + t;
-  float len = half.magnitude();
-  if (len < 1e-6f) {
+  double h[3] = {f[0] + t[0], f[1] + t[1], f[2] + t[2]};
+  double lenHalf = std::sqrt(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]);
+  if (lenHalf < 1e-7) {
     // Opposite: any axis perpendicular to from works; take the one nearest up, so a horizontal turn stays
     // upright.
-    Vector3 axis = Vector3::ProjectOnPlane(Vector3::up(), f);
-    if (axis.sqrMagnitude() < 1e-6f) axis = Vector3::ProjectOnPlane(Vector3::right(), f);
+    Vector3 unitFrom = from / static_cast<float>(lenFrom);
+    Vector3 axis = Vector3::ProjectOnPlane(Vector3::up(), unitFrom);
+    if (axis.sqrMagnitude() < 1e-6f) axis = Vector3::ProjectOnPlane(Vector3::right(), unitFrom);
     axis.Normalize();
     return {axis.x, axis.y, axis.z, 0.0f};
   }
-  half = half / len;
-  Vector3 c = Vector3::Cross(f, half);
-  return Normalize({c.x, c.y, c.z, Vector3::Dot(f, half)});
+  for (double& c : h)
+    c /= lenHalf;
+  return Normalize({static_cast<float>(f[1] * h[2] - f[2] * h[1]),
+                    static_cast<float>(f[2] * h[0] - f[0] * h[2]),
+                    static_cast<float>(f[0] * h[1] - f[1] * h[0]),
+                    static_cast<float>(f[0] * h[0] + f[1] * h[1] + f[2] * h[2])});
 }
 
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {

@@ -4,6 +4,7 @@
 // Vector2 <-> Vector3 <-> Vector4 convert implicitly, adding zeros or dropping components.
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 #include "engine/math/mathf.h"
@@ -303,8 +304,14 @@ struct Vector2Int {
 template <>
 struct std::hash<engine::Vector2Int> {
   std::size_t operator()(engine::Vector2Int v) const noexcept {
-    // Mixes both halves so neighbouring cells land in different buckets.
-    std::size_t h = static_cast<std::size_t>(static_cast<unsigned>(v.x)) * 0x9E3779B97F4A7C15ull;
-    return h ^ (static_cast<std::size_t>(static_cast<unsigned>(v.y)) + 0x7F4A7C15ull + (h << 6) + (h >> 2));
+    // Both halves in one 64-bit word, then mixed (splitmix64's finaliser) so neighbouring cells spread out.
+    std::uint64_t h =
+        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(v.x)) << 32) | static_cast<std::uint32_t>(v.y);
+    h ^= h >> 30;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 27;
+    h *= 0x94D049BB133111EBull;
+    h ^= h >> 31;
+    return static_cast<std::size_t>(h);
   }
 };

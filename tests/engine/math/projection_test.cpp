@@ -38,12 +38,14 @@ std::vector<CameraSetup> Cameras() {
 
 TEST(Projection, ForwardAxisHitsTheViewportCentre) {
   for (const CameraSetup& c : Cameras()) {
+    // The cached form, as a Camera holds it.
+    auto camera = engine::CameraMatrices::Make(c.cameraToWorld, c.projection, c.viewport);
     Vector3 eye = c.cameraToWorld.GetPosition();
     Vector3 forward = c.cameraToWorld.MultiplyVector(Vector3::forward()).normalized();
-    Vector3 s = engine::WorldToScreenPoint(c.cameraToWorld, c.projection, c.viewport, eye + forward * 7.5f);
+    Vector3 s = engine::WorldToScreenPoint(camera, eye + forward * 7.5f);
     EXPECT_TRUE(Near(s, {c.viewport.center().x, c.viewport.center().y, 7.5f}, 1e-2f)) << c.name;
 
-    Ray ray = engine::ScreenPointToRay(c.cameraToWorld, c.projection, c.viewport, c.viewport.center());
+    Ray ray = engine::ScreenPointToRay(camera, c.viewport.center());
     EXPECT_TRUE(Near(ray.direction, forward, 1e-4f)) << c.name;
     EXPECT_NEAR(ray.direction.magnitude(), 1.0f, 1e-5f);
   }

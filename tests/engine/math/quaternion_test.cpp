@@ -52,17 +52,33 @@ TEST(Quaternion, EulerAppliesZThenXThenY) {
 
 TEST(Quaternion, EulerRoundTripReadsBackInRange) {
   const Vector3 triples[] = {
-      {0, 0, 0},        {10, 20, 30},
-      {-10, -20, -30},  {45, 90, 135},
-      {80, 170, -170},  {359, 1, 359},
-      {370, 725, -400}, {-720, 360, 1080},
-      {120, 30, 60},    {200, 10, 10},
-      {90, 30, 0},      {90, 30, 40},
-      {-90, 45, 20},    {270, 10, 10},
-      {89.9f, 10, 20},  {-89.9f, 200, 5},
-      {89.999f, 0, 1},  {0, 0, 180},
-      {180, 0, 0},      {0, 180, 180},
-      {1e-4f, 0, 0},    {-1e-4f, -1e-4f, -1e-4f},
+      {0, 0, 0},
+      {10, 20, 30},
+      {-10, -20, -30},
+      {45, 90, 135},
+      {80, 170, -170},
+      {359, 1, 359},
+      {370, 725, -400},
+      {-720, 360, 1080},
+      {120, 30, 60},
+      {200, 10, 10},
+      {90, 30, 0},
+      {90, 30, 40},
+      {-90, 45, 20},
+      {270, 10, 10},
+      {89.9f, 10, 20},
+      {-89.9f, 200, 5},
+      {89.999f, 0, 1},
+      {0, 0, 180},
+      {180, 0, 0},
+      {0, 180, 180},
+      {1e-4f, 0, 0},
+      {-1e-4f, -1e-4f, -1e-4f},
+      // A hair off the poles, where z is ill-defined and y must follow whatever z reads:
+      {90.0002975f, -250.990692f, -143.982239f},
+      {-89.9999008f, 282.01355f, -31.9937744f},
+      {270.000305f, 693.003174f, -404.009155f},
+      {90.001f, -300, 77},
   };
   for (Vector3 t : triples) {
     Quaternion q = Quaternion::Euler(t);
@@ -72,7 +88,7 @@ TEST(Quaternion, EulerRoundTripReadsBackInRange) {
       EXPECT_LT(a, 360.0f) << t.x << " " << t.y << " " << t.z;
     }
     EXPECT_TRUE(e.x <= 90.0f || e.x >= 270.0f) << e.x;
-    EXPECT_TRUE(SameRotation(Quaternion::Euler(e), q, 0.05f)) << t.x << " " << t.y << " " << t.z;
+    EXPECT_TRUE(SameRotation(Quaternion::Euler(e), q, 0.005f)) << t.x << " " << t.y << " " << t.z;
   }
 }
 
@@ -123,9 +139,9 @@ TEST(Quaternion, LookRotation) {
 
 TEST(Quaternion, FromToRotation) {
   const std::pair<Vector3, Vector3> cases[] = {
-      {{0, 0, 1}, {1, 0, 0}},       {{1, 2, 3}, {-3, 0.5f, 2}}, {{0, 0, 1}, {0, 0, 1}},
-      {{0, 0, 1}, {0, 0, -1}},      {{0, 1, 0}, {0, -1, 0}},    {{1, 1, 0}, {-1, -1, 0}},
-      {{0, 0, 5}, {0, 0.001f, -1}},
+      {{0, 0, 1}, {1, 0, 0}},       {{1, 2, 3}, {-3, 0.5f, 2}},  {{0, 0, 1}, {0, 0, 1}},
+      {{0, 0, 1}, {0, 0, -1}},      {{0, 1, 0}, {0, -1, 0}},     {{1, 1, 0}, {-1, -1, 0}},
+      {{0, 0, 5}, {0, 0.001f, -1}}, {{1, 0, 0}, {-1, 2e-4f, 0}},
   };
   for (auto [from, to] : cases) {
     Quaternion q = Quaternion::FromToRotation(from, to);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/math/quaternion.h"
+#include "engine/scene/document.h"
+#include "engine/scene/scene.h"
 #include "tests/engine/physics/physics_fixture.h"
 #include "tests/support/log_capture.h"
 
@@ -178,6 +180,37 @@ TEST_F(Queries, MeshCollidersHitTrianglesAndRejectBadMeshes) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "index 2"));
   EXPECT_EQ(bad->mesh(), nullptr);
   EXPECT_FALSE(bad->inWorld());
+}
+
+TEST_F(Queries, DocumentsAndCopiesBuildCollidersWithTheirFields) {
+  RegisterPhysicsComponents();
+  const char* scene = R"({"objects": [
+    {"name": "Ground", "layer": "Terrain", "components": [{"type": "MeshCollider",
+      "vertices": [[-5, 0, -5], [-5, 0, 5], [5, 0, 5], [5, 0, -5]], "indices": [0, 1, 2, 0, 2, 3]}]},
+    {"name": "Food", "tag": "Food", "position": [2, 0.5, 0], "components": [
+      {"type": "SphereCollider", "isTrigger": true, "radius": 0.25, "center": [0, 0.5, 0]}]},
+    {"name": "Head", "position": [0, 3, 0], "components": [
+      {"type": "CharacterController", "radius": 0.3, "height": 1, "stepOffset": 0.2, "slopeLimit": 30}]}
+  ]})";
+  std::string error;
+  ASSERT_TRUE(LoadSceneDocument(scene, "Scenes/Test.scene", app->scenes().active(), error)) << error;
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({1, 10, 1}, Vector3::down(), 20, LayerMask::GetMask({"Terrain"}), hit));
+  EXPECT_EQ(hit.collider->gameObject()->name(), "Ground");
+  ASSERT_TRUE(Physics::Raycast({2, 10, 0}, Vector3::down(), 20, LayerMask::Everything(), hit,
+                               QueryTriggerInteraction::Collide));
+  EXPECT_NEAR(hit.point.y, 1.25f, 1e-3f);  // the food's centre offset and radius
+  auto* head = app->scenes().active().Find("Head")->GetComponent<CharacterController>();
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(head->slopeLimit, 30.0f);
+  EXPECT_EQ(Physics::OverlapSphere({0, 3.4f, 0}, 0.05f).size(), 1u);  // capsule top at 3.5
+
+  // A copy brings its own mesh and joins the world where it is placed.
+  GameObject* copy =
+      Instantiate(*app->scenes().active().Find("Ground"), Vector3(0, -4, 0), Quaternion::identity());
+  ASSERT_TRUE(Physics::Raycast({1, -1, 1}, Vector3::down(), 20, LayerMask::GetMask({"Terrain"}), hit));
+  EXPECT_EQ(hit.collider->gameObject(), copy);
+  EXPECT_NEAR(hit.distance, 3.0f, 1e-3f);
 }
 
 }  // namespace

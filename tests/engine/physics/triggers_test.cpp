@@ -113,10 +113,14 @@ TEST_F(Triggers, DestroyingOrDeactivatingInACallbackIsSafe) {
   // second pair is not reported, and the frame end removes it cleanly.
   auto* second = Box("second", {0, 0.6f, 0}, {1, 1, 1});
   auto* secondLog = second->gameObject()->AddComponent<ContactLog>();
-  foodLog->onEnter = [&](Collider&) { Destroy(food->gameObject()); };
+  int eaten = 0;
+  foodLog->onEnter = [&](Collider&) {
+    ++eaten;
+    Destroy(food->gameObject());
+  };
   MoveTo(0.6f);
-  app->RunFrame();
-  EXPECT_EQ(foodLog->entered.size(), 1u);
+  app->RunFrame();  // the frame end frees the food
+  EXPECT_EQ(eaten, 1);
   EXPECT_EQ(moverLog->entered.size() + secondLog->entered.size(), 0u);  // food hears first and goes
   EXPECT_EQ(PhysicsWorld::Get().bodyCount(), 2);
   app->RunFrame();

@@ -26,7 +26,8 @@ std::string PlayerTable(int rows) {
 
 void UseSource(const std::string& text) {
   ConfigManager::Dispose();
-  ConfigManager::Instance().SetTextSource([&text](const std::string&) { return std::optional<std::string>(text); });
+  ConfigManager::Instance().SetTextSource(
+      [&text](const std::string&) { return std::optional<std::string>(text); });
 }
 
 void BM_LoadTable(benchmark::State& state) {
@@ -49,13 +50,20 @@ void BM_LoadTableAndReadEveryCell(benchmark::State& state) {
     for (const Config_Player* row : *ConfigManager::Instance().GetConfigAll<Config_Player>()) {
       sum += row->ID();
       sum += int64_t(row->resName().size());
-      for (int32_t v : row->propertyType()) sum += v;
-      for (int32_t v : row->propertyDefault()) sum += v;
-      for (int32_t v : row->skill()) sum += v;
-      for (int32_t v : row->equip()) sum += v;
-      for (int32_t v : row->goods()) sum += v;
-      for (int32_t v : row->killEffect()) sum += v;
-      for (int32_t v : row->component()) sum += v;
+      for (int32_t v : row->propertyType())
+        sum += v;
+      for (int32_t v : row->propertyDefault())
+        sum += v;
+      for (int32_t v : row->skill())
+        sum += v;
+      for (int32_t v : row->equip())
+        sum += v;
+      for (int32_t v : row->goods())
+        sum += v;
+      for (int32_t v : row->killEffect())
+        sum += v;
+      for (int32_t v : row->component())
+        sum += v;
       sum += int64_t(row->des().size());
     }
     benchmark::DoNotOptimize(sum);

@@ -64,7 +64,8 @@ class ClassRegistry {
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
     names.reserve(factories_.size());
-    for (const auto& [name, factory] : factories_) names.push_back(name);
+    for (const auto& [name, factory] : factories_)
+      names.push_back(name);
     return names;
   }
   void Clear() { factories_.clear(); }

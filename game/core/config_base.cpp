@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <functional>
 
 #include "engine/platform/log.h"
 
@@ -12,8 +13,10 @@ namespace {
 
 std::string_view Trim(std::string_view text) {
   size_t begin = 0, end = text.size();
-  while (begin < end && (text[begin] == ' ' || text[begin] == '\t')) ++begin;
-  while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
+  while (begin < end && (text[begin] == ' ' || text[begin] == '\t'))
+    ++begin;
+  while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t'))
+    --end;
   return text.substr(begin, end - begin);
 }
 
@@ -63,8 +66,10 @@ bool ParseConfigFloat(std::string_view text, float* value) {
   return true;
 }
 
-std::shared_ptr<const ConfigColumns> ConfigColumns::Parse(std::string_view line, std::string* error) {
+std::shared_ptr<const ConfigColumns> ConfigColumns::Parse(std::string_view line, std::string* error,
+                                                          std::shared_ptr<const std::string> text) {
   auto columns = std::make_shared<ConfigColumns>();
+  columns->text_ = std::move(text);
   size_t start = 0;
   for (size_t index = 0;; ++index) {
     size_t comma = line.find(',', start);
@@ -97,10 +102,19 @@ int ConfigColumns::IndexOf(std::string_view name) const {
   return -1;
 }
 
+bool ConfigColumns::Holds(std::string_view view) const {
+  if (!text_) return false;
+  const std::less<const char*> before;
+  const char* begin = text_->data();
+  const char* end = begin + text_->size();
+  return !before(view.data(), begin) && !before(end, view.data() + view.size());
+}
+
 bool ConfigBase::InitData(std::shared_ptr<const ConfigColumns> columns, std::string_view lineValue,
                           std::string* error) {
   columns_.reset();
-  line_.clear();
+  line_ = {};
+  ownLine_.clear();
   starts_.clear();
   id_ = 0;
   if (!columns) {
@@ -137,7 +151,11 @@ bool ConfigBase::InitData(std::shared_ptr<const ConfigColumns> columns, std::str
     return false;
   }
 
-  line_.assign(lineValue.substr(0, start - 1));
+  line_ = lineValue.substr(0, start - 1);
+  if (!columns->Holds(line_)) {
+    ownLine_.assign(line_);
+    line_ = ownLine_;
+  }
   starts_ = std::move(starts);
   columns_ = std::move(columns);
   id_ = id;
@@ -158,11 +176,12 @@ std::string_view ConfigBase::GetConfigValue(std::string_view conf_name) const {
   int index = columns_->IndexOf(conf_name);
   if (index < 0) return {};
   uint32_t begin = starts_[size_t(index)];
-  return std::string_view(line_).substr(begin, starts_[size_t(index) + 1] - begin - 1);
+  return line_.substr(begin, starts_[size_t(index) + 1] - begin - 1);
 }
 
 void ConfigBase::ReportBadCell(std::string_view column, std::string_view text, const char* kind) const {
-  engine::Log::Error(engine::Cat(TypeName(), " ", id_, ": column ", column, " holds \"", text, "\", not ", kind));
+  engine::Log::Error(
+      engine::Cat(TypeName(), " ", id_, ": column ", column, " holds \"", text, "\", not ", kind));
 }
 
 std::string ConfigBase::GetString(std::string_view column) const {

@@ -13,20 +13,26 @@
 
 namespace Common {
 
-// The column names of one table in header order.
+// The column names of one table in header order, and optionally the table's whole text, which rows then
+// view instead of copying their lines.
 class ConfigColumns {
  public:
   // Parses header line `line`: the first cell is a name as it stands, every later cell is "name(type...)".
-  // Returns nullptr and sets *error when a later cell has no "(" or a name appears twice.
-  static std::shared_ptr<const ConfigColumns> Parse(std::string_view line, std::string* error);
+  // Returns nullptr and sets *error when a later cell has no "(" or a name appears twice. `text`, when
+  // given, is kept for the rows whose lines lie inside it.
+  static std::shared_ptr<const ConfigColumns> Parse(std::string_view line, std::string* error,
+                                                    std::shared_ptr<const std::string> text = nullptr);
 
   size_t size() const { return names_.size(); }
   const std::string& name(size_t index) const { return names_[index]; }
   // The column's index, or -1 when the table has no such column.
   int IndexOf(std::string_view name) const;
+  // True if `view` lies inside the kept table text.
+  bool Holds(std::string_view view) const;
 
  private:
   std::vector<std::string> names_;
+  std::shared_ptr<const std::string> text_;
 };
 
 // Strict cell parsers shared by the getters and the loader. Surrounding spaces and tabs and a leading "+"
@@ -76,7 +82,8 @@ class ConfigBase {
   void ReportBadCell(std::string_view column, std::string_view text, const char* kind) const;
 
   std::shared_ptr<const ConfigColumns> columns_;
-  std::string line_;              // the data line, cut after the last cell the header names
+  std::string_view line_;         // the data line, cut after the last cell the header names
+  std::string ownLine_;           // line_'s storage when the header does not keep the table text
   std::vector<uint32_t> starts_;  // start of cell j in line_; one extra entry one past the end + 1
   int32_t id_ = 0;
 };

@@ -84,19 +84,23 @@ bool ConfigManager::LoadRows(const std::string& path, Origin origin, std::string
     LogLoadFailure(typeName, "");
     return false;
   }
-  std::string& text = *loaded;
-  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  loaded->erase(std::remove(loaded->begin(), loaded->end(), '\r'), loaded->end());
+  // The header keeps the text, and each row views its own line in it.
+  auto text = std::make_shared<const std::string>(std::move(*loaded));
+  const size_t lineCount = size_t(std::count(text->begin(), text->end(), '\n')) + 1;
+  table->owned.reserve(lineCount);
+  table->byId.reserve(lineCount);
 
   std::shared_ptr<const ConfigColumns> columns;
   std::vector<int> lineOfRow;  // file line (1-based) of each row, for the duplicate-id message
   std::string error;
-  std::string_view rest = text;
+  std::string_view rest = *text;
   for (size_t index = 0;; ++index) {
     size_t feed = rest.find('\n');
     std::string_view line = rest.substr(0, feed);
     const int lineNumber = int(index + 1);
     if (index == 1 && !line.empty()) {
-      columns = ConfigColumns::Parse(line, &error);
+      columns = ConfigColumns::Parse(line, &error, text);
       if (!columns) {
         LogLoadFailure(typeName, engine::Cat("line 2: ", error));
         return false;
@@ -108,16 +112,18 @@ bool ConfigManager::LoadRows(const std::string& path, Origin origin, std::string
     } else if (index >= 2 && !line.empty()) {
       std::unique_ptr<ConfigBase> row = make();
       if (!row->InitData(columns, line, &error)) {
-        LogLoadFailure(typeName, engine::Cat("line ", lineNumber, ": ", columns ? error : "a row under an empty header"));
+        LogLoadFailure(typeName, engine::Cat("line ", lineNumber, ": ",
+                                             columns ? error : "a row under an empty header"));
         return false;
       }
-      auto [at, added] = table->byId.emplace(row->ID(), row.get());
-      if (!added) {
+      auto added = table->byId.emplace(row->ID(), row.get());
+      if (!added.second) {
+        const ConfigBase* earlier = added.first->second;
         size_t first = size_t(std::find_if(table->owned.begin(), table->owned.end(),
-                                           [&](const auto& r) { return r.get() == at->second; }) -
+                                           [earlier](const auto& r) { return r.get() == earlier; }) -
                               table->owned.begin());
-        LogLoadFailure(typeName, engine::Cat("line ", lineNumber, ": id ", row->ID(), " is already used on line ",
-                                             lineOfRow[first]));
+        LogLoadFailure(typeName, engine::Cat("line ", lineNumber, ": id ", row->ID(),
+                                             " is already used on line ", lineOfRow[first]));
         return false;
       }
       table->owned.push_back(std::move(row));

@@ -99,7 +99,8 @@ bool ConfigManager::Load(Origin origin) {
   RowFactory make = +[]() -> std::unique_ptr<ConfigBase> { return std::make_unique<T>(); };
   if (!LoadRows(T().GetPath(), origin, T::kTypeName, make, table.get())) return false;
   table->rows.reserve(table->owned.size());
-  for (const auto& row : table->owned) table->rows.push_back(static_cast<const T*>(row.get()));
+  for (const auto& row : table->owned)
+    table->rows.push_back(static_cast<const T*>(row.get()));
   configDic.emplace(std::type_index(typeid(T)), std::move(table));
   return true;
 }

@@ -44,27 +44,25 @@ int LanguageManager::OnChangeLanguage(Action handle) {
   if (!handle) return 0;
   const int id = nextId.fetch_add(1);
   auto action = std::make_shared<const Action>(std::move(handle));
-  std::shared_ptr<const Subscribers> current = changeCallback.load();
-  std::shared_ptr<const Subscribers> next;
-  do {
-    auto copy = std::make_shared<Subscribers>(*current);
-    copy->push_back({id, action});
-    next = std::move(copy);
-  } while (!changeCallback.compare_exchange_weak(current, next));
+  std::lock_guard lock(subscribersLock);
+  auto next = std::make_shared<Subscribers>(*changeCallback);
+  next->push_back({id, std::move(action)});
+  changeCallback = std::move(next);
   return id;
 }
 
 void LanguageManager::RemoveChangeLanguage(int id) {
-  std::shared_ptr<const Subscribers> current = changeCallback.load();
-  std::shared_ptr<const Subscribers> next;
-  do {
-    auto copy = std::make_shared<Subscribers>();
-    copy->reserve(current->size());
-    for (const Subscriber& s : *current)
-      if (s.id != id) copy->push_back(s);
-    if (copy->size() == current->size()) return;  // not subscribed
-    next = std::move(copy);
-  } while (!changeCallback.compare_exchange_weak(current, next));
+  std::lock_guard lock(subscribersLock);
+  auto next = std::make_shared<Subscribers>();
+  next->reserve(changeCallback->size());
+  for (const Subscriber& s : *changeCallback)
+    if (s.id != id) next->push_back(s);
+  changeCallback = std::move(next);
+}
+
+std::shared_ptr<const LanguageManager::Subscribers> LanguageManager::Snapshot() const {
+  std::lock_guard lock(subscribersLock);
+  return changeCallback;
 }
 
 void LanguageManager::SetLanguage(LanguageType type) {
@@ -72,8 +70,9 @@ void LanguageManager::SetLanguage(LanguageType type) {
   settings.SetInt(conf_Name, int(type));
   settings.Save();
   languageType = type;
-  std::shared_ptr<const Subscribers> subscribers = changeCallback.load();
-  for (const Subscriber& s : *subscribers) (*s.action)();
+  std::shared_ptr<const Subscribers> subscribers = Snapshot();
+  for (const Subscriber& s : *subscribers)
+    (*s.action)();
 }
 
 std::string LanguageManager::GetTextByID(int32_t id) {

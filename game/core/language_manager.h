@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,7 +43,7 @@ class LanguageManager {
   static void Dispose();
 
   // Subscribes `handle` to language changes and returns the id that removes it (0, nothing added, for a
-  // null action). Subscribing and removing are lock-free and safe from any thread.
+  // null action). Subscribing and removing are safe from any thread.
   int OnChangeLanguage(Action handle);
   void RemoveChangeLanguage(int id);
 
@@ -73,9 +74,13 @@ class LanguageManager {
   };
   using Subscribers = std::vector<Subscriber>;
 
+  std::shared_ptr<const Subscribers> Snapshot() const;
+
   LanguageType languageType = LanguageType::CN;
-  // Replaced whole on every change, so a call in progress keeps the list it started with.
-  std::atomic<std::shared_ptr<const Subscribers>> changeCallback;
+  // Replaced whole on every change under a short lock, so a round of calls in progress keeps the list it
+  // started with and a subscriber may remove itself while called.
+  std::shared_ptr<const Subscribers> changeCallback;
+  mutable std::mutex subscribersLock;
   std::atomic<int> nextId{1};
 };
 

@@ -20,14 +20,22 @@ TEST(ConfigCellParse, IntsAcceptDecimalIntegersOnly) {
     int32_t value;
   };
   const Case cases[] = {
-      {"42", true, 42},          {"-7", true, -7},
-      {"+3", true, 3},           {" 12\t", true, 12},
-      {"2147483647", true, 2147483647}, {"-2147483648", true, INT32_MIN},
-      {"", false, 0},            {"  ", false, 0},
-      {"abc", false, 0},         {"1.5", false, 0},
-      {"12a", false, 0},         {"2147483648", false, 0},
-      {"--1", false, 0},         {"+-1", false, 0},
-      {"0x10", false, 0},        {"1 2", false, 0},
+      {"42", true, 42},
+      {"-7", true, -7},
+      {"+3", true, 3},
+      {" 12\t", true, 12},
+      {"2147483647", true, 2147483647},
+      {"-2147483648", true, INT32_MIN},
+      {"", false, 0},
+      {"  ", false, 0},
+      {"abc", false, 0},
+      {"1.5", false, 0},
+      {"12a", false, 0},
+      {"2147483648", false, 0},
+      {"--1", false, 0},
+      {"+-1", false, 0},
+      {"0x10", false, 0},
+      {"1 2", false, 0},
       {"+", false, 0},
   };
   for (const Case& c : cases) {
@@ -46,9 +54,9 @@ TEST(ConfigCellParse, FloatsUseAPointAndMustBeFinite) {
     float value;
   };
   const Case cases[] = {
-      {"1.5", true, 1.5f}, {"-0.25", true, -0.25f}, {"3", true, 3.0f},   {"1e3", true, 1000.0f},
+      {"1.5", true, 1.5f}, {"-0.25", true, -0.25f}, {"3", true, 3.0f},     {"1e3", true, 1000.0f},
       {".5", true, 0.5f},  {"+2.5", true, 2.5f},    {" 7.0 ", true, 7.0f}, {"", false, 0},
-      {"1,5", false, 0},   {"abc", false, 0},       {"inf", false, 0},    {"nan", false, 0},
+      {"1,5", false, 0},   {"abc", false, 0},       {"inf", false, 0},     {"nan", false, 0},
       {"1e40", false, 0},  {"1.5.2", false, 0},     {"+-2", false, 0},
   };
   for (const Case& c : cases) {
@@ -134,7 +142,8 @@ class ConfigGetters : public ::testing::Test {
  protected:
   void Load(const char* line) {
     ASSERT_TRUE(row.InitData(
-        "id,effect(int[]),cd(float[]),time(float),animations(string[]),intervalTime(float[]),des(string)", line));
+        "id,effect(int[]),cd(float[]),time(float),animations(string[]),intervalTime(float[]),des(string)",
+        line));
   }
   Config_Player_Skill row;
   sftest::LogCapture log;
@@ -161,7 +170,8 @@ TEST_F(ConfigGetters, ACellWithoutABarIsAOneElementArray) {
 TEST_F(ConfigGetters, BadNumbersLogAndReadAsZero) {
   Load("7,1|x|3,,abc,,0.3|y,");
   EXPECT_FLOAT_EQ(row.time(), 0.0f);
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Config_Player_Skill 7: column time holds \"abc\", not a float"));
+  EXPECT_TRUE(
+      log.Contains(engine::LogLevel::Error, "Config_Player_Skill 7: column time holds \"abc\", not a float"));
 
   // A bad element keeps its slot so index-aligned columns stay aligned.
   EXPECT_EQ(row.effect(), (std::vector<int32_t>{1, 0, 3}));

@@ -69,7 +69,8 @@ TEST_F(ConfigManagerTest, ReadsATableOnceAndKeepsItsRows) {
 TEST_F(ConfigManagerTest, LineEndingsAndBlankLinesDoNotMatter) {
   const std::string lf = std::string(kFoodHeader) + "10000,Apple,0,2,red\n\n10001,Pear,1,3,green\n";
   std::string crlf;
-  for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  for (char c : lf)
+    crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   for (const std::string& text : {lf, crlf, lf.substr(0, lf.size() - 1)}) {
     ConfigManager::Dispose();
     SetUp();
@@ -86,7 +87,8 @@ TEST_F(ConfigManagerTest, GetConfigAllKeepsFileOrderWhateverTheIds) {
   const auto* rows = configs().GetConfigAll<Config_Food>();
   ASSERT_NE(rows, nullptr);
   std::vector<int> ids;
-  for (const Config_Food* row : *rows) ids.push_back(row->ID());
+  for (const Config_Food* row : *rows)
+    ids.push_back(row->ID());
   EXPECT_EQ(ids, (std::vector<int>{10002, 10000, 10001}));
 }
 
@@ -148,11 +150,14 @@ TEST_F(ConfigManagerTest, MalformedTablesAreLoadErrorsAndRegisterNothing) {
        failed + "line 2: header cell 2 \"resName\" has no \"(\" after its name"},
       {"duplicate column", "t\nid,resName(string),resName(int)\n10000,a,0\n",
        failed + "line 2: column \"resName\" appears twice in the header"},
-      {"no id column", "t\nkey,resName(string)\n10000,a\n", failed + "line 2: the header has no \"id\" column"},
-      {"bad header and no rows", "t\nid,resName\n", failed + "line 2: header cell 2 \"resName\" has no \"(\" after its name"},
+      {"no id column", "t\nkey,resName(string)\n10000,a\n",
+       failed + "line 2: the header has no \"id\" column"},
+      {"bad header and no rows", "t\nid,resName\n",
+       failed + "line 2: header cell 2 \"resName\" has no \"(\" after its name"},
       {"short row", "t\nid,resName(string),nodeType(int)\n10000,a,0\n10001,b\n",
        failed + "line 4: the line has 2 cells, the header has 3"},
-      {"id not an integer", "t\nid,resName(string)\n10000,a\n1000x,b\n", failed + "line 4: id \"1000x\" is not an integer"},
+      {"id not an integer", "t\nid,resName(string)\n10000,a\n1000x,b\n",
+       failed + "line 4: id \"1000x\" is not an integer"},
       {"empty id", "t\nid,resName(string)\n,b\n", failed + "line 3: id \"\" is not an integer"},
       {"duplicate id", "t\nid,resName(string)\n10000,a\n\n10000,b\n",
        failed + "line 5: id 10000 is already used on line 3"},
@@ -181,18 +186,25 @@ TEST_F(ConfigManagerTest, EachRowClassReadsItsOwnFile) {
   };
   const Case cases[] = {
       {"BundleRes/Config/Config_Food.csv", [] { return configs().ReadTableFormBundle<Config_Food>(); }},
-      {"BundleRes/Config/Config_Language.csv", [] { return configs().ReadTableFormBundle<Config_Language>(); }},
+      {"BundleRes/Config/Config_Language.csv",
+       [] { return configs().ReadTableFormBundle<Config_Language>(); }},
       {"BundleRes/Config/Config_Player.csv", [] { return configs().ReadTableFormBundle<Config_Player>(); }},
       {"BundleRes/Config/Config_Player_Component.csv",
        [] { return configs().ReadTableFormBundle<Config_Player_Component>(); }},
-      {"BundleRes/Config/Config_Player_Effect.csv", [] { return configs().ReadTableFormBundle<Config_Player_Effect>(); }},
-      {"BundleRes/Config/Config_Player_Equip.csv", [] { return configs().ReadTableFormBundle<Config_Player_Equip>(); }},
-      {"BundleRes/Config/Config_Player_Goods.csv", [] { return configs().ReadTableFormBundle<Config_Player_Goods>(); }},
+      {"BundleRes/Config/Config_Player_Effect.csv",
+       [] { return configs().ReadTableFormBundle<Config_Player_Effect>(); }},
+      {"BundleRes/Config/Config_Player_Equip.csv",
+       [] { return configs().ReadTableFormBundle<Config_Player_Equip>(); }},
+      {"BundleRes/Config/Config_Player_Goods.csv",
+       [] { return configs().ReadTableFormBundle<Config_Player_Goods>(); }},
       {"BundleRes/Config/Config_Player_Property.csv",
        [] { return configs().ReadTableFormBundle<Config_Player_Property>(); }},
-      {"BundleRes/Config/Config_Player_Skill.csv", [] { return configs().ReadTableFormBundle<Config_Player_Skill>(); }},
-      {"BundleRes/Config/Config_Player_Store.csv", [] { return configs().ReadTableFormBundle<Config_Player_Store>(); }},
-      {"BundleRes/Config/Config_Player_Task.csv", [] { return configs().ReadTableFormBundle<Config_Player_Task>(); }},
+      {"BundleRes/Config/Config_Player_Skill.csv",
+       [] { return configs().ReadTableFormBundle<Config_Player_Skill>(); }},
+      {"BundleRes/Config/Config_Player_Store.csv",
+       [] { return configs().ReadTableFormBundle<Config_Player_Store>(); }},
+      {"BundleRes/Config/Config_Player_Task.csv",
+       [] { return configs().ReadTableFormBundle<Config_Player_Task>(); }},
       {"BundleRes/Config/config_language.csv", [] { return configs().ReadTableFormBundle<ConfigLanuage>(); }},
   };
   for (const Case& c : cases) {
@@ -206,16 +218,20 @@ TEST_F(ConfigManagerTest, EachRowClassReadsItsOwnFile) {
 TEST_F(ConfigManagerTest, EveryGetterReadsItsColumn) {
   files["BundleRes/Config/Config_Language.csv"] = "t\nid,cn(string),en(string)\n1,你好,hello\n";
   files["BundleRes/Config/Config_Player.csv"] =
-      "t\nid,resName(string),propertyType(int[]),propertyDefault(int[]),skill(int[]),equip(int[]),goods(int[]),"
+      "t\nid,resName(string),propertyType(int[]),propertyDefault(int[]),skill(int[]),equip(int[]),goods(int[]"
+      "),"
       "killEffect(int[]),component(int[]),des(string)\n"
       "10000,Snake,10000|10003,1|100,20000|20001,1,2,30000|30001,40000|40001|40002,the snake\n";
-  files["BundleRes/Config/Config_Player_Component.csv"] = "t\nid,component(class),des(string)\n40000,PlayerMove,moves\n";
+  files["BundleRes/Config/Config_Player_Component.csv"] =
+      "t\nid,component(class),des(string)\n40000,PlayerMove,moves\n";
   files["BundleRes/Config/Config_Player_Effect.csv"] =
       "t\nid,propertyType(int),buff(float),buffType(int),des(string)\n30000,10003,0.25,1,heal\n";
   files["BundleRes/Config/Config_Player_Equip.csv"] =
-      "t\nid,resName(string),effect(int[]),type(int),name(string),des(string)\n50000,hat,30000|30001,2,Hat,warm\n";
+      "t\nid,resName(string),effect(int[]),type(int),name(string),des(string)\n50000,hat,30000|30001,2,Hat,"
+      "warm\n";
   files["BundleRes/Config/Config_Player_Goods.csv"] =
-      "t\nid,resName(string),effect(int[]),time(float),name(string),des(string)\n10000,heart,30000,1.5,Life,lives\n";
+      "t\nid,resName(string),effect(int[]),time(float),name(string),des(string)\n10000,heart,30000,1.5,Life,"
+      "lives\n";
   files["BundleRes/Config/Config_Player_Property.csv"] = "t\nid,growUp(float),des(string)\n10003,1.1,hp\n";
   files["BundleRes/Config/Config_Player_Skill.csv"] =
       "t\nid,effect(int[]),cd(float[]),time(float),animations(string[]),intervalTime(float[]),des(string)\n"
@@ -224,9 +240,11 @@ TEST_F(ConfigManagerTest, EveryGetterReadsItsColumn) {
       "t\nid,goodsType(int),goodsId(int),moneyType(int),money(float),name(string),des(string)\n"
       "10004,1,50000,1,99.5,offer,cheap\n";
   files["BundleRes/Config/Config_Player_Task.csv"] =
-      "t\nid,taskType(int),trigger(int),done(int),reward(int[]),rewardType(int[]),rewardCount(int[]),name(string),"
+      "t\nid,taskType(int),trigger(int),done(int),reward(int[]),rewardType(int[]),rewardCount(int[]),name("
+      "string),"
       "des(string)\n60000,3,0,10,10002|0,0|2,5|100,Play,played\n";
-  files["BundleRes/Config/config_language.csv"] = "t\nid,中文(string),英文(string),中文大小(int),英文大小(int)\n1,你好,Hello,30,24\n";
+  files["BundleRes/Config/config_language.csv"] =
+      "t\nid,中文(string),英文(string),中文大小(int),英文大小(int)\n1,你好,Hello,30,24\n";
 
   const auto* language = configs().GetConfigByID<Config_Language>(1);
   ASSERT_NE(language, nullptr);

@@ -108,18 +108,22 @@ TEST_F(LanguageManagerTest, SubscribingFromManyThreadsLosesNothing) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t)
     threads.emplace_back([&, t] {
-      for (int i = 0; i < 200; ++i) ids[t].push_back(languages().OnChangeLanguage([&] { ++calls; }));
+      for (int i = 0; i < 200; ++i)
+        ids[t].push_back(languages().OnChangeLanguage([&] { ++calls; }));
     });
-  for (auto& thread : threads) thread.join();
+  for (auto& thread : threads)
+    thread.join();
   languages().SetLanguage(LanguageType::EN);
   EXPECT_EQ(calls.load(), 800);
 
   threads.clear();
   for (int t = 0; t < 4; ++t)
     threads.emplace_back([&, t] {
-      for (int i = 0; i < 200; i += 2) languages().RemoveChangeLanguage(ids[t][size_t(i)]);
+      for (int i = 0; i < 200; i += 2)
+        languages().RemoveChangeLanguage(ids[t][size_t(i)]);
     });
-  for (auto& thread : threads) thread.join();
+  for (auto& thread : threads)
+    thread.join();
   calls = 0;
   languages().SetLanguage(LanguageType::CN);
   EXPECT_EQ(calls.load(), 400);

@@ -34,7 +34,8 @@ Clock::time_point Local(int year, int month, int day, int hour, int minute, int 
 std::vector<std::string> Lines(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
   return lines;
 }
 
@@ -72,7 +73,8 @@ TEST_F(LogerTest, AppendsToTheDaysExistingFile) {
   Loger::SetClock([] { return Local(2024, 3, 5, 8, 0, 0); });
   Loger::Log("later");
   Loger::Shutdown();
-  EXPECT_EQ(Lines(folder / "20240305.txt"), (std::vector<std::string>{"earlier", "[2024-03-05 08:00:00]later"}));
+  EXPECT_EQ(Lines(folder / "20240305.txt"),
+            (std::vector<std::string>{"earlier", "[2024-03-05 08:00:00]later"}));
 }
 
 TEST_F(LogerTest, ALineQueuedBeforeMidnightAndWrittenAfterGoesToTheNewDay) {
@@ -108,9 +110,11 @@ TEST_F(LogerTest, LinesFromManyThreadsKeepTheirQueueingOrder) {
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t)
     threads.emplace_back([t] {
-      for (int i = 0; i < kLines; ++i) Loger::Log("t" + std::to_string(t) + " " + std::to_string(i));
+      for (int i = 0; i < kLines; ++i)
+        Loger::Log("t" + std::to_string(t) + " " + std::to_string(i));
     });
-  for (auto& thread : threads) thread.join();
+  for (auto& thread : threads)
+    thread.join();
   Loger::Shutdown();
 
   std::vector<std::string> lines = Lines(folder / "20240305.txt");
@@ -131,13 +135,15 @@ TEST_F(LogerTest, LinesFromManyThreadsKeepTheirQueueingOrder) {
 TEST_F(LogerTest, DisposeStillWritesEveryQueuedLine) {
   Loger::SetClock([] { return Local(2024, 3, 5, 9, 0, 0); });
   std::shared_ptr<Loger> loger = Loger::Instance();
-  for (int i = 0; i < 300; ++i) Loger::Log(std::to_string(i));
+  for (int i = 0; i < 300; ++i)
+    Loger::Log(std::to_string(i));
   loger->Dispose();
   Loger::Log("after dispose");  // to the draining logger or a fresh one: either way it is kept
   Loger::Shutdown();
   std::vector<std::string> lines = Lines(folder / "20240305.txt");
   ASSERT_EQ(lines.size(), 301u);
-  for (int i = 0; i < 300; ++i) EXPECT_EQ(lines[size_t(i)], "[2024-03-05 09:00:00]" + std::to_string(i));
+  for (int i = 0; i < 300; ++i)
+    EXPECT_EQ(lines[size_t(i)], "[2024-03-05 09:00:00]" + std::to_string(i));
   EXPECT_EQ(lines[300], "[2024-03-05 09:00:00]after dispose");
 }
 
@@ -164,7 +170,8 @@ TEST_F(LogerTest, PrintAlsoWritesTheBareMessageToStandardOutput) {
   Loger::Print("hello out there");
   Loger::Shutdown();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "hello out there\n");
-  EXPECT_EQ(Lines(folder / "20240305.txt"), (std::vector<std::string>{"[2024-03-05 11:00:00]hello out there"}));
+  EXPECT_EQ(Lines(folder / "20240305.txt"),
+            (std::vector<std::string>{"[2024-03-05 11:00:00]hello out there"}));
 }
 
 TEST_F(LogerTest, AFailedWriteIsReportedAndTheWorkerCarriesOn) {

@@ -41,17 +41,24 @@ TEST(UtilsMoney, ShortensAmountsAboveTenThousand) {
       {1000000000000001, "1.0P"},
       {std::numeric_limits<uint64_t>::max(), "18446.7P"},
   };
-  for (auto [value, text] : cases) EXPECT_EQ(Utils::MoneyToString(value), text) << value;
+  for (auto [value, text] : cases)
+    EXPECT_EQ(Utils::MoneyToString(value), text) << value;
 }
 
 TEST(UtilsTime, WritesTruncatedHoursMinutesAndSeconds) {
   const std::pair<float, const char*> cases[] = {
-      {0, "00:00:00"},          {59.9f, "00:00:59"},   {60, "00:01:00"},
-      {3661.5f, "01:01:01"},    {86399, "23:59:59"},   {360000, "100:00:00"},
-      {-5, "00:00:00"},         {std::nanf(""), "00:00:00"},
+      {0, "00:00:00"},
+      {59.9f, "00:00:59"},
+      {60, "00:01:00"},
+      {3661.5f, "01:01:01"},
+      {86399, "23:59:59"},
+      {360000, "100:00:00"},
+      {-5, "00:00:00"},
+      {std::nanf(""), "00:00:00"},
       {std::numeric_limits<float>::infinity(), "2147483647:00:00"},
   };
-  for (auto [time, text] : cases) EXPECT_EQ(Utils::GetTimeString(time), text) << time;
+  for (auto [time, text] : cases)
+    EXPECT_EQ(Utils::GetTimeString(time), text) << time;
 }
 
 std::vector<uint8_t> EncodePng(int width, int height) {

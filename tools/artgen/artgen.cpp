@@ -51,6 +51,10 @@ Result Generate(const Options& options) {
                "Each quad is split along its (x0, z0)-(x1, z1) diagonal; terrain_height.bin samples",
                std::string("this surface. Under water: ") + share + " of the square.",
                "Vertex colours: sand by the water, grass inland, rock on the steeper slopes."}));
+    if (!out.Ok()) {
+      result.error = "cannot write below " + options.outRoot;
+      return result;
+    }
     out.WriteBytes(kModelDir + "terrain_height.bin", EncodeHeightMap(field, kHeightMapSize));
     for (const ModelFile& m : models)
       out.WriteText(kModelDir + m.file, ToObj(m.mesh, m.title, m.notes));

@@ -18,16 +18,13 @@ import sys
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from svgkit import (BLUE, BROWN, CREAM, DARKGREY, DIM, GOLD, GREEN, GREY, ICON_OUTLINE, INK, ORANGE, PINK,  # noqa: E402
-                    PURPLE, R_BUTTON, R_PANEL, R_SMALL, RED, STEEL, TAN, TEAL, UI_OUTLINE, WHITE, Doc, Path, arc_points,
-                    circle, ellipse, num, open_path, poly, rounded_poly, rrect, star, star_points)
+from svgkit import (  # noqa: E402  (the kit sits next to this script)
+    BLUE, BRONZE, BROWN, CREAM, DARKGREY, DIM, FIELD, FLAME, GLASS, GOLD, GREEN, GREY, ICON_OUTLINE, INK, INSET,
+    LEATHER, ORANGE, PINK, PURPLE, R_BUTTON, R_PANEL, R_SMALL, RED, RIBBON_FOLD, RIBBON_TAIL, SCREEN, SLOT, STEEL,
+    TAN, TEAL, TINTABLE, UI_OUTLINE, WHITE, Doc, Path, arc_points, circle, ellipse, num, open_path, poly,
+    rounded_poly, rrect, star, star_points)
 
-BRONZE = ("#f7c497", "#d98b50", "#a15a29")
-LEATHER = ("#f2b47e", "#d68a52", "#a45e30")
-GLASS = ("#ffffff", "#eaf7ff", "#bfdff2")
-FLAME = ("#ffe27a", "#ff8a2a", "#e0482a")
-
-SPRITES = []  # (order, Doc)
+SPRITES = []  # (name, width, height, border, group, use, draw function), in the order of the list
 
 
 def sprite(name, w, h, border=(0, 0, 0, 0), group="icon", use=""):
@@ -102,8 +99,7 @@ def panel_bg(d):
 
 @sprite("panel_inner", 128, 128, (40, 40, 40, 40), "widget", "Inset area inside a panel (detail box, list background, description).")
 def panel_inner(d):
-    inner = ("#e8cf9e", "#f6e7c8", "#f6e7c8")
-    d.widget(rrect(2, 2, 124, 124, R_SMALL), inner, lip=0, band=26, ow=4, stroke=TAN[2])
+    d.widget(rrect(2, 2, 124, 124, R_SMALL), INSET, lip=0, band=26, ow=4, stroke=TAN[2])
 
 
 @sprite("overlay_dim", 16, 16, (4, 4, 4, 4), "widget", "Full-screen dark translucent backdrop behind Top and Popup pages; stretch to the screen.")
@@ -115,13 +111,12 @@ def overlay_dim(d):
         "List entry background (store, bag, task and rank entries). Near-white so an image colour tints it "
         "(the task states 255,194,136 and 136,255,137).")
 def entry_bg(d):
-    d.widget(rrect(3, 3, 314, 122, R_SMALL), ("#ffffff", "#ffffff", "#d9cdd6"), lip=10, band=36)
+    d.widget(rrect(3, 3, 314, 122, R_SMALL), TINTABLE, lip=10, band=36)
 
 
 @sprite("slot_bg", 144, 144, (44, 44, 44, 44), "widget", "Square slot behind an item icon (store/bag entry icons, reward slots, unlock strip items).")
 def slot_bg(d):
-    slot = ("#e2c48e", "#f8ebcf", "#f8ebcf")
-    d.widget(rrect(3, 3, 138, 138, R_SMALL), slot, lip=0, band=30, ow=UI_OUTLINE)
+    d.widget(rrect(3, 3, 138, 138, R_SMALL), SLOT, lip=0, band=30, ow=UI_OUTLINE)
     d.add(f'<path d="{rrect(9, 123, 126, 12, 6, (False, False, True, True)).d()}" fill="#ffffff" fill-opacity="0.35"/>')
 
 
@@ -143,7 +138,7 @@ def tab_unselected(d):
 @sprite("tab_plain", 240, 104, (40, 20, 40, 40), "widget",
         "White tab for pages that tint tabs by image colour (the leaderboard swaps two colours on it).")
 def tab_plain(d):
-    _tab(d, ("#ffffff", "#ffffff", "#d9cdd6"))
+    _tab(d, TINTABLE)
 
 
 @sprite("title_ribbon", 600, 136, (128, 0, 128, 0), "widget", "Title ribbon across the top of a panel; stretches horizontally only (text on the band).")
@@ -153,8 +148,8 @@ def title_ribbon(d):
         knot = poly([(64, 106), (104, 106), (104, 126)])
         if side:
             tail, knot = tail.mirror_x(300), knot.mirror_x(300)
-        d.shaded(tail, ("#ff7a86", "#e8394c", "#b5213a"), ow=UI_OUTLINE, lip=8, hi=8)
-        d.flat(knot, "#7d1830", ow=UI_OUTLINE)
+        d.shaded(tail, RIBBON_TAIL, ow=UI_OUTLINE, lip=8, hi=8)
+        d.flat(knot, RIBBON_FOLD, ow=UI_OUTLINE)
     d.widget(rrect(64, 10, 472, 96, 16), RED, lip=12, band=40, streak=(82, 19, 436, 9))
 
 
@@ -222,7 +217,7 @@ def toggle_off(d):
 
 @sprite("input_field", 400, 112, (40, 40, 40, 40), "widget", "Text input field: white with an inner shadow.")
 def input_field(d):
-    d.widget(rrect(3, 3, 394, 106, R_SMALL), ("#e5dbe2", "#ffffff", "#ffffff"), lip=0, band=26)
+    d.widget(rrect(3, 3, 394, 106, R_SMALL), FIELD, lip=0, band=26)
 
 
 @sprite("tip_bg", 160, 128, (48, 48, 48, 48), "widget", "Tip box and tooltip background (item description while an item button is held); dark translucent.")
@@ -241,6 +236,12 @@ def hud_pill(d):
 def badge_count(d):
     d.widget(rrect(3, 3, 66, 58, 29), RED, lip=6, band=24, ow=5)
     d.add(f'<path d="{rrect(8, 8, 56, 48, 24).d()}" fill="none" stroke="#ffffff" stroke-width="3"/>')
+
+
+@sprite("divider", 240, 16, (24, 0, 24, 0), "widget", "Thin engraved line between sections of a panel; horizontal 3-slice.")
+def divider(d):
+    d.add(f'<path d="{rrect(4, 3, 232, 6, 3).d()}" fill="{TAN[2]}"/>')
+    d.add(f'<path d="{rrect(4, 8, 232, 5, 2.5).d()}" fill="#ffffff" fill-opacity="0.7"/>')
 
 
 # =============================================================================================
@@ -411,7 +412,7 @@ def lock_overlay(d):
     d.add("</g>")
 
 
-def _coin(d, cx, cy, r, small=False):
+def _coin(d, cx, cy, r):
     d.shaded(circle(cx, cy, r), GOLD, lip=r * 0.16, hi=r * 0.14, gloss=(cx - r * 0.42, cy - r * 0.45, r * 0.22, r * 0.1, -35))
     d.add(f'<path d="{circle(cx, cy + r * 0.02, r * 0.7).d()}" fill="none" stroke="{GOLD[2]}" stroke-width="{num(max(3, r * 0.09))}"/>')
     d.flat(star(cx, cy + r * 0.02, r * 0.45, r * 0.2, round_=r * 0.05), GOLD[0], ow=max(3, r * 0.07), stroke=GOLD[2])
@@ -535,7 +536,7 @@ def icon_ad(d):
     d.line(open_path([(58, 130), (50, 148)]), 8, DARKGREY[1], ow=5)
     d.line(open_path([(102, 130), (110, 148)]), 8, DARKGREY[1], ow=5)
     d.shaded(rrect(14, 30, 132, 102, 22), BLUE, lip=10, hi=0, gloss=(34, 44, 10, 5, -30))
-    d.flat(rrect(30, 46, 100, 68, 12), "#2b3f7a", ow=5)
+    d.flat(rrect(30, 46, 100, 68, 12), SCREEN, ow=5)
     d.shaded(rounded_poly([(68, 58), (102, 80), (68, 102)], 6), WHITE, ow=5, lip=4, hi=0)
     d.line(open_path([(60, 30), (44, 12)]), 5, DARKGREY[1], ow=4)
     d.line(open_path([(100, 30), (116, 12)]), 5, DARKGREY[1], ow=4)
@@ -758,58 +759,72 @@ def gold_pack(d):
     _coin(d, 28, 140, 14)
 
 
-@sprite("equip_weapon", 160, 160, use="Weapon slot (EquipType Weapon 0): a sword.")
-def equip_weapon(d):
+# Two tiers per equipment slot: tier 1 in steel and leather, tier 2 in gold with purple gems.
+TIERS = {
+    1: dict(metal=STEEL, trim=GOLD, leather=BROWN, cuff=LEATHER, plume=RED, wing=WHITE, grip=BROWN),
+    2: dict(metal=GOLD, trim=PURPLE, leather=BLUE, cuff=GOLD, plume=PURPLE, wing=GOLD, grip=PURPLE),
+}
+
+
+def _weapon(d, t):
     def r(p):
         return p.rotate(45, 80, 80)
-    d.shaded(r(poly([(80, 6), (94, 24), (94, 100), (66, 100), (66, 24)])), STEEL, lip=6, hi=0)
-    d.add(f'<path d="{r(open_path([(80, 20), (80, 96)])).d()}" stroke="{STEEL[2]}" stroke-width="4" stroke-linecap="round"/>')
-    d.shaded(r(rrect(72, 110, 16, 32, 4)), BROWN, lip=4, hi=0)
-    d.shaded(r(rrect(46, 98, 68, 16, 8)), GOLD, lip=4, hi=0)
-    d.shaded(r(circle(80, 148, 10)), GOLD, lip=3, hi=0)
+    d.shaded(r(poly([(80, 6), (94, 24), (94, 100), (66, 100), (66, 24)])), t["metal"], lip=6, hi=0)
+    d.add(f'<path d="{r(open_path([(80, 20), (80, 96)])).d()}" stroke="{t["metal"][2]}" stroke-width="4" stroke-linecap="round"/>')
+    d.shaded(r(rrect(72, 110, 16, 32, 4)), t["grip"], lip=4, hi=0)
+    d.shaded(r(rrect(46, 98, 68, 16, 8)), t["trim"], lip=4, hi=0)
+    d.shaded(r(circle(80, 148, 10)), t["trim"], lip=3, hi=0)
 
 
-@sprite("equip_armor", 160, 160, use="Armor slot (EquipType Armor 1): a breastplate.")
-def equip_armor(d):
+def _armor(d, t):
     plate = Path([("M", [(28, 40)]), ("L", [(58, 24)]), ("C", [(66, 40), (94, 40), (102, 24)]), ("L", [(132, 40)]),
                   ("L", [(140, 78)]), ("L", [(120, 84)]), ("L", [(116, 138)]), ("C", [(100, 150), (60, 150), (44, 138)]),
                   ("L", [(40, 84)]), ("L", [(20, 78)]), ("Z", [])])
-    d.shaded(plate, STEEL, lip=10, hi=8, gloss=(56, 62, 8, 16, 10))
-    d.add(f'<path d="M80,44 L80,140" stroke="{STEEL[2]}" stroke-width="5" stroke-linecap="round"/>')
-    d.line(Path([("M", [(58, 26)]), ("C", [(66, 44), (94, 44), (102, 26)])]), 8, GOLD[1], ow=4)
-    d.line(open_path([(46, 96), (80, 110), (114, 96)]), 8, GOLD[1], ow=4)
+    d.shaded(plate, t["metal"], lip=10, hi=8, gloss=(56, 62, 8, 16, 10))
+    d.add(f'<path d="M80,44 L80,140" stroke="{t["metal"][2]}" stroke-width="5" stroke-linecap="round"/>')
+    d.line(Path([("M", [(58, 26)]), ("C", [(66, 44), (94, 44), (102, 26)])]), 8, t["trim"][1], ow=4)
+    d.line(open_path([(46, 96), (80, 110), (114, 96)]), 8, t["trim"][1], ow=4)
     for x, y in ((40, 60), (120, 60)):
-        d.flat(circle(x, y, 6), GOLD[1], ow=4)
+        d.flat(circle(x, y, 6), t["trim"][1], ow=4)
 
 
-@sprite("equip_shoe", 160, 160, use="Shoe slot (EquipType Shoe 2): a winged boot.")
-def equip_shoe(d):
+def _shoe(d, t):
     def fit(p):
         return p.scale(0.88, cx=80, cy=82).move(6, 0)
     for k, (x, y) in enumerate(((32, 40), (24, 62), (30, 84))):
         f = ellipse(x, y, 22, 9).rotate(-20 + k * 18, x + 16, y)
-        d.shaded(fit(f), WHITE, ow=6, lip=3, hi=0)
+        d.shaded(fit(f), t["wing"], ow=6, lip=3, hi=0)
     boot = Path([("M", [(46, 22)]), ("L", [(98, 22)]), ("L", [(98, 92)]), ("C", [(98, 98), (102, 102), (110, 104)]),
                  ("L", [(132, 110)]), ("C", [(146, 114), (148, 130), (142, 140)]), ("L", [(42, 140)]),
                  ("C", [(38, 140), (36, 136), (36, 132)]), ("L", [(42, 96)]), ("Z", [])])
-    d.shaded(fit(boot), BROWN, lip=8, hi=8, gloss=(60, 50, 6, 13, 0))
+    d.shaded(fit(boot), t["leather"], lip=8, hi=8, gloss=(60, 50, 6, 13, 0))
     d.shaded(fit(rrect(32, 132, 116, 16, 7)), DARKGREY, lip=4, hi=0)
-    d.shaded(fit(rrect(40, 16, 64, 22, 8)), LEATHER, lip=4, hi=4)
+    d.shaded(fit(rrect(40, 16, 64, 22, 8)), t["cuff"], lip=4, hi=4)
 
 
-@sprite("equip_helmet", 160, 160, use="Helmet slot (EquipType Helmet 3): a knight's helmet with a plume.")
-def equip_helmet(d):
+def _helmet(d, t):
     plume = Path([("M", [(76, 30)]), ("C", [(70, 6), (110, 2), (132, 18)]), ("C", [(114, 18), (100, 26), (96, 36)]),
                   ("Z", [])])
-    d.shaded(plume, RED, lip=4, hi=4)
+    d.shaded(plume, t["plume"], lip=4, hi=4)
     dome = Path([("M", [(26, 104)]), ("C", [(26, 52), (50, 26), (80, 26)]), ("C", [(110, 26), (134, 52), (134, 104)]),
                  ("L", [(134, 134)]), ("C", [(134, 142), (128, 146), (120, 146)]), ("L", [(40, 146)]),
                  ("C", [(32, 146), (26, 142), (26, 134)]), ("Z", [])])
-    d.shaded(dome, STEEL, lip=10, hi=8, gloss=(52, 54, 10, 16, 25))
+    d.shaded(dome, t["metal"], lip=10, hi=8, gloss=(52, 54, 10, 16, 25))
     d.flat(rrect(40, 84, 80, 16, 8), INK)
-    d.shaded(rrect(72, 84, 16, 50, 5), STEEL, ow=5, lip=4, hi=0)
+    d.shaded(rrect(72, 84, 16, 50, 5), t["metal"], ow=5, lip=4, hi=0)
     for x in (46, 56, 104, 114):
         d.flat(circle(x, 120, 3.5), INK)
+
+
+EQUIP = [
+    ("weapon", _weapon, "Weapon slot (EquipType Weapon 0): a sword"),
+    ("armor", _armor, "Armor slot (EquipType Armor 1): a breastplate"),
+    ("shoe", _shoe, "Shoe slot (EquipType Shoe 2): a winged boot"),
+    ("helmet", _helmet, "Helmet slot (EquipType Helmet 3): a knight's helmet with a plume"),
+]
+for _slot, _draw, _what in EQUIP:
+    sprite(f"equip_{_slot}", 160, 160, use=f"{_what}; tier 1, steel.")(lambda d, f=_draw: f(d, TIERS[1]))
+    sprite(f"equip_{_slot}_2", 160, 160, use=f"{_what}; tier 2, gold with purple gems.")(lambda d, f=_draw: f(d, TIERS[2]))
 
 
 # =============================================================================================
@@ -860,6 +875,33 @@ GROUP_TITLES = [
 ]
 
 
+PAGE_GUIDE = """## Which sprite where
+
+| page | element | sprites |
+|---|---|---|
+| every Top/Popup page | backdrop, window, title, close | `overlay_dim` stretched over the screen, `panel_bg`, `title_ribbon`, `btn_close` for "BackBtn" |
+| UIPlay (HUD) | "Top/Icon/Image", "Top/Hp" | `avatar_frame` + `avatar_default`; each heart slot `heart_empty` with a `heart_full` first child |
+| UIPlay | "Top/Merge", "Top/Unlock" | `hud_pill`; first child (the pulsing icon) `icon_merge` / `icon_unlock` |
+| UIPlay | "Top/Show/Scroll View" items | `slot_bg` behind the level icon, `lock_overlay` as the second child (unlockImage) |
+| UIPlay | "Prop/Item0", "Prop/Item1", "SettingBtn" | `btn_round_secondary` + `goods_life` / `goods_clear`, count on `badge_count`, description on `tip_bg`; `btn_round_primary` + `icon_settings` |
+| UIPlayerOpera | "DirPanel" p0, p1, p2; "FrieBtn" | `joystick_base`, `joystick_arrow`, `joystick_knob`; `btn_round_red` + `icon_attack` |
+| UIOver | rows, badge, buttons | `entry_bg` rows with `icon_unlock`, `icon_merge`, `icon_coin`; `badge_new`; `btn_green` + `icon_revive`, `btn_primary` + `icon_replay`, `btn_secondary` + `icon_home` |
+| UIMain | "Top/Gold", "Top/Money", "Top/Unlock" | `hud_pill` with `icon_coin` / `icon_gem` and a `btn_round_secondary` + `icon_plus`; `bar_back` + `bar_fill_gold` (filled image) |
+| UIMain | "StartBtn" with "Power", "ADBtn", "ShareBtn" | `btn_primary` + `icon_play`, `icon_energy` beside the cost; `btn_round_secondary` + `icon_ad` / `icon_share` |
+| UIMain | "SettingBtn", "PackBtn", "StoreBtn", "RankBtn" | `btn_round_primary` + `icon_settings` / `icon_bag` / `icon_store` / `icon_trophy` |
+| TaskPanel | panel, "Title/Reward", lines | `panel_bg`, `title_ribbon`; `icon_gift` with `badge_count`; `entry_bg` lines with `icon_clock`, `icon_play`, `icon_unlock` |
+| UIStore / UIQuickBuy / UIGoods | entries, detail, count, buy | `entry_bg` + `slot_bg` + the row's icon; `panel_inner` for the detail box; currency `icon_coin` / `icon_gem`; `btn_round_secondary` + `icon_minus` / `icon_plus`; `slider_back` / `slider_fill` / `slider_handle`; `btn_green` (buy) and `btn_disabled` while not affordable |
+| UIRank | tabs, entries, loading | `tab_plain` (its colour is swapped in code) or `tab_selected` / `tab_unselected`; `entry_bg` + `medal_1..3`; `overlay_dim` + `icon_loading` (UIRotate) |
+| UISetting | two sliders | `icon_steer`, `icon_sound` beside `slider_back` / `slider_fill` / `slider_handle` |
+| UITaskDetail | entries, reward slots | `entry_bg` (tinted by state colour), `slot_bg` reward slots, `icon_coin`, `icon_gem`, `icon_check` |
+| UITipBox | "Panel" | `tip_bg` |
+
+Goods and equipment: the tables' `resName` is the sprite name. Goods 10000 `goods_life`, 10001 `goods_revive`,
+10002 `goods_energy`, 10003 `goods_clear`; store row 10004 (the gold pack) `gold_pack`; equipment by slot
+`equip_weapon`, `equip_armor`, `equip_shoe`, `equip_helmet`, with `_2` for the gold tier.
+"""
+
+
 def sprites_md(docs):
     out = ["# UI sprites", "",
            "Generated by `tools/uiart/make_ui_svgs.py` (edit the script, then run it; the build never does).",
@@ -876,6 +918,7 @@ def sprites_md(docs):
            "`icon_attack`, `icon_loading`) are white and meant to sit on a coloured button; every other icon is",
            "coloured and reads on the cream panels and the play scene alike.",
            ""]
+    out += PAGE_GUIDE.splitlines() + [""]
     for group, title in GROUP_TITLES:
         rows = [d for d in docs if _group(d) == group]
         if not rows:

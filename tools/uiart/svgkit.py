@@ -29,6 +29,19 @@ BROWN = ("#e8a46a", "#bd7140", "#8a4826")
 STEEL = ("#f0f5fa", "#bccad9", "#7f90a6")
 DARKGREY = ("#7a6c80", "#5a4c62", "#3f3347")
 PINK = ("#ffc4dc", "#ff86b8", "#e0508e")
+BRONZE = ("#f7c497", "#d98b50", "#a15a29")
+LEATHER = ("#f2b47e", "#d68a52", "#a45e30")  # lighter leather: flaps, cuffs
+GLASS = ("#ffffff", "#eaf7ff", "#bfdff2")  # bottles and flasks
+FLAME = ("#ffe27a", "#ff8a2a", "#e0482a")  # the phoenix feather
+
+# Inset and near-white bodies: (top shadow or light, body, bottom) like the families above.
+INSET = ("#e8cf9e", "#f6e7c8", "#f6e7c8")  # panel_inner
+SLOT = ("#e2c48e", "#f8ebcf", "#f8ebcf")  # slot_bg
+TINTABLE = ("#ffffff", "#ffffff", "#d9cdd6")  # entries and tabs that pages tint by image colour
+FIELD = ("#e5dbe2", "#ffffff", "#ffffff")  # text input
+RIBBON_TAIL = ("#ff7a86", "#e8394c", "#b5213a")
+RIBBON_FOLD = "#7d1830"
+SCREEN = "#2b3f7a"  # the video screen of icon_ad
 
 DIM = "#1e1426"  # the dark translucent overlay, tips and HUD pills
 INK = OUTLINE
@@ -176,17 +189,6 @@ def open_path(points):
     return poly(points, closed=False)
 
 
-def raw(d):
-    """A path given as SVG path text; only for shapes that are never transformed."""
-    p = Path()
-    p.text = d
-    return p
-
-
-def path_d(p):
-    return getattr(p, "text", None) or p.d()
-
-
 # ---------------------------------------------------------------------------------------------
 # Documents
 
@@ -207,19 +209,13 @@ class Doc:
         cid = self.uid("c")
         t = f' transform="{transform}"' if transform else ""
         rule = ' clip-rule="evenodd"' if evenodd else ""
-        self.defs.append(f'<clipPath id="{cid}"><path d="{path_d(p)}"{t}{rule}/></clipPath>')
+        self.defs.append(f'<clipPath id="{cid}"><path d="{p.d()}"{t}{rule}/></clipPath>')
         return cid
 
     def gradient(self, stops, x1=0, y1=0, x2=0, y2=1):
         gid = self.uid("g")
         s = "".join(f'<stop offset="{num(o)}" stop-color="{c}"{_op(a)}/>' for o, c, a in stops)
         self.defs.append(f'<linearGradient id="{gid}" x1="{num(x1)}" y1="{num(y1)}" x2="{num(x2)}" y2="{num(y2)}">{s}</linearGradient>')
-        return f"url(#{gid})"
-
-    def radial(self, stops, cx=0.5, cy=0.5, r=0.5):
-        gid = self.uid("g")
-        s = "".join(f'<stop offset="{num(o)}" stop-color="{c}"{_op(a)}/>' for o, c, a in stops)
-        self.defs.append(f'<radialGradient id="{gid}" cx="{num(cx)}" cy="{num(cy)}" r="{num(r)}">{s}</radialGradient>')
         return f"url(#{gid})"
 
     def add(self, text):
@@ -238,7 +234,7 @@ class Doc:
         rule = ' fill-rule="evenodd"' if evenodd else ""
         op = f' fill-opacity="{num(opacity)}"' if opacity is not None else ""
         st = (f' stroke="{stroke}" stroke-width="{num(ow)}" stroke-linejoin="round"' if ow else "")
-        self.add(f'<path d="{path_d(p)}" fill="{fill}"{op}{rule}{st}/>')
+        self.add(f'<path d="{p.d()}" fill="{fill}"{op}{rule}{st}/>')
 
     def shaded(self, p, fam, ow=ICON_OUTLINE, lip=None, hi=None, gloss=None, evenodd=False, stroke=INK):
         """The sticker look: light top band, base body, dark bottom lip, gloss spot, dark outline.
@@ -250,7 +246,7 @@ class Doc:
         lip = 0.1 * _height(p) if lip is None else lip
         hi = 0.12 * _height(p) if hi is None else hi
         rule = ' fill-rule="evenodd"' if evenodd else ""
-        d = path_d(p)
+        d = p.d()
         inside = self.clip(p, evenodd=evenodd)
         raised = self.clip(p, transform=f"translate(0,{num(-lip)})", evenodd=evenodd)
         self.add(f'<path d="{d}" fill="{dark}"{rule}/>')
@@ -265,14 +261,15 @@ class Doc:
             self.add(f'<path d="{d}" fill="none" stroke="{stroke}" stroke-width="{num(ow)}" stroke-linejoin="round"/>')
 
     def widget(self, p, fam, lip, band, ow=UI_OUTLINE, streak=None, stroke=INK, opacity=None, hold=0.55):
-        """A stretchable widget body: dark bottom lip, a light gradient band from the top down to y=band,
-        flat base colour between, an optional glossy streak (x, y, w, h), and the outline.
+        """A stretchable widget body: dark bottom lip, a light band from the top down to y=band (light for
+        `hold` of its height, then fading to the base colour), flat base colour between, an optional glossy
+        streak (x, y, w, h), and the outline.
 
         Every feature is a horizontal band, so the middle columns are all alike and the middle rows
         (between the band and the lip) are too: the sprite nine-slices without seams.
         """
         light, base, dark = fam
-        d = path_d(p)
+        d = p.d()
         op = f' opacity="{num(opacity)}"' if opacity is not None else ""
         inside = self.clip(p)
         raised = self.clip(p, transform=f"translate(0,{num(-lip)})")
@@ -290,7 +287,7 @@ class Doc:
         self.add('</g>')
 
     def line(self, p, width, colour, ow=ICON_OUTLINE, cap="round", shine=False):
-        d = path_d(p)
+        d = p.d()
         common = f'fill="none" stroke-linecap="{cap}" stroke-linejoin="round"'
         if ow:
             self.add(f'<path d="{d}" {common} stroke="{INK}" stroke-width="{num(width + 2 * ow)}"/>')
@@ -300,7 +297,7 @@ class Doc:
                      f'transform="translate({num(-width * 0.15)},{num(-width * 0.2)})"/>')
 
     def outline_only(self, p, ow=ICON_OUTLINE):
-        self.add(f'<path d="{path_d(p)}" fill="none" stroke="{INK}" stroke-width="{num(ow)}" stroke-linejoin="round"/>')
+        self.add(f'<path d="{p.d()}" fill="none" stroke="{INK}" stroke-width="{num(ow)}" stroke-linejoin="round"/>')
 
 
 def _op(a):
@@ -308,7 +305,5 @@ def _op(a):
 
 
 def _height(p):
-    if getattr(p, "text", None):
-        return 40.0
     ys = [pt[1] for _, pts in p.segs for pt in pts]
     return max(ys) - min(ys) if ys else 0.0

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,18 +65,29 @@ bool LoadPng(const fs::path& p, Image& img) {
   return true;
 }
 
+// The value of a whole-number attribute (name="123") inside one tag, or -1.
+int TagNumber(const std::string& tag, const std::string& name) {
+  for (size_t at = tag.find(name + "=\""); at != std::string::npos; at = tag.find(name + "=\"", at + 1)) {
+    if (at > 0 && tag[at - 1] != ' ' && tag[at - 1] != '\n') continue;  // "stroke-width" is not "width"
+    const size_t digits = at + name.size() + 2;
+    const size_t end = tag.find('"', digits);
+    if (end == std::string::npos || end == digits) return -1;
+    const std::string value = tag.substr(digits, end - digits);
+    if (value.find_first_not_of("0123456789") != std::string::npos) return -1;
+    return std::stoi(value);
+  }
+  return -1;
+}
+
 // The width and height attributes of the root <svg> element, in pixels.
 bool SvgSize(const std::string& text, int& w, int& h) {
-  std::smatch root;
-  if (!std::regex_search(text, root, std::regex("<svg[^>]*>"))) return false;
-  const std::string tag = root.str();
-  std::smatch mw, mh;
-  if (!std::regex_search(tag, mw, std::regex(R"re(\bwidth="(\d+)")re")) ||
-      !std::regex_search(tag, mh, std::regex(R"re(\bheight="(\d+)")re")))
-    return false;
-  w = std::stoi(mw[1]);
-  h = std::stoi(mh[1]);
-  return true;
+  const size_t open = text.find("<svg ");
+  const size_t close = open == std::string::npos ? open : text.find('>', open);
+  if (close == std::string::npos) return false;
+  const std::string tag = text.substr(open, close - open);
+  w = TagNumber(tag, "width");
+  h = TagNumber(tag, "height");
+  return w > 0 && h > 0;
 }
 
 bool SamePixel(const uint8_t* a, const uint8_t* b, int tolerance) {

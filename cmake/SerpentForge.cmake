@@ -1,8 +1,10 @@
 # Shared build rules: warnings, sanitizers, and helpers that keep each module's CMakeLists short.
 
-set(SF_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wno-missing-field-initializers)
+set(SF_WARNINGS -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Wno-missing-field-initializers)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   list(APPEND SF_WARNINGS -Wno-gnu-zero-variadic-macro-arguments -Wno-unused-private-field)
+else()
+  list(APPEND SF_WARNINGS -Wshadow=local)
 endif()
 if(SF_WERROR)
   list(APPEND SF_WARNINGS -Werror)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <mutex>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/mixer_data.h"
@@ -16,16 +17,26 @@ namespace {
 
 constexpr int kMaxChannels = 256;
 
-std::atomic<int> gOutputPeak{0};  // in 16-bit units
+// The output capture, filled on the mixer's thread.
+struct Capture {
+  std::mutex mutex;
+  std::atomic<bool> on{false};
+  std::size_t limit = 0;
+  std::vector<float> samples;
+};
 
-void MeterOutput(void*, Uint8* stream, int len) {
+Capture& OutputCapture() {
+  static Capture* capture = new Capture();
+  return *capture;
+}
+
+void CaptureOutput(void*, Uint8* stream, int len) {
+  Capture& c = OutputCapture();
+  if (!c.on.load(std::memory_order_acquire)) return;
   const Sint16* samples = reinterpret_cast<const Sint16*>(stream);
-  int peak = 0;
-  for (int i = 0; i < len / 2; ++i)
-    peak = std::max(peak, std::abs(int(samples[i])));
-  int seen = gOutputPeak.load(std::memory_order_relaxed);
-  while (peak > seen && !gOutputPeak.compare_exchange_weak(seen, peak, std::memory_order_relaxed)) {
-  }
+  std::lock_guard lock(c.mutex);
+  for (int i = 0; i < len / 2 && c.samples.size() < c.limit; ++i)
+    c.samples.push_back(float(samples[i]) / 32768.0f);
 }
 
 float Clamp01(float v) {
@@ -65,8 +76,7 @@ bool AudioDevice::Open(const AudioDeviceSettings& settings) {
       d.backend_ = AudioBackend::Mixer;
       Mix_MasterVolume(MixerVolume(d.master_));
       Mix_VolumeMusic(MIX_MAX_VOLUME);
-      gOutputPeak = 0;
-      Mix_SetPostMix(MeterOutput, nullptr);
+      Mix_SetPostMix(CaptureOutput, nullptr);
       Log::Info(Cat("audio: ", SDL_GetCurrentAudioDriver(), " output, ", settings.sampleRate, " Hz stereo, ",
                     channels, " channels"));
     }
@@ -96,7 +106,7 @@ void AudioDevice::Close() {
   }
   d.backend_ = AudioBackend::Closed;
   d.master_ = 1;
-  gOutputPeak = 0;
+  OutputCapture().on = false;
 }
 
 void AudioDevice::SetMasterVolume(float volume) {
@@ -149,12 +159,22 @@ int AudioDevice::mixChannels() const {
   return hasOutput() ? int(channelOwner_.size()) : 0;
 }
 
-float AudioDevice::outputPeak() const {
-  return float(gOutputPeak.load(std::memory_order_relaxed)) / 32768.0f;
+void AudioDevice::StartCapture(float maxSeconds) {
+  Capture& c = OutputCapture();
+  std::lock_guard lock(c.mutex);
+  c.samples.clear();
+  c.limit = maxSeconds > 0 ? std::size_t(double(maxSeconds) * sampleRate_) * 2 : 0;
+  c.samples.reserve(c.limit);
+  c.on = hasOutput();
 }
 
-void AudioDevice::ResetOutputPeak() {
-  gOutputPeak = 0;
+std::vector<float> AudioDevice::StopCapture() {
+  Capture& c = OutputCapture();
+  c.on = false;
+  std::lock_guard lock(c.mutex);
+  std::vector<float> out;
+  out.swap(c.samples);
+  return out;
 }
 
 int AudioDevice::FreeChannel() {

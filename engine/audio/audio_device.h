@@ -2,7 +2,7 @@
 // The process-wide audio output. Open() starts the real mixer (SDL2_mixer, 44.1 kHz stereo) or, when no
 // sound device can be had, a null backend that keeps every piece of state (voices, volumes, pause, end of
 // play after the clip's length) without making sound, so the game runs the same with or without audio.
-// Closed behaves like the null backend. Main thread only, except outputPeak().
+// Closed behaves like the null backend. Main thread only.
 //
 //   AudioDevice::Open();                      // once at start
 //   AudioDevice::Get().SetMasterVolume(0.5);  // the listener volume, scales everything
@@ -51,9 +51,10 @@ class AudioDevice {
   int activeVoices() const;  // voices started and not yet ended (paused ones count)
   int mixChannels() const;   // effect channels allocated (0 without a mixer)
 
-  // Largest absolute sample (0..1) the mixer has output since the last reset; safe from any thread.
-  float outputPeak() const;
-  void ResetOutputPeak();
+  // Records what the mixer outputs (interleaved stereo, -1..1) from now on, up to maxSeconds; for tests
+  // and tools that check what was heard. Nothing is recorded without a mixer.
+  void StartCapture(float maxSeconds);
+  std::vector<float> StopCapture();
 
   AudioDevice(const AudioDevice&) = delete;
   AudioDevice& operator=(const AudioDevice&) = delete;

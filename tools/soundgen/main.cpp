@@ -56,7 +56,7 @@ int Generate(const fs::path& dir, const std::vector<std::string>& only) {
 }
 
 int MeasureDir(const fs::path& dir) {
-  std::printf("%-11s %7s %8s %8s %8s %8s %8s %8s %8s %9s\n", "file", "length", "peak", "rms", "LUFS-I",
+  std::printf("%-11s %8s %9s %9s %8s %8s %8s %7s %6s %8s\n", "file", "length", "peak", "rms", "LUFS-I",
               "LUFS-M", "dc", "edges", "seam", "seam-dB");
   int failures = 0;
   for (const SoundSpec& spec : Sounds()) {
@@ -70,12 +70,17 @@ int MeasureDir(const fs::path& dir) {
       continue;
     }
     Levels m = Measure(decoded->pcm);
-    // Edges: the larger of the first and last |sample|. Seam: the step from the last sample to the first,
-    // as a multiple of the sound's 99.9th-percentile step (below 1 is as smooth as the music itself).
+    // edges: the larger of the first and last |sample| (effects should start and end at silence).
+    // seam (loops only): the step from the last sample to the first, as a multiple of the music's
+    // 99.9th-percentile step (below 1 is as smooth as the music itself); seam-dB: the level of the last
+    // 20 ms against the first 20 ms.
     float edges = std::max(m.edgeStart, m.edgeEnd);
-    float seam = m.typicalStep > 0 ? m.seamJump / m.typicalStep : 0;
-    std::printf("%-11s %6.3fs %6.2fdB %6.2fdB %8.2f %8.2f %8.5f %8.4f %8.2f %8.2fdB\n", spec.file, m.seconds,
-                m.peakDb, m.rmsDb, m.integratedLufs, m.momentaryMaxLufs, m.dc, edges, seam, m.seamLevelDb);
+    std::printf("%-11s %7.3fs %7.2fdB %7.2fdB %8.2f %8.2f %8.5f %7.4f", spec.file, m.seconds, m.peakDb,
+                m.rmsDb, m.integratedLufs, m.momentaryMaxLufs, m.dc, edges);
+    if (spec.music)
+      std::printf(" %6.2f %6.1fdB\n", m.typicalStep > 0 ? m.seamJump / m.typicalStep : 0.0f, m.seamLevelDb);
+    else
+      std::printf(" %6s %8s\n", "-", "-");
   }
   return failures ? 1 : 0;
 }

@@ -18,7 +18,10 @@ using engine::AudioSource;
 
 class AudioOutputTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(AudioDevice::Open()) << "needs SDL's dummy audio driver"; }
+  void SetUp() override {
+    sftest::UseDummyAudioDriver();
+    ASSERT_TRUE(AudioDevice::Open());
+  }
   void TearDown() override { AudioDevice::Close(); }
 
   static void Wait(float seconds) { std::this_thread::sleep_for(std::chrono::duration<float>(seconds)); }

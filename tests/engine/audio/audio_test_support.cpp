@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -13,7 +14,12 @@
 namespace sftest {
 
 std::filesystem::path ShippedAudioDir() {
-  return BuildRoot() / "generated/BundleRes/Audio";
+  if (std::getenv("SF_BUILD_ROOT")) return BuildRoot() / "generated/BundleRes/Audio";
+  return SF_GENERATED_AUDIO_DIR;
+}
+
+void UseDummyAudioDriver() {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);  // tests never play on a real sound card, even when run by hand
 }
 
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file) {
@@ -40,6 +46,7 @@ std::vector<std::uint8_t> ToneMp3(float seconds, float hz, float amplitude, bool
 }
 
 void AudioFixture::SetUp() {
+  UseDummyAudioDriver();
   engine::AudioDeviceSettings settings;
   settings.forceNull = !mixer();
   bool output = engine::AudioDevice::Open(settings);

@@ -14,6 +14,8 @@
 namespace sftest {
 
 std::filesystem::path ShippedAudioDir();
+// Points SDL at its dummy driver unless a driver was chosen: the mixing is real, no sound card is needed.
+void UseDummyAudioDriver();
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file);
 std::vector<std::uint8_t> ShippedSound(const std::string& name);
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <string>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/mixer_data.h"
@@ -58,7 +59,7 @@ bool AudioDevice::Open(const AudioDeviceSettings& settings) {
   AudioDevice& d = Get();
   if (d.backend_ != AudioBackend::Closed) return d.hasOutput();
   d.sampleRate_ = settings.sampleRate;
-  const char* why = "turned off";
+  std::string why;
   if (!settings.forceNull) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       why = SDL_GetError();
@@ -83,7 +84,10 @@ bool AudioDevice::Open(const AudioDeviceSettings& settings) {
   }
   if (d.backend_ == AudioBackend::Mixer) return true;
   d.backend_ = AudioBackend::Null;
-  Log::Warning(Cat("audio: no sound output (", why, "); playing silently"));
+  if (settings.forceNull)
+    Log::Info("audio: sound output turned off; playing silently");
+  else
+    Log::Warning(Cat("audio: no sound output (", why, "); playing silently"));
   return false;
 }
 

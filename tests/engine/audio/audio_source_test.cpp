@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "tests/engine/audio/audio_test_support.h"
@@ -188,13 +189,30 @@ TEST_P(AudioSourceTest, ClosingTheDeviceEndsEverySoundAndResetsTheMasterVolume) 
 INSTANTIATE_TEST_SUITE_P(Backends, AudioSourceTest,
                          ::testing::Values(AudioBackend::Mixer, AudioBackend::Null), sftest::BackendName);
 
+// Without a sound device the game carries on silently, with one warning saying why.
+TEST(NullAudio, NoSoundDeviceMeansTheSilentBackendAndOneWarning) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  sftest::LogCapture log;
+  EXPECT_FALSE(engine::AudioDevice::Open());
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  EXPECT_EQ(engine::AudioDevice::Get().backend(), AudioBackend::Null);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "no sound output"));
+
+  AudioSource source;
+  auto clip = AudioClip::FromMp3(sftest::ShippedSound("Score.mp3"), "Score", false);
+  ASSERT_TRUE(clip);
+  source.PlayOneShot(clip);
+  EXPECT_TRUE(source.isPlaying());
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);  // once, not per sound
+  engine::AudioDevice::Close();
+}
+
 // The silent backend ends a one-shot once its clip's length has passed on the device clock.
 TEST(NullAudio, AOneShotEndsAfterItsClipsLength) {
-  sftest::LogCapture log;
   engine::AudioDeviceSettings settings;
   settings.forceNull = true;
   EXPECT_FALSE(engine::AudioDevice::Open(settings));
-  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
   auto eat = AudioClip::FromMp3(sftest::ShippedSound("Eat.mp3"), "Eat", false);
   ASSERT_TRUE(eat);
   AudioSource source;

@@ -2,7 +2,7 @@
 // The process-wide audio output. Open() starts the real mixer (SDL2_mixer, 44.1 kHz stereo) or, when no
 // sound device can be had, a null backend that keeps every piece of state (voices, volumes, pause, end of
 // play after the clip's length) without making sound, so the game runs the same with or without audio.
-// Closed behaves like the null backend. Main thread only.
+// Closed behaves like the null backend. Main thread only; close it before anything calls SDL_Quit().
 //
 //   AudioDevice::Open();                      // once at start
 //   AudioDevice::Get().SetMasterVolume(0.5);  // the listener volume, scales everything
@@ -29,7 +29,8 @@ struct AudioDeviceSettings {
 
 class AudioDevice {
  public:
-  // Returns true when real output is running; false means the null backend (a warning is logged).
+  // Returns true when real output is running; false means the null backend (with a warning that says why,
+  // unless settings.forceNull asked for it).
   // Opening an open device changes nothing and reports what is running.
   static bool Open(const AudioDeviceSettings& settings = {});
   // Stops every voice, frees every clip's decoded data and resets volumes: the state of a fresh process.

@@ -111,6 +111,7 @@ class GlDevice final : public RenderDevice {
   GlTargetData* UseTarget(const RenderTexture& target);
   void ApplySampling(GLuint texture, const TextureBase& source);
   void AllocateDefaultFramebuffer(int width, int height);
+  void ClearNewFramebuffer();
   GLuint DefaultFramebuffer() const { return context_->hasWindow() ? 0 : defaultFramebuffer_; }
 
   // Programs (gl_program.cpp).

@@ -182,6 +182,7 @@ GlTargetData* GlDevice::UseTarget(const RenderTexture& target) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, d->depth);
   }
   GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  if (status == GL_FRAMEBUFFER_COMPLETE) ClearNewFramebuffer();
   glBindFramebuffer(GL_FRAMEBUFFER, boundFramebuffer_);
   if (status != GL_FRAMEBUFFER_COMPLETE) {
     ErrorOnce(Cat("RenderTexture '", target.name, "' (", target.width(), "x", target.height(),
@@ -190,6 +191,20 @@ GlTargetData* GlDevice::UseTarget(const RenderTexture& target) {
   }
   d->valid = true;
   return d;
+}
+
+// Fresh buffers start as transparent black with depth 1, not whatever the driver left there.
+void GlDevice::ClearNewFramebuffer() {
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  stateCache_.known = false;
+  glClearColor(0, 0, 0, 0);
+  if (context_->gles())
+    glClearDepthf(1.0f);
+  else
+    glClearDepth(1.0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
 void GlDevice::AllocateDefaultFramebuffer(int width, int height) {
@@ -206,6 +221,7 @@ void GlDevice::AllocateDefaultFramebuffer(int width, int height) {
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, defaultColor_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, defaultDepth_);
   GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  if (status == GL_FRAMEBUFFER_COMPLETE) ClearNewFramebuffer();
   if (status != GL_FRAMEBUFFER_COMPLETE)
     Log::Error(Cat("Headless framebuffer ", width, "x", height, " incomplete (0x", std::hex, status, ")"));
   glBindFramebuffer(GL_FRAMEBUFFER, boundFramebuffer_);

@@ -96,6 +96,14 @@ bool Near(const engine::Color& a, const engine::Color& b, float tolerance) {
          std::fabs(a.b - b.b) <= tolerance && std::fabs(a.a - b.a) <= tolerance;
 }
 
+std::vector<engine::DrawRecord> MeshDraws(const engine::RenderDevice& device) {
+  std::vector<engine::DrawRecord> out;
+  for (const auto& r : device.drawRecords())
+    if (r.kind == engine::DrawRecord::Kind::Mesh || r.kind == engine::DrawRecord::Kind::Instanced)
+      out.push_back(r);
+  return out;
+}
+
 int CountRegions(const engine::Texture& image, const engine::Color& color) {
   const int w = image.width(), h = image.height();
   std::vector<char> seen(size_t(w) * size_t(h), 0);

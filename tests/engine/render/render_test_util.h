@@ -6,6 +6,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -47,9 +48,13 @@ engine::Matrix4x4 Translation(float x, float y, float z);
 engine::Matrix4x4 TranslationScale(float x, float y, float z, float scale);
 
 bool Near(const engine::Color& a, const engine::Color& b, float tolerance = 0.02f);
-#define EXPECT_COLOR_NEAR(actual, expected)                                                                 \
-  EXPECT_PRED2([](const engine::Color& a, const engine::Color& b) { return ::sftest::Near(a, b); }, actual, \
-               expected)
+#define EXPECT_COLOR_NEAR(actual, expected)                                                      \
+  EXPECT_PRED2([](const engine::Color& lhsColor,                                                 \
+                  const engine::Color& rhsColor) { return ::sftest::Near(lhsColor, rhsColor); }, \
+               actual, expected)
+
+// This frame's mesh draws (instanced or not), without clears and blits.
+std::vector<engine::DrawRecord> MeshDraws(const engine::RenderDevice& device);
 
 // Counts 4-connected regions of pixels whose colour is near `color`.
 int CountRegions(const engine::Texture& image, const engine::Color& color);

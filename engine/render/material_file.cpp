@@ -75,7 +75,7 @@ std::string ReadProperty(Material& material, const std::string& key, const Json&
     material.SetVector(id, v);
   } else if (type == "matrix") {
     if (!inner.is_array() || inner.size() != 16) return "matrix needs 16 numbers";
-    Matrix4x4 m;
+    Matrix4x4 m = Matrix4x4::identity();
     for (size_t i = 0; i < 16; ++i) {
       if (!inner[i].is_number()) return "matrix needs 16 numbers";
       m.m[i] = ToFloat(inner[i]);

@@ -14,18 +14,6 @@ namespace {
 
 std::atomic<uint64_t> g_nextSerial{1};
 
-Matrix4x4 Multiply(const Matrix4x4& a, const Matrix4x4& b) {
-  Matrix4x4 r;
-  for (int c = 0; c < 4; ++c)
-    for (int row = 0; row < 4; ++row) {
-      float sum = 0;
-      for (int k = 0; k < 4; ++k)
-        sum += a.m[k * 4 + row] * b.m[c * 4 + k];
-      r.m[c * 4 + row] = sum;
-    }
-  return r;
-}
-
 }  // namespace
 
 const char* DeviceBackendName(DeviceBackend backend) {
@@ -119,7 +107,7 @@ void RenderDevice::Clear(bool clearColor, bool clearDepth, const Color& color, f
 void RenderDevice::SetViewProjection(const Matrix4x4& view, const Matrix4x4& projection) {
   view_ = view;
   projection_ = projection;
-  viewProjection_ = Multiply(projection, view);
+  viewProjection_ = projection * view;
 }
 
 void RenderDevice::SetMaxInstancesPerDraw(int limit) {
@@ -203,7 +191,7 @@ void RenderDevice::DrawMeshInstanced(const Mesh& mesh, int subMesh, const Materi
     stats_.gpuDrawCalls += batches;
     stats_.instances += count;
     Record(DrawRecord::Kind::Instanced, &mesh, subMesh, &material, p, count, batches,
-           count ? matrices[0] : Matrix4x4{});
+           count ? matrices[0] : Matrix4x4::identity());
     for (int start = 0; start < count; start += maxInstances_) {
       int n = std::min(maxInstances_, count - start);
       OnDraw({&mesh, subMesh, &material, p, block, true, matrices.subspan(size_t(start), size_t(n)), start});
@@ -229,7 +217,7 @@ void RenderDevice::Blit(const TextureBase* source, RenderTexture* dest, const Ma
   }
   SetRenderTarget(dest);
   ++stats_.blits;
-  Record(DrawRecord::Kind::Blit, nullptr, 0, material, material ? pass : 0, 1, 1, Matrix4x4{});
+  Record(DrawRecord::Kind::Blit, nullptr, 0, material, material ? pass : 0, 1, 1, Matrix4x4::identity());
   OnBlit(source, dest, material, pass);
 }
 

@@ -59,8 +59,8 @@ struct DrawRecord {
   std::string lightMode;
   int instanceCount = 0;  // 1 for DrawMesh
   int batches = 0;        // GPU draw calls made for it (instanced draws split above the limit)
-  Matrix4x4 matrix;       // the object matrix; the first instance's for instanced draws
-  const RenderTexture* target = nullptr;  // null: the default framebuffer
+  Matrix4x4 matrix = Matrix4x4::identity();  // the object matrix; the first instance's for instanced draws
+  const RenderTexture* target = nullptr;     // null: the default framebuffer
 };
 
 struct FrameStats {
@@ -194,7 +194,8 @@ class RenderDevice {
   int maxInstances_ = 1023;
   RenderTexture* target_ = nullptr;
   RectInt viewport_;
-  Matrix4x4 view_, projection_, viewProjection_;
+  Matrix4x4 view_ = Matrix4x4::identity(), projection_ = Matrix4x4::identity(),
+            viewProjection_ = Matrix4x4::identity();
   bool recording_ = false;
   std::vector<DrawRecord> records_;
   FrameStats stats_;

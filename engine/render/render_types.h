@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/render/render_math.h"
+#include "engine/math/color.h"
+#include "engine/math/matrix4x4.h"
+#include "engine/math/vector.h"
 
 namespace engine {
 

@@ -264,7 +264,7 @@ class ShaderParser {
     } else if (type == "matrix") {
       if (!args.empty()) return Fail(number, "matrix property takes no default (identity)");
       info.type = PropertyType::Matrix;
-      info.defaultValue = Matrix4x4{};
+      info.defaultValue = Matrix4x4::identity();
     } else {
       return Fail(number,
                   Cat("unknown property type '", type, "' (float, int, color, vector, texture, matrix)"));

@@ -107,7 +107,7 @@ class PropertyAccess {
   }
   Vector4 GetVector(int id) const { return GetAs<Vector4>(id, Vector4{}); }
   Color GetColor(int id) const { return ToColor(GetAs<Vector4>(id, Vector4{})); }
-  Matrix4x4 GetMatrix(int id) const { return GetAs<Matrix4x4>(id, Matrix4x4{}); }
+  Matrix4x4 GetMatrix(int id) const { return GetAs<Matrix4x4>(id, Matrix4x4::identity()); }
   std::shared_ptr<TextureBase> GetTexture(int id) const {
     return GetAs<std::shared_ptr<TextureBase>>(id, nullptr);
   }

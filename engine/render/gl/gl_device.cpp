@@ -302,8 +302,8 @@ void GlDevice::OnDraw(const DrawChunk& chunk) {
   if (range.count == 0 || chunk.matrices.empty()) return;
   ApplyState(shader.pass(chunk.pass).state);
   glUseProgram(program->id);
-  ApplyUniforms(*program, chunk.material, chunk.block, chunk.instanced ? Matrix4x4{} : chunk.matrices[0],
-                false, nullptr);
+  ApplyUniforms(*program, chunk.material, chunk.block,
+                chunk.instanced ? Matrix4x4::identity() : chunk.matrices[0], false, nullptr);
   glBindVertexArray(mesh->vao);
   const void* offset = reinterpret_cast<const void*>(range.offset);
   if (!chunk.instanced) {
@@ -358,7 +358,7 @@ void GlDevice::DrawFullscreen(const Material& material, int pass, const TextureB
   state.zTest = CompareFunction::Always;
   ApplyState(state);
   glUseProgram(program->id);
-  ApplyUniforms(*program, &material, nullptr, Matrix4x4{}, true, source);
+  ApplyUniforms(*program, &material, nullptr, Matrix4x4::identity(), true, source);
   glBindVertexArray(triangle->vao);
   glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
   glBindVertexArray(0);

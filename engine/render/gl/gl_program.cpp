@@ -11,7 +11,7 @@ namespace engine::gl {
 
 namespace {
 
-const Matrix4x4 kIdentity{};
+const Matrix4x4 kIdentity = Matrix4x4::identity();
 
 std::string ShaderLog(GLuint object, bool program) {
   GLint length = 0;

@@ -99,9 +99,9 @@ TEST(NullDeviceTest, RefusesWhatTheGpuBackendsRefuseAndCannotReadPixels) {
   auto mesh = sftest::ClipQuad(0, 0, 1, 1);
   std::vector<Matrix4x4> one(1);
   device->BeginFrame();
-  device->DrawMesh(*mesh, 0, noShader, 0, Matrix4x4{});
+  device->DrawMesh(*mesh, 0, noShader, 0, Matrix4x4::identity());
   device->DrawMeshInstanced(*mesh, 0, plain, 0, one);  // instancing off
-  device->DrawMesh(*mesh, 1, plain, 0, Matrix4x4{});
+  device->DrawMesh(*mesh, 1, plain, 0, Matrix4x4::identity());
   EXPECT_TRUE(device->drawRecords().empty());
   EXPECT_EQ(log.Count(LogLevel::Error), 3);
 
@@ -146,7 +146,7 @@ TEST(DeviceCreationTest, WindowBackendDrawsAndReadsItsBackBuffer) {
     device->Clear(true, true, {0, 0, 1, 1});
     Material material(MustParse(sftest::kColorShader));
     material.SetColor("_Color", {1, 1, 0, 1});
-    device->DrawMesh(*sftest::ClipQuad(-1, -1, 0, 0), 0, material, 0, Matrix4x4{});
+    device->DrawMesh(*sftest::ClipQuad(-1, -1, 0, 0), 0, material, 0, Matrix4x4::identity());
     Texture image;
     ASSERT_TRUE(device->ReadPixels(nullptr, image));
     EXPECT_COLOR_NEAR(image.GetPixel(4, 4), (Color{1, 1, 0, 1}));
@@ -184,12 +184,12 @@ void main() { fragColor = texture(_MainTex, vec2(0.5)); }
     auto other = CreateRenderDevice(s);
     ASSERT_NE(other, nullptr);
     other->BeginFrame();
-    other->DrawMesh(*mesh, 0, material, 0, Matrix4x4{});
+    other->DrawMesh(*mesh, 0, material, 0, Matrix4x4::identity());
     Texture image;
     ASSERT_TRUE(other->ReadPixels(nullptr, image));
     EXPECT_COLOR_NEAR(image.GetPixel(2, 2), (Color{0, 1, 0, 1}));
   }  // the other device is gone; the mesh, texture and shader still hold its GPU copies
-  device().DrawMesh(*mesh, 0, material, 0, Matrix4x4{});
+  device().DrawMesh(*mesh, 0, material, 0, Matrix4x4::identity());
   Texture image;
   ASSERT_TRUE(device().ReadPixels(nullptr, image));
   EXPECT_COLOR_NEAR(image.GetPixel(8, 8), (Color{0, 1, 0, 1}));

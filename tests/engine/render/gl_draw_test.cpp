@@ -39,8 +39,8 @@ TEST_P(DrawTest, ClockwiseTriangleIsFrontFacingAndLandsOnItsPixels) {
   backFacing.SetVertices({{1, 1, 0}, {-1, 1, 0}, {1, -1, 0}});
   backFacing.SetTriangles({0, 1, 2});
   auto material = ColorMaterial(kRed);
-  device().DrawMesh(triangle, 0, *material, 0, Matrix4x4{});
-  device().DrawMesh(backFacing, 0, *material, 0, Matrix4x4{});  // Cull=Back drops it
+  device().DrawMesh(triangle, 0, *material, 0, Matrix4x4::identity());
+  device().DrawMesh(backFacing, 0, *material, 0, Matrix4x4::identity());  // Cull=Back drops it
   Texture image = ReadScreen();
   ASSERT_EQ(image.width(), 64);
   EXPECT_COLOR_NEAR(image.GetPixel(4, 4), kRed);
@@ -66,11 +66,11 @@ TEST_P(DrawTest, VertexColoursDefaultToWhiteAndObjectMatrixMovesTheMesh) {
 TEST_P(DrawTest, ChangedMeshIsUploadedAgain) {
   auto quad = ClipQuad(-1, -1, 0, 0);
   auto material = ColorMaterial(kGreen);
-  device().DrawMesh(*quad, 0, *material, 0, Matrix4x4{});
+  device().DrawMesh(*quad, 0, *material, 0, Matrix4x4::identity());
   EXPECT_COLOR_NEAR(ReadScreen().GetPixel(16, 16), kGreen);
   quad->SetVertices({{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}});
   device().Clear(true, true, kBlack);
-  device().DrawMesh(*quad, 0, *material, 0, Matrix4x4{});
+  device().DrawMesh(*quad, 0, *material, 0, Matrix4x4::identity());
   Texture image = ReadScreen();
   EXPECT_COLOR_NEAR(image.GetPixel(16, 16), kBlack);
   EXPECT_COLOR_NEAR(image.GetPixel(48, 48), kGreen);
@@ -80,8 +80,8 @@ TEST_P(DrawTest, DepthTestKeepsTheNearerSurface) {
   auto nearQuad = ClipQuad(-1, -1, 0.5f, 0.5f, -0.5f);
   auto farQuad = ClipQuad(-0.5f, -0.5f, 1, 1, 0.5f);
   auto red = ColorMaterial(kRed), blue = ColorMaterial(kBlue);
-  device().DrawMesh(*nearQuad, 0, *red, 0, Matrix4x4{});
-  device().DrawMesh(*farQuad, 0, *blue, 0, Matrix4x4{});
+  device().DrawMesh(*nearQuad, 0, *red, 0, Matrix4x4::identity());
+  device().DrawMesh(*farQuad, 0, *blue, 0, Matrix4x4::identity());
   Texture image = ReadScreen();
   EXPECT_COLOR_NEAR(image.GetPixel(32, 32), kRed);  // overlap: near wins though drawn first
   EXPECT_COLOR_NEAR(image.GetPixel(60, 60), kBlue);
@@ -106,15 +106,15 @@ void main() { fragColor = mix(_Declared, _GlobalTint, _Mix); }
   Shader::SetGlobalFloat("_Mix", 1.0f);
   MaterialPropertyBlock block;
   block.SetFloat("_Mix", 0.0f);  // block beats global: shows the shader default of _Declared
-  device().DrawMesh(*left, 0, material, 0, Matrix4x4{});
-  device().DrawMesh(*right, 0, material, 0, Matrix4x4{}, &block);
+  device().DrawMesh(*left, 0, material, 0, Matrix4x4::identity());
+  device().DrawMesh(*right, 0, material, 0, Matrix4x4::identity(), &block);
   Texture image = ReadScreen();
   EXPECT_COLOR_NEAR(image.GetPixel(16, 32), kGreen);
   EXPECT_COLOR_NEAR(image.GetPixel(48, 32), kBlue);
 
   material.SetColor("_Declared", kRed);  // material beats the shader default
   Shader::SetGlobalFloat("_Mix", 0.0f);  // a changed global is seen by the next draw
-  device().DrawMesh(*left, 0, material, 0, Matrix4x4{});
+  device().DrawMesh(*left, 0, material, 0, Matrix4x4::identity());
   EXPECT_COLOR_NEAR(ReadScreen().GetPixel(16, 32), kRed);
 }
 
@@ -139,7 +139,7 @@ void main() { fragColor = _MainTex_TexelSize.z == 2.0 ? texture(_MainTex, v_uv) 
   Material material(shader);
   material.SetTexture("_MainTex", texture);
   auto quad = ClipQuad(-1, -1, 1, 1);
-  device().DrawMesh(*quad, 0, material, 0, Matrix4x4{});
+  device().DrawMesh(*quad, 0, material, 0, Matrix4x4::identity());
   Texture image = ReadScreen();
   EXPECT_COLOR_NEAR(image.GetPixel(8, 8), kRed);
   EXPECT_COLOR_NEAR(image.GetPixel(56, 8), kGreen);
@@ -147,17 +147,17 @@ void main() { fragColor = _MainTex_TexelSize.z == 2.0 ? texture(_MainTex, v_uv) 
   EXPECT_COLOR_NEAR(image.GetPixel(56, 56), kWhite);
 
   texture->SetPixel(0, 0, kBlack);
-  device().DrawMesh(*quad, 0, material, 0, Matrix4x4{});
+  device().DrawMesh(*quad, 0, material, 0, Matrix4x4::identity());
   EXPECT_COLOR_NEAR(ReadScreen().GetPixel(8, 8), kRed) << "no upload before Apply";
   texture->Apply();
-  device().DrawMesh(*quad, 0, material, 0, Matrix4x4{});
+  device().DrawMesh(*quad, 0, material, 0, Matrix4x4::identity());
   EXPECT_COLOR_NEAR(ReadScreen().GetPixel(8, 8), kBlack);
 
   // Without the texture the declared default (white) is sampled.
   Material bare(shader);
   auto small = std::make_shared<Texture>(4, 4);
   material.SetTexture("_MainTex", small);  // texel size 4: the shader shows magenta
-  device().DrawMesh(*quad, 0, material, 0, Matrix4x4{});
+  device().DrawMesh(*quad, 0, material, 0, Matrix4x4::identity());
   EXPECT_COLOR_NEAR(ReadScreen().GetPixel(8, 8), (Color{1, 0, 1, 1}));
 }
 
@@ -165,7 +165,7 @@ TEST_P(DrawTest, ViewportLimitsClearsAndDraws) {
   device().SetViewport({0, 0, 32, 32});
   device().Clear(true, true, kBlue);
   auto quad = ClipQuad(0, 0, 1, 1);
-  device().DrawMesh(*quad, 0, *ColorMaterial(kRed), 0, Matrix4x4{});
+  device().DrawMesh(*quad, 0, *ColorMaterial(kRed), 0, Matrix4x4::identity());
   Texture image = ReadScreen();
   EXPECT_COLOR_NEAR(image.GetPixel(4, 4), kBlue);
   EXPECT_COLOR_NEAR(image.GetPixel(24, 24), kRed);  // upper-right quarter of the viewport

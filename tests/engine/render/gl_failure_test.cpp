@@ -20,7 +20,7 @@ class FailureTest : public sftest::GpuTest {
   void ExpectNormalFrame() {
     Material good(MustParse(sftest::kColorShader));
     good.SetColor("_Color", kRed);
-    device().DrawMesh(*sftest::ClipQuad(0, -1, 1, 1), 0, good, 0, Matrix4x4{});
+    device().DrawMesh(*sftest::ClipQuad(0, -1, 1, 1), 0, good, 0, Matrix4x4::identity());
     Texture image;
     ASSERT_TRUE(device().ReadPixels(nullptr, image));
     EXPECT_COLOR_NEAR(image.GetPixel(48, 32), kRed);
@@ -44,7 +44,7 @@ void main() {
 }
 )");
   Material broken(shader);
-  device().DrawMesh(*left_, 0, broken, 0, Matrix4x4{});
+  device().DrawMesh(*left_, 0, broken, 0, Matrix4x4::identity());
   EXPECT_EQ(log_.Count(LogLevel::Error), 1);
   EXPECT_FALSE(device().PrepareShader(*shader));  // adds the instanced variant's failure
   EXPECT_EQ(log_.Count(LogLevel::Error), 2);
@@ -57,7 +57,7 @@ TEST_P(FailureTest, MaterialWithMissingShaderDrawsNothing) {
   auto material = LoadMaterial(R"({"shader": "Test/NotThere"})", "food.mat");
   ASSERT_NE(material, nullptr);
   EXPECT_TRUE(log_.Contains(LogLevel::Error, "food.mat: shader 'Test/NotThere' not found"));
-  device().DrawMesh(*left_, 0, *material, 0, Matrix4x4{});
+  device().DrawMesh(*left_, 0, *material, 0, Matrix4x4::identity());
   EXPECT_TRUE(log_.Contains(LogLevel::Error, "material 'food' has no shader"));
   ExpectNormalFrame();
 }
@@ -82,7 +82,7 @@ void main() { fragColor = texture(_MainTex, v_uv); }
   Shader::Unregister("Test/Tex");
   ASSERT_NE(material, nullptr);
   EXPECT_TRUE(log_.Contains(LogLevel::Error, "texture 'Sprites/gone.png' for _MainTex not found"));
-  device().DrawMesh(*left_, 0, *material, 0, Matrix4x4{});
+  device().DrawMesh(*left_, 0, *material, 0, Matrix4x4::identity());
   Texture image;
   ASSERT_TRUE(device().ReadPixels(nullptr, image));
   EXPECT_COLOR_NEAR(image.GetPixel(16, 32), kWhite);
@@ -93,14 +93,14 @@ TEST_P(FailureTest, BrokenMeshesAndBadIndicesAreRefused) {
   Mesh outOfRange("outOfRange");
   outOfRange.SetVertices({{-1, -1, 0}, {-1, 1, 0}, {0, -1, 0}});
   outOfRange.SetTriangles({0, 1, 7});
-  device().DrawMesh(outOfRange, 0, material, 0, Matrix4x4{});
+  device().DrawMesh(outOfRange, 0, material, 0, Matrix4x4::identity());
   Mesh shortStream("shortStream");
   shortStream.SetVertices({{-1, -1, 0}, {-1, 1, 0}, {0, -1, 0}});
   shortStream.SetNormals({{0, 0, -1}});
   shortStream.SetTriangles({0, 1, 2});
-  device().DrawMesh(shortStream, 0, material, 0, Matrix4x4{});
-  device().DrawMesh(*left_, 3, material, 0, Matrix4x4{});
-  device().DrawMesh(*left_, 0, material, 5, Matrix4x4{});
+  device().DrawMesh(shortStream, 0, material, 0, Matrix4x4::identity());
+  device().DrawMesh(*left_, 3, material, 0, Matrix4x4::identity());
+  device().DrawMesh(*left_, 0, material, 5, Matrix4x4::identity());
   EXPECT_TRUE(log_.Contains(LogLevel::Error, "Mesh 'outOfRange': sub-mesh 0 uses vertex 7 of 3; not drawn"));
   EXPECT_TRUE(log_.Contains(LogLevel::Error, "Mesh 'shortStream': 1 normals for 3 vertices"));
   EXPECT_TRUE(log_.Contains(LogLevel::Error, "mesh 'quad' has no sub-mesh 3"));
@@ -110,7 +110,7 @@ TEST_P(FailureTest, BrokenMeshesAndBadIndicesAreRefused) {
   // Fixing the mesh makes it drawable again.
   outOfRange.SetTriangles({0, 1, 2});
   material.SetColor("_Color", kWhite);
-  device().DrawMesh(outOfRange, 0, material, 0, Matrix4x4{});
+  device().DrawMesh(outOfRange, 0, material, 0, Matrix4x4::identity());
   Texture image;
   ASSERT_TRUE(device().ReadPixels(nullptr, image));
   EXPECT_COLOR_NEAR(image.GetPixel(4, 4), kWhite);

@@ -80,7 +80,7 @@ TEST_P(TargetTest, BlitKeepsOrientationAndReadsTheScreenOrItsOwnTarget) {
   // A marker in the lower-left quarter of the screen.
   Material colour(MustParse(sftest::kColorShader));
   colour.SetColor("_Color", kRed);
-  device().DrawMesh(*sftest::ClipQuad(-1, -1, 0, 0), 0, colour, 0, Matrix4x4{});
+  device().DrawMesh(*sftest::ClipQuad(-1, -1, 0, 0), 0, colour, 0, Matrix4x4::identity());
   RenderTexture copy(64, 64);
   device().Blit(nullptr, &copy);  // from the default framebuffer
   Texture image = Read(&copy);
@@ -160,7 +160,7 @@ TEST_P(TargetTest, ScreenshotIsAnOpaquePngWithTheTopRowFirst) {
   device().Clear(true, true, {0, 0, 0, 0});
   Material colour(MustParse(sftest::kColorShader));
   colour.SetColor("_Color", kRed);
-  device().DrawMesh(*sftest::ClipQuad(-1, -1, 0, 0), 0, colour, 0, Matrix4x4{});  // lower-left
+  device().DrawMesh(*sftest::ClipQuad(-1, -1, 0, 0), 0, colour, 0, Matrix4x4::identity());  // lower-left
   sftest::TempDir dir;
   ASSERT_TRUE(device().SaveScreenshotPNG(dir / "shots/frame.png"));
   std::ifstream file(dir / "shots/frame.png", std::ios::binary);

@@ -51,7 +51,7 @@ void GpuTest::SetUp() {
   device_->SetMaxInstancesPerDraw(1023);
   device_->SetDrawRecording(true);
   device_->BeginFrame();
-  device_->SetViewProjection(engine::Matrix4x4{}, engine::Matrix4x4{});
+  device_->SetViewProjection(engine::Matrix4x4::identity(), engine::Matrix4x4::identity());
   device_->Clear(true, true, {0, 0, 0, 1});
 }
 
@@ -83,12 +83,7 @@ engine::Matrix4x4 Translation(float x, float y, float z) {
 }
 
 engine::Matrix4x4 TranslationScale(float x, float y, float z, float scale) {
-  engine::Matrix4x4 m;
-  m.m[0] = m.m[5] = m.m[10] = scale;
-  m.m[12] = x;
-  m.m[13] = y;
-  m.m[14] = z;
-  return m;
+  return engine::Matrix4x4::Translate({x, y, z}) * engine::Matrix4x4::Scale({scale, scale, scale});
 }
 
 bool Near(const engine::Color& a, const engine::Color& b, float tolerance) {

@@ -1,0 +1,119 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace app {
+
+namespace {
+
+template <class T>
+bool ParseNumber(const char* text, T& out) {
+  const char* end = text + std::strlen(text);
+  auto [p, ec] = std::from_chars(text, end, out);
+  return ec == std::errc() && p == end;
+}
+
+}  // namespace
+
+std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& error) {
+  CommandLine cl;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&](const char*& out) -> bool {
+      if (i + 1 >= argc) {
+        error = arg + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    const char* v = nullptr;
+    auto number = [&](auto& out) -> bool {
+      if (!value(v)) return false;
+      if (!ParseNumber(v, out)) {
+        error = arg + ": not a number: " + v;
+        return false;
+      }
+      return true;
+    };
+    auto text = [&](std::string& out) -> bool {
+      if (!value(v)) return false;
+      out = v;
+      return true;
+    };
+    bool ok = true;
+    if (arg == "--headless")
+      cl.headless = true;
+    else if (arg == "--no-gpu")
+      cl.noGpu = true;
+    else if (arg == "--autoplay")
+      cl.autoplay = true;
+    else if (arg == "--help" || arg == "-h")
+      cl.help = true;
+    else if (arg == "--frames")
+      ok = number(cl.frames);
+    else if (arg == "--fixed-dt")
+      ok = number(cl.fixedDt);
+    else if (arg == "--max-fps")
+      ok = number(cl.maxFps);
+    else if (arg == "--seed")
+      ok = number(cl.seed), cl.seedGiven = true;
+    else if (arg == "--data-dir")
+      ok = text(cl.dataDir);
+    else if (arg == "--screenshot")
+      ok = text(cl.screenshot);
+    else if (arg == "--screenshot-frame")
+      ok = number(cl.screenshotFrame);
+    else if (arg == "--report")
+      ok = text(cl.report);
+    else if (arg == "--scene")
+      ok = text(cl.scene);
+    else if (arg == "--record")
+      ok = text(cl.record);
+    else if (arg == "--replay")
+      ok = text(cl.replay);
+    else if (arg == "--width")
+      ok = number(cl.width);
+    else if (arg == "--height")
+      ok = number(cl.height);
+    else {
+      error = "unknown option " + arg;
+      return std::nullopt;
+    }
+    if (!ok) return std::nullopt;
+  }
+  if (cl.width <= 0 || cl.height <= 0) {
+    error = "--width and --height must be positive";
+    return std::nullopt;
+  }
+  if (cl.fixedDt == 0 || (cl.fixedDt > 0 && cl.fixedDt > 1)) {
+    error = "--fixed-dt must be in (0, 1] seconds";
+    return std::nullopt;
+  }
+  return cl;
+}
+
+std::string Usage() {
+  return R"(usage: serpentforge [options]
+
+  --headless             no window (EGL offscreen if it works, else no GPU)
+  --no-gpu               no GPU at all: draws are only recorded
+  --frames N             run N frames, then exit (headless default: 600)
+  --fixed-dt S           every frame advances the clock by S seconds (headless default: 1/30)
+  --max-fps N            frame cap in a window (0: none; default: the game's target frame rate)
+  --seed N               seed of the random source (default 1)
+  --autoplay             a bot plays: starts games, steers, eats, revives, goes home   [not built yet]
+  --data-dir DIR         settings and logs (default: $XDG_DATA_HOME/serpentforge)
+  --screenshot PATH      write a PNG of a frame                                       [not built yet]
+  --screenshot-frame N   the frame to capture (default: the last)
+  --report PATH          write a JSON summary at exit
+  --scene NAME           start in this scene instead of booting
+  --record PATH          write the seed and every input event of the run             [not built yet]
+  --replay PATH          play a recorded run back                                    [not built yet]
+  --width W --height H   window or offscreen size (default 540 x 960)
+  --help                 this text
+)";
+}
+
+}  // namespace app

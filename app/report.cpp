@@ -1,0 +1,69 @@
+#include "app/report.h"
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/app/app.h"
+#include "engine/platform/log.h"
+
+namespace app {
+
+namespace {
+std::vector<ReportContributor>& Contributors() {
+  static std::vector<ReportContributor> list;
+  return list;
+}
+
+double Percentile(std::vector<float> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
+  return v[i];
+}
+}  // namespace
+
+void AddReportContributor(ReportContributor contributor) {
+  Contributors().push_back(std::move(contributor));
+}
+void ClearReportContributors() {
+  Contributors().clear();
+}
+
+std::string BuildReport(engine::App& app, int frames) {
+  nlohmann::ordered_json doc;
+  doc["frames"] = frames;
+  doc["scene"] = app.scenes().active().name();
+  doc["gameTime"] = app.clock().time;
+  const auto& times = app.frameTimesMs();
+  double sum = 0, worst = 0;
+  for (float t : times) {
+    sum += t;
+    worst = std::max(worst, double(t));
+  }
+  doc["frameTimeMs"] = {{"mean", times.empty() ? 0.0 : sum / double(times.size())},
+                        {"p50", Percentile(times, 0.5)},
+                        {"p95", Percentile(times, 0.95)},
+                        {"p99", Percentile(times, 0.99)},
+                        {"max", worst}};
+  std::vector<ReportField> fields;
+  for (auto& c : Contributors())
+    c(fields);
+  for (auto& [key, value] : fields) {
+    auto parsed = nlohmann::ordered_json::parse(value, nullptr, false);
+    doc[key] = parsed.is_discarded() ? nlohmann::ordered_json(value) : parsed;
+  }
+  return doc.dump(2) + "\n";
+}
+
+bool WriteReport(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  if (!out) {
+    engine::Log::Error("cannot write the report to " + path);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace app

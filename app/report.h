@@ -1,0 +1,24 @@
+#pragma once
+// The JSON summary written at exit (--report): the engine's figures plus whatever the game adds.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class App;
+}
+
+namespace app {
+
+// A contributor adds "key": value pairs; values are JSON text (a number, a string in quotes, an object).
+using ReportField = std::pair<std::string, std::string>;
+using ReportContributor = std::function<void(std::vector<ReportField>&)>;
+
+void AddReportContributor(ReportContributor contributor);
+void ClearReportContributors();
+
+// Frames, scene and frame-time statistics, then the contributors' fields.
+std::string BuildReport(engine::App& app, int frames);
+bool WriteReport(const std::string& path, const std::string& text);
+
+}  // namespace app

@@ -1,0 +1,225 @@
+#include "engine/app/app.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "engine/platform/log.h"
+
+namespace engine {
+
+namespace {
+App*& CurrentApp() {
+  static App* current = nullptr;
+  return current;
+}
+}  // namespace
+
+// ---- Clock ---------------------------------------------------------------------------------------------
+
+void Clock::Advance(double realDelta) {
+  realtimeSinceStartup += realDelta;
+  float capped = float(std::min(realDelta, double(maximumDeltaTime)));
+  unscaledDeltaTime = capped;
+  unscaledTime += capped;
+  deltaTime = capped * timeScale;
+  time += deltaTime;
+  ++frameCount;
+}
+
+Clock& Time::clock() {
+  if (App* app = App::TryCurrent()) return app->clock();
+  static Clock loose;
+  return loose;
+}
+float Time::time() {
+  return float(clock().time);
+}
+float Time::deltaTime() {
+  return clock().deltaTime;
+}
+float Time::timeScale() {
+  return clock().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+  clock().timeScale = std::max(0.0f, scale);
+}
+float Time::unscaledTime() {
+  return float(clock().unscaledTime);
+}
+float Time::unscaledDeltaTime() {
+  return clock().unscaledDeltaTime;
+}
+float Time::realtimeSinceStartup() {
+  return float(clock().realtimeSinceStartup);
+}
+int Time::frameCount() {
+  return clock().frameCount;
+}
+int Time::targetFrameRate() {
+  return clock().targetFrameRate;
+}
+void Time::SetTargetFrameRate(int fps) {
+  clock().targetFrameRate = fps;
+}
+
+// ---- App -----------------------------------------------------------------------------------------------
+
+App::App(AppOptions options) : options_(std::move(options)), rng_(options_.seed) {
+  previous_ = CurrentApp();
+  CurrentApp() = this;
+  SceneManager::SetCurrent(&scenes_);
+  if (!options_.dataDir.empty()) {
+    Log::SetFile(options_.dataDir / "logs" / "engine.log");
+    settings_.Open(options_.dataDir / "settings.json");
+  }
+  Settings::SetCurrent(&settings_);
+  std::filesystem::path sceneDir = options_.contentDir / "Scenes";
+  scenes_.SetSceneSource([sceneDir](const std::string& name) -> std::optional<std::string> {
+    std::ifstream in(sceneDir / (name + ".scene"), std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  });
+  start_ = lastFrame_ = std::chrono::steady_clock::now();
+}
+
+App::~App() {
+  scenes_.UnloadAll();
+  // Newest first; a teardown may register another (a service touched during shutdown), so pop as we go.
+  while (!teardown_.empty()) {
+    auto teardown = std::move(teardown_.back());
+    teardown_.pop_back();
+    teardown();
+  }
+  scenes_.UnloadAll();  // anything a service's teardown left behind
+  settings_.Save();
+  Settings::SetCurrent(nullptr);
+  SceneManager::SetCurrent(previous_ ? &previous_->scenes_ : nullptr);
+  if (!options_.dataDir.empty()) Log::SetFile({});
+  CurrentApp() = previous_;
+  if (previous_) Settings::SetCurrent(&previous_->settings_);
+}
+
+App& App::Current() {
+  return *CurrentApp();
+}
+App* App::TryCurrent() {
+  return CurrentApp();
+}
+
+void App::RunFrame() {
+  auto frameStart = std::chrono::steady_clock::now();
+  RunHooks(FramePhase::Input);
+
+  double real = options_.fixedDelta > 0 ? options_.fixedDelta
+                                        : std::chrono::duration<double>(frameStart - lastFrame_).count();
+  lastFrame_ = frameStart;
+  clock_.Advance(clock_.frameCount == 0 && options_.fixedDelta <= 0 ? 0.0 : real);
+
+  scenes_.RunStart();
+  scenes_.RunUpdate();
+  RunAsync();
+  scenes_.RunLateUpdate();
+  RunHooks(FramePhase::Physics);
+  RunHooks(FramePhase::Render);
+
+  scenes_.CollectDestroyed();
+  scenes_.ProcessPendingLoad();
+  RunHooks(FramePhase::EndOfFrame);
+  if (settings_.dirty() && clock_.unscaledTime - lastSettingsSave_ >= 0.2) {
+    settings_.Save();
+    lastSettingsSave_ = clock_.unscaledTime;
+  }
+
+  auto frameEnd = std::chrono::steady_clock::now();
+  frameTimes_.push_back(std::chrono::duration<float, std::milli>(frameEnd - frameStart).count());
+
+  // The desktop limits frames to the target rate; headless runs go as fast as they can.
+  if (!options_.headless && clock_.targetFrameRate > 0) {
+    auto next = frameStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                 std::chrono::duration<double>(1.0 / clock_.targetFrameRate));
+    std::this_thread::sleep_until(next);
+  }
+}
+
+void App::RunFrames(int count) {
+  for (int i = 0; i < count && !quit_; ++i)
+    RunFrame();
+}
+
+int App::AddHook(FramePhase phase, std::function<void()> hook) {
+  int handle = nextHandle_++;
+  hooks_.push_back({handle, phase, std::move(hook)});
+  return handle;
+}
+
+void App::RemoveHook(int handle) {
+  hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [&](auto& h) { return h.handle == handle; }),
+               hooks_.end());
+}
+
+void App::RunHooks(FramePhase phase) {
+  // Index loop: a hook may add or remove hooks.
+  for (size_t i = 0; i < hooks_.size(); ++i) {
+    if (hooks_[i].phase != phase) continue;
+    auto fn = hooks_[i].fn;
+    fn();
+  }
+}
+
+void App::Post(std::function<void()> action) {
+  if (!action) return;
+  std::lock_guard lock(postMutex_);
+  posted_.push_back(std::move(action));
+}
+
+int App::StartRoutine(std::function<bool()> step, const Object* owner) {
+  int handle = nextHandle_++;
+  routines_.push_back({handle, std::move(step), owner ? owner->lifeline() : nullptr});
+  return handle;
+}
+
+void App::StopRoutine(int handle) {
+  for (auto& r : routines_)
+    if (r.handle == handle) r.step = nullptr;
+}
+
+bool App::RoutineRunning(int handle) const {
+  for (auto& r : routines_)
+    if (r.handle == handle) return bool(r.step);
+  return false;
+}
+
+void App::RunAsync() {
+  std::vector<std::function<void()>> actions;
+  {
+    std::lock_guard lock(postMutex_);
+    actions.swap(posted_);
+  }
+  for (auto& a : actions)
+    a();
+
+  size_t count = routines_.size();  // routines started now take their first step next frame
+  for (size_t i = 0; i < count; ++i) {
+    Routine& r = routines_[i];
+    if (!r.step) continue;
+    if (r.owner && !r.owner->alive) {
+      r.step = nullptr;
+      continue;
+    }
+    auto step = r.step;
+    if (step()) routines_[i].step = nullptr;
+  }
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return !r.step; }),
+                  routines_.end());
+  RunHooks(FramePhase::Async);
+}
+
+void App::OnTeardown(std::function<void()> teardown) {
+  teardown_.push_back(std::move(teardown));
+}
+
+}  // namespace engine

@@ -1,0 +1,139 @@
+#pragma once
+// The app: one main loop, and the services every scene object may reach (scenes, clock, random source,
+// settings, hand-off to the main thread, multi-frame routines, teardown of single-instance services).
+//
+// The frame, in order:
+//   1. Input hooks: platform events become input state; pointer events go to the UI.
+//   2. The clock advances.
+//   3. Start for components that have not started.
+//   4. Update, objects in creation order (persistent objects first), components in the order added.
+//   5. Asynchronous steps on the main thread: posted actions, routines, async hooks (downloads, ...).
+//   6. LateUpdate, same order.
+//   7. Physics hooks: collision sync; trigger contacts that began this frame are reported.
+//   8. Render hooks: each camera through the pipeline, then the UI, then present.
+//   9. End of frame: destroyed objects are removed; a requested scene load takes place; settings are saved.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/app/random.h"
+#include "engine/app/time.h"
+#include "engine/platform/settings.h"
+#include "engine/scene/object.h"
+#include "engine/scene/scene.h"
+
+namespace engine {
+
+struct AppOptions {
+  bool headless = true;           // no window; the frame limiter is off
+  double fixedDelta = 0;          // > 0: each frame advances the clock by exactly this (deterministic runs)
+  std::filesystem::path dataDir;  // settings.json and logs/; empty: settings in memory, no log file
+  std::filesystem::path contentDir;  // holds Scenes/ (and the bundles); empty: the current folder
+  uint64_t seed = 1;
+};
+
+enum class FramePhase { Input, Async, Physics, Render, EndOfFrame };
+
+class App {
+ public:
+  explicit App(AppOptions options = {});
+  // Teardown: the active scene, the persistent objects, then the services in reverse order of creation.
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  static App& Current();
+  static App* TryCurrent();
+
+  const AppOptions& options() const { return options_; }
+  SceneManager& scenes() { return scenes_; }
+  Settings& settings() { return settings_; }
+  Clock& clock() { return clock_; }
+  Rng& random() { return rng_; }
+
+  void RunFrame();
+  void RunFrames(int count);
+  void Quit() { quit_ = true; }
+  bool quitRequested() const { return quit_; }
+
+  // Frame hooks of the engine's modules (input, physics, render, ...). Returns a handle for RemoveHook.
+  int AddHook(FramePhase phase, std::function<void()> hook);
+  void RemoveHook(int handle);
+
+  // Runs `action` on the main thread at the next asynchronous step. Safe from any thread.
+  void Post(std::function<void()> action);
+
+  // A multi-frame routine: `step` runs once per frame at the asynchronous step until it returns true.
+  // With an owner, it stops once the owner is destroyed.
+  int StartRoutine(std::function<bool()> step, const Object* owner = nullptr);
+  void StopRoutine(int handle);
+  bool RoutineRunning(int handle) const;
+
+  // Registers the teardown of a single-instance service; run in reverse order when the app ends.
+  void OnTeardown(std::function<void()> teardown);
+
+  // Real duration of each frame so far, in milliseconds (for reports and benchmarks).
+  const std::vector<float>& frameTimesMs() const { return frameTimes_; }
+
+ private:
+  void RunHooks(FramePhase phase);
+  void RunAsync();
+
+  struct Hook {
+    int handle;
+    FramePhase phase;
+    std::function<void()> fn;
+  };
+  struct Routine {
+    int handle;
+    std::function<bool()> step;
+    std::shared_ptr<Lifeline> owner;
+  };
+
+  AppOptions options_;
+  Settings settings_;
+  SceneManager scenes_;
+  Clock clock_;
+  Rng rng_;
+  std::vector<Hook> hooks_;
+  std::vector<Routine> routines_;
+  std::vector<std::function<void()>> teardown_;
+  std::mutex postMutex_;
+  std::vector<std::function<void()>> posted_;
+  std::vector<float> frameTimes_;
+  std::chrono::steady_clock::time_point start_, lastFrame_;
+  double lastSettingsSave_ = 0;
+  int nextHandle_ = 1;
+  bool quit_ = false;
+  App* previous_ = nullptr;
+};
+
+// A single-instance service created on first use and torn down with the app: class X : public Singleton<X>.
+template <class T>
+class Singleton {
+ public:
+  static T& Ins() {
+    if (!instance_) {
+      instance_ = new T();
+      if (App* app = App::TryCurrent())
+        app->OnTeardown([] {
+          delete instance_;
+          instance_ = nullptr;
+        });
+    }
+    return *instance_;
+  }
+  static bool Exists() { return instance_ != nullptr; }
+
+ protected:
+  Singleton() = default;
+  ~Singleton() = default;
+  static inline T* instance_ = nullptr;
+};
+
+}  // namespace engine

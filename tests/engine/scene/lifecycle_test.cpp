@@ -1,0 +1,204 @@
+// Component calls, their order, deferred destroy and scene changes, through a real app and frame loop.
+#include <gtest/gtest.h>
+
+#include "engine/app/app.h"
+#include "engine/scene/registry.h"
+#include "tests/engine/scene/recorder.h"
+#include "tests/support/log_capture.h"
+
+using namespace engine;
+using sftest::Journal;
+using sftest::Recorder;
+
+namespace {
+
+class Lifecycle : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Journal().clear();
+    ComponentRegistry::Global().Register<Recorder>();
+    app = std::make_unique<App>(AppOptions{.fixedDelta = 0.1});
+  }
+  void TearDown() override { app.reset(); }
+  Recorder* Make(const std::string& label, GameObject** out = nullptr) {
+    GameObject* go = GameObject::Create(label);
+    auto* r = go->AddComponent<Recorder>();
+    if (out) *out = go;
+    return r;
+  }
+  static std::vector<std::string> Take() {
+    auto j = Journal();
+    Journal().clear();
+    return j;
+  }
+  std::unique_ptr<App> app;
+};
+
+}  // namespace
+
+TEST_F(Lifecycle, AwakeAtAddStartBeforeFirstUpdateThenUpdateAndLateUpdate) {
+  GameObject* go = GameObject::Create("a");
+  auto* r = go->AddComponent<Recorder>();
+  r->label = "a";  // label is set after Awake ran under the default name
+  EXPECT_EQ(Take(), (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+  app->RunFrame();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a.Start", "a.Update", "a.LateUpdate"}));
+  app->RunFrame();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(Lifecycle, ObjectsUpdateInCreationOrderPersistentFirstComponentsInAddOrder) {
+  GameObject* first = nullptr;
+  Make("x", &first)->label = "x1";
+  first->AddComponent<Recorder>()->label = "x2";
+  GameObject* keep = nullptr;
+  Make("p", &keep)->label = "p";
+  DontDestroyOnLoad(keep);
+  app->RunFrame();
+  Take();
+  app->RunFrame();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"p.Update", "x1.Update", "x2.Update", "p.LateUpdate",
+                                              "x1.LateUpdate", "x2.LateUpdate"}));
+}
+
+TEST_F(Lifecycle, InactiveObjectsWakeOnFirstActivationAndSkipUpdates) {
+  GameObject* go = GameObject::Create("idle");
+  go->SetActive(false);
+  go->AddComponent<Recorder>()->label = "i";
+  app->RunFrame();
+  EXPECT_TRUE(Take().empty());
+  go->SetActive(true);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"i.Awake", "i.OnEnable"}));
+  go->SetActive(false);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"i.OnDisable"}));
+}
+
+TEST_F(Lifecycle, ParentDeactivationReachesChildren) {
+  GameObject* parent = GameObject::Create("parent");
+  GameObject* child = GameObject::Create("child");
+  child->transform().SetParent(&parent->transform());
+  child->AddComponent<Recorder>()->label = "c";
+  Take();
+  parent->SetActive(false);
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_TRUE(child->activeSelf());
+  EXPECT_EQ(Take(), (std::vector<std::string>{"c.OnDisable"}));
+  parent->SetActive(true);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"c.OnEnable"}));
+}
+
+TEST_F(Lifecycle, DestroyIsDeferredToTheFrameEndAndWeakRefsThenReadNull) {
+  GameObject* parent = nullptr;
+  Make("parent", &parent)->label = "p";
+  GameObject* child = GameObject::Create("child");
+  child->transform().SetParent(&parent->transform());
+  child->AddComponent<Recorder>()->label = "c";
+  WeakPtr<GameObject> weakParent = parent, weakChild = child;
+  app->RunFrame();
+  Take();
+
+  Destroy(parent);
+  EXPECT_TRUE(weakParent);  // still there until the frame ends
+  EXPECT_TRUE(parent->pendingDestroy());
+  app->RunFrame();
+  auto calls = Take();
+  // A destroyed object is not updated in the frame it was destroyed; both get OnDisable then OnDestroy.
+  EXPECT_EQ(calls, (std::vector<std::string>{"p.OnDisable", "c.OnDisable", "p.OnDestroy", "c.OnDestroy"}));
+  EXPECT_FALSE(weakParent);
+  EXPECT_FALSE(weakChild);
+  EXPECT_TRUE(weakChild.expired());
+  EXPECT_EQ(app->scenes().active().objectCount(), 0u);
+}
+
+TEST_F(Lifecycle, DestroyingOneComponentKeepsTheObject) {
+  GameObject* go = nullptr;
+  Recorder* a = Make("o", &go);
+  a->label = "a";
+  auto* b = go->AddComponent<Recorder>();
+  b->label = "b";
+  WeakPtr<Recorder> weakA = a;
+  app->RunFrame();
+  Take();
+  Destroy(a);
+  EXPECT_EQ(go->GetComponent<Recorder>(), b);
+  app->RunFrame();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"b.Update", "b.LateUpdate", "a.OnDisable", "a.OnDestroy"}));
+  EXPECT_FALSE(weakA);
+  EXPECT_EQ(go->components().size(), 1u);
+}
+
+namespace {
+class Spawner : public Component {
+  SF_COMPONENT(Spawner)
+ public:
+  int spawned = 0;
+  void Update() override {
+    if (spawned++ == 0) GameObject::Create("late")->AddComponent<Recorder>()->label = "late";
+  }
+};
+}  // namespace
+
+TEST_F(Lifecycle, ObjectsCreatedDuringUpdateStartNextFrame) {
+  GameObject::Create("s")->AddComponent<Spawner>();
+  app->RunFrame();
+  auto calls = Take();
+  EXPECT_EQ(calls, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+  app->RunFrame();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"late.Start", "late.Update", "late.LateUpdate"}));
+}
+
+TEST_F(Lifecycle, SceneChangeDestroysTheOldSceneWithOnDestroyAndKeepsPersistentObjects) {
+  app->scenes().SetSceneSource([](const std::string& name) -> std::optional<std::string> {
+    if (name == "Next")
+      return R"({"objects": [{"name": "n", "components": [{"type": "Recorder", "label": "n"}]}]})";
+    return std::nullopt;
+  });
+  GameObject* keep = nullptr;
+  Make("keep", &keep)->label = "keep";
+  DontDestroyOnLoad(keep);
+  Make("old")->label = "old";
+  WeakPtr<GameObject> weakKeep = keep;
+  app->RunFrame();
+  Take();
+
+  app->scenes().LoadScene("Next");
+  EXPECT_EQ(app->scenes().active().name(), "Untitled");  // the load waits for the frame end
+  app->RunFrame();
+  auto calls = Take();
+  auto at = [&](const std::string& s) { return std::find(calls.begin(), calls.end(), s) - calls.begin(); };
+  EXPECT_LT(at("old.OnDestroy"), long(calls.size()));
+  EXPECT_LT(at("old.OnDestroy"), at("n.Awake"));
+  EXPECT_EQ(app->scenes().active().name(), "Next");
+  EXPECT_TRUE(weakKeep);
+  ASSERT_NE(app->scenes().active().Find("n"), nullptr);
+}
+
+TEST_F(Lifecycle, MissingSceneIsLoggedAndLeavesAnEmptyScene) {
+  sftest::LogCapture log;
+  app->scenes().LoadScene("Nowhere");
+  app->RunFrame();
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "scene \"Nowhere\" not found"));
+  EXPECT_EQ(app->scenes().active().objectCount(), 0u);
+}
+
+TEST_F(Lifecycle, TeardownDestroysEverythingAndRunsServiceTeardownInReverse) {
+  Make("a")->label = "a";
+  std::vector<int> order;
+  app->OnTeardown([&] { order.push_back(1); });
+  app->OnTeardown([&] { order.push_back(2); });
+  app->RunFrame();
+  Take();
+  app.reset();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a.OnDisable", "a.OnDestroy"}));
+  EXPECT_EQ(order, (std::vector<int>{2, 1}));
+}
+
+TEST_F(Lifecycle, DisablingAComponentStopsItsUpdates) {
+  Recorder* r = Make("d");
+  r->label = "d";
+  app->RunFrame();
+  Take();
+  r->SetEnabled(false);
+  app->RunFrame();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"d.OnDisable"}));
+}

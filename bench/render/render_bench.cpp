@@ -17,7 +17,7 @@ namespace {
 std::string GridObj(int side) {
   std::string text;
   text.reserve(size_t(side) * size_t(side) * 90);
-  char line[128];
+  char line[256];
   for (int z = 0; z < side; ++z)
     for (int x = 0; x < side; ++x) {
       std::snprintf(line, sizeof line, "v %d %.4f %d %.3f %.3f %.3f\n", x, std::sin(x * 0.1) * std::cos(z * 0.1), z,

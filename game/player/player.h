@@ -50,7 +50,9 @@ class Player : public std::enable_shared_from_this<Player> {
   float GetPropertyValue(PropertyType property) const { return Property->GetPropertyValue(property); }
   float GetPropertyConfig(PropertyType property) const { return Property->GetPropertyConfig(property); }
   // A checked change (see PlayerProperty::ChangeProperty).
-  void AddPropertyValue(PropertyType propertyType, float value) { Property->ChangeProperty(propertyType, value); }
+  void AddPropertyValue(PropertyType propertyType, float value) {
+    Property->ChangeProperty(propertyType, value);
+  }
   bool UseSkill(int skillIndex, int animIndex) { return Skill->Use(skillIndex, animIndex); }
   float HitSkill(int skillIndex, uint32_t otherPlayer) { return Skill->Hit(skillIndex, otherPlayer); }
   void GotSkill(int skillIndex, uint32_t otherPlayer) { Skill->Got(skillIndex, otherPlayer); }

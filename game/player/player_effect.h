@@ -12,7 +12,7 @@ class Player;
 // One resolved effect row.
 struct EffectValue {
   PropertyType property{};
-  float value = 0;      // the row's buff
+  float value = 0;       // the row's buff
   int32_t buffType = 0;  // 0: value is an absolute amount; else a fraction of the starting value
 };
 

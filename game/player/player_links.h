@@ -4,8 +4,9 @@
 // that own them (tests connect fixtures); until then a model reads as missing and a quick-buy request is
 // only logged. Connections reset with the app.
 //
-//   PlayerLinks::SetPrefabLoader([](const std::string& path) { return AssetsManager::Load<engine::Prefab>(path); });
-//   PlayerLinks::SetQuickBuy([](int goodsId) { UIPage::Open<UIQuickBuy>(goodsId); });
+//   PlayerLinks::SetPrefabLoader([](const std::string& path) { return
+//   AssetsManager::Load<engine::Prefab>(path); }); PlayerLinks::SetQuickBuy([](int goodsId) {
+//   UIPage::Open<UIQuickBuy>(goodsId); });
 #include <functional>
 #include <memory>
 #include <string>

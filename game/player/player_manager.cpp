@@ -1,6 +1,10 @@
 // PlayerManager: the registry's ending of players and its messages.
 #include "game/player/player_manager.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+
 #include "engine/platform/log.h"
 
 PlayerManager::~PlayerManager() {
@@ -41,5 +45,8 @@ void PlayerManager::LogMissing(uint32_t uID) {
 }
 
 void PlayerManager::LogWrongKind(uint32_t uID, const char* wanted) {
-  engine::Log::Error(engine::Cat("player ", uID, " is not a ", wanted));
+  int status = 0;
+  char* readable = abi::__cxa_demangle(wanted, nullptr, nullptr, &status);
+  engine::Log::Error(engine::Cat("player ", uID, " is not a ", status == 0 && readable ? readable : wanted));
+  std::free(readable);
 }

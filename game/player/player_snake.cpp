@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr float kMergeDelay = 0.15f;   // merges wait so the eat pulse shows first
-constexpr float kClearDelay = 0.4f;    // the clear prop's effect plays before the nodes go
-constexpr float kReviveGrace = 0.5f;   // a revived snake stands still this long
+constexpr float kMergeDelay = 0.15f;  // merges wait so the eat pulse shows first
+constexpr float kClearDelay = 0.4f;   // the clear prop's effect plays before the nodes go
+constexpr float kReviveGrace = 0.5f;  // a revived snake stands still this long
 constexpr int kLifeProp = 10000;
 constexpr int kClearProp = 10003;
 
@@ -87,7 +87,8 @@ int PlayerSnake::MaxFoodCount() {
 void PlayerSnake::AddNodeToBody(int nodeType, int insertPos, bool isProp) {
   int length = static_cast<int>(bodyNodeData.size());
   if (insertPos < 1 || insertPos > length - 1) {
-    engine::Log::Error(engine::Cat(LogName(), ": can't insert a node at ", insertPos, " of a chain of ", length));
+    engine::Log::Error(
+        engine::Cat(LogName(), ": can't insert a node at ", insertPos, " of a chain of ", length));
     return;
   }
   std::vector<engine::Vector3> oldPos = Positions();
@@ -174,8 +175,8 @@ void PlayerSnake::ClearNodeFromProp(int cls) {
   // The head marker and the tail tip stay, whatever type the prop picked.
   auto food = bodyNodeData.begin() + 1;
   auto tail = bodyNodeData.end() - 1;
-  bodyNodeData.erase(std::remove_if(food, tail, [cls](const SnakeNodeData& node) { return node.nodeType == cls; }),
-                     tail);
+  bodyNodeData.erase(
+      std::remove_if(food, tail, [cls](const SnakeNodeData& node) { return node.nodeType == cls; }), tail);
   UpdateNodePosition(oldPos);
   After(kMergeDelay, [](PlayerSnake& snake) { snake.MergeCheckAll(); });
   if (clearNodeAction) clearNodeAction();

@@ -34,13 +34,13 @@ TEST_F(PlayerEffectTest, AmountsAreTruncatedWholeNumbers) {
     float hurt;
   };
   for (const Case& c : {
-           Case{{30008}, 1, 30},              // absolute
-           Case{{30008, 30008}, 1, 35},       // the same id twice applies twice
-           Case{{30008}, 3, 40},              // count times
-           Case{{30002}, 1, 25},              // 0.5 once changes nothing
-           Case{{30002}, 3, 26},              // 1.5 -> 1
-           Case{{30003}, 1, 27},              // 10 % of the starting 25 is 2.5 -> 2
-           Case{{30003}, -1, 23},             // taken back
+           Case{{30008}, 1, 30},                     // absolute
+           Case{{30008, 30008}, 1, 35},              // the same id twice applies twice
+           Case{{30008}, 3, 40},                     // count times
+           Case{{30002}, 1, 25},                     // 0.5 once changes nothing
+           Case{{30002}, 3, 26},                     // 1.5 -> 1
+           Case{{30003}, 1, 27},                     // 10 % of the starting 25 is 2.5 -> 2
+           Case{{30003}, -1, 23},                    // taken back
            Case{{30007}, 1, 25.0f - 2147483648.0f},  // beyond int32: the lowest int32
        }) {
     SCOPED_TRACE(testing::Message() << c.effects.size() << " effects x " << c.count);

@@ -130,9 +130,9 @@ class FixtureEat final : public FixturePart {
 class EventLog : public Common::ListenerOwner {
  public:
   EventLog() {
-    for (auto id : {Common::GameEventID::PlayerDie, Common::GameEventID::PlayerRevive,
-                    Common::GameEventID::MergeNode, Common::GameEventID::EatFood,
-                    Common::GameEventID::RefreshEatFood})
+    for (auto id :
+         {Common::GameEventID::PlayerDie, Common::GameEventID::PlayerRevive, Common::GameEventID::MergeNode,
+          Common::GameEventID::EatFood, Common::GameEventID::RefreshEatFood})
       Common::GameEvent::AddListener(id, Common::EventCallback(this, &EventLog::OnEvent));
   }
   void OnEvent(const Common::IEventData& evt) {
@@ -159,11 +159,12 @@ class PlayerTest : public ::testing::Test {
     tables["BundleRes/Config/Config_Player_Equip.csv"] = kEquipTable;
     tables["BundleRes/Config/Config_Player_Goods.csv"] = kGoodsTable;
     tables["BundleRes/Config/Config_Food.csv"] = FoodTable(10);
-    Common::ConfigManager::Instance().SetTextSource([this](const std::string& path) -> std::optional<std::string> {
-      auto it = tables.find(path);
-      if (it == tables.end()) return std::nullopt;
-      return it->second;
-    });
+    Common::ConfigManager::Instance().SetTextSource(
+        [this](const std::string& path) -> std::optional<std::string> {
+          auto it = tables.find(path);
+          if (it == tables.end()) return std::nullopt;
+          return it->second;
+        });
 
     auto& behaviours = Common::ClassRegistry<engine::Component>::Instance();
     behaviours.Register<FixtureMove>("FixtureMove");

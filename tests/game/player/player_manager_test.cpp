@@ -2,7 +2,11 @@
 // failures of the row and the model, disposal, and players that end themselves mid-call.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "tests/game/player/player_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace playertest {
 namespace {
@@ -24,12 +28,13 @@ TEST_F(PlayerManagerTest, LooksPlayersUpByIdAndKind) {
   PlayerSnake* snake = MakeSnake();
   Player* base = PlayerManager::Ins().CreatePlayer<Player>(10001, {});
   ASSERT_TRUE(snake && base);
+  log.Clear();
   EXPECT_EQ(PlayerManager::Ins().GetPlayer<PlayerSnake>(snake->uID), snake);
   EXPECT_EQ(PlayerManager::Ins().GetPlayer<Player>(snake->uID), snake);
   EXPECT_EQ(log.Count(LogLevel::Error), 0);
 
   EXPECT_EQ(PlayerManager::Ins().GetPlayer<PlayerSnake>(base->uID), nullptr);
-  EXPECT_EQ(log.Count(LogLevel::Error), 1);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "player 2 is not a PlayerSnake"));
 
   EXPECT_EQ(PlayerManager::Ins().GetPlayer<Player>(0), nullptr);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "玩家不存在 uID=0"));
@@ -97,10 +102,9 @@ TEST_F(PlayerManagerTest, ARowThatCantBeBuiltCreatesNothing) {
     int row;
     const char* message;
   };
-  for (const Case& c : {Case{10090, "2 properties but 1 starting values"},
-                        Case{10091, "property 10000 is listed twice"},
-                        Case{10092, "property 19999 has no property row"},
-                        Case{12345, "no player row 12345"}}) {
+  for (const Case& c :
+       {Case{10090, "2 properties but 1 starting values"}, Case{10091, "property 10000 is listed twice"},
+        Case{10092, "property 19999 has no property row"}, Case{12345, "no player row 12345"}}) {
     SCOPED_TRACE(c.row);
     log.Clear();
     size_t objects = app.scenes().active().objectCount();
@@ -161,6 +165,37 @@ TEST_F(PlayerManagerTest, NextLevelExperienceIsThreeToTheLevelMinusOne) {
   for (const Case& c : {Case{0, 0}, Case{1, 2}, Case{2, 8}, Case{5, 242}, Case{1000, INT64_MAX}}) {
     snake->Property->SetPropertyValue(PropertyType::Level, c.level);
     EXPECT_EQ(snake->GetNextLevelExp(), c.exp) << "level " << c.level;
+  }
+}
+
+TEST_F(PlayerManagerTest, TheShippedSnakeRowBuildsASnake) {
+  tables.clear();
+  for (const char* name :
+       {"Config_Player", "Config_Player_Property", "Config_Player_Skill", "Config_Player_Component",
+        "Config_Player_Effect", "Config_Player_Goods", "Config_Food"}) {
+    std::ifstream in(sftest::AssetRoot() / "BundleRes/Config" / (std::string(name) + ".csv"),
+                     std::ios::binary);
+    ASSERT_TRUE(in) << name;
+    tables[std::string("BundleRes/Config/") + name + ".csv"] =
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  PlayerSnake* snake = MakeSnake();
+  ASSERT_NE(snake, nullptr);
+  EXPECT_EQ(snake->GetPropertyValue(PropertyType::Level), 1);
+  EXPECT_EQ(snake->GetPropertyValue(PropertyType::Hp), snake->GetPropertyValue(PropertyType::MaxHp));
+  ASSERT_EQ(snake->Skill->skillList.size(), 2u);
+  EXPECT_TRUE(snake->Skill->skillList[0] && snake->Skill->skillList[1]);
+  EXPECT_FALSE(snake->Skill->cdList[0].empty());
+  // The clear prop's effect rows resolve, and the snake's props all have a row.
+  for (int goods : {10000, 10001, 10002, 10003}) {
+    const auto* row = Common::ConfigManager::Instance().GetConfigByID<Common::Config_Player_Goods>(goods);
+    ASSERT_NE(row, nullptr) << goods;
+    EXPECT_EQ(snake->Effect->GetEffect(row->effect()).size(), row->effect().size()) << goods;
+  }
+  // Every row names a class; here none of the game's behaviour classes is registered, so each is reported.
+  for (const auto& line : log.Lines()) {
+    if (line.level != LogLevel::Error) continue;
+    EXPECT_NE(line.text.find("is not a registered class"), std::string::npos) << line.text;
   }
 }
 

@@ -45,8 +45,8 @@ TEST_F(PlayerPropertyTest, HitPointsAreClampedAndKillOnceAtZero) {
     bool dies;
   };
   // MaxHp is 5.
-  for (const Case& c : {Case{3, -5, 0, true}, Case{3, 10, 5, false}, Case{3, -3, 0, true}, Case{3, -2, 1, false},
-                        Case{5, 0, 5, false}}) {
+  for (const Case& c : {Case{3, -5, 0, true}, Case{3, 10, 5, false}, Case{3, -3, 0, true},
+                        Case{3, -2, 1, false}, Case{5, 0, 5, false}}) {
     SCOPED_TRACE(testing::Message() << c.start << " + " << c.change);
     PlayerSnake* snake = MakeSnake();
     snake->Property->SetPropertyValue(PropertyType::Hp, c.start);
@@ -71,8 +71,8 @@ TEST_F(PlayerPropertyTest, ExperienceReachesLevelsAtPowersOfThree) {
     float exp;
     float level;
   };
-  for (const Case& c : {Case{1, 1}, Case{2, 2}, Case{7, 2}, Case{8, 3}, Case{25, 3}, Case{26, 4}, Case{80, 5},
-                        Case{-3, 1}}) {
+  for (const Case& c :
+       {Case{1, 1}, Case{2, 2}, Case{7, 2}, Case{8, 3}, Case{25, 3}, Case{26, 4}, Case{80, 5}, Case{-3, 1}}) {
     SCOPED_TRACE(c.exp);
     PlayerSnake* snake = MakeSnake();
     snake->Property->ChangeProperty(PropertyType::Exp, c.exp);

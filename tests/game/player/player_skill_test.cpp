@@ -53,6 +53,7 @@ TEST_F(PlayerSkillTest, EverySkillWaitsOutItsFirstCoolDownFromTheStart) {
 }
 
 TEST_F(PlayerSkillTest, AnUnknownSlotOrComboStepIsRefused) {
+  log.Clear();
   EXPECT_FALSE(fighter->UseSkill(3, 0));
   EXPECT_FALSE(fighter->UseSkill(0, 2));
   EXPECT_FALSE(fighter->UseSkill(-1, 0));

@@ -8,9 +8,9 @@
 namespace playertest {
 namespace {
 
+using Common::GameEventID;
 using engine::LogLevel;
 using engine::Vector3;
-using Common::GameEventID;
 
 class PlayerSnakeTest : public PlayerTest {
  protected:
@@ -122,6 +122,10 @@ struct MergeCase {
   int merges;
 };
 
+void PrintTo(const MergeCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class PlayerMergeTest : public PlayerSnakeTest, public testing::WithParamInterface<MergeCase> {};
 
 TEST_P(PlayerMergeTest, MergesRunsAtTheCheckedIndex) {
@@ -145,20 +149,20 @@ TEST_P(PlayerMergeTest, MergesRunsAtTheCheckedIndex) {
 
 INSTANTIATE_TEST_SUITE_P(
     Chains, PlayerMergeTest,
-    testing::Values(
-        MergeCase{"WorkedExample", {0, 0}, {0}, {1}, 3, 1, 1, 1},
-        MergeCase{"TwoEqualThenADifferentOneNeverMerge", {}, {0, 0, 1}, {1, 0, 0}, 0, 1, 0, 0},
-        MergeCase{"ARunBehindTheCheckedIndexWaits", {1, 0, 0, 0}, {2}, {2, 1, 0, 0, 0}, 0, 1, 0, 0},
-        MergeCase{"ARunOfFourMergesWhole", {0, 0, 0}, {0}, {1}, 4, 1, 1, 1},
-        MergeCase{"ARunOfFiveMergesWhole", {0, 0, 0, 0}, {0}, {1}, 5, 1, 1, 1},
-        MergeCase{"TheRunEndsAtAnotherType", {0, 0, 2, 0}, {0}, {1, 2, 0}, 3, 1, 1, 1},
-        MergeCase{"Cascade", {0, 0, 1, 1}, {0}, {2}, 6, 2, 2, 2},
-        MergeCase{"LongCascade", {0, 0, 1, 1, 2, 2, 3, 3, 5}, {0}, {4, 5}, 12, 4, 4, 4},
-        MergeCase{"TheHighestTypeMergesAway", {9, 9, 4}, {9}, {4}, 3, 1, 0, 1},
-        MergeCase{"ALevelRisesByOneAtMost", {6, 6}, {6}, {7}, 3, 2, 1, 1},
-        MergeCase{"OnlyTheFirstMergeOfATypeUnlocks", {}, {0, 0, 0, 0, 0, 0}, {1, 1}, 6, 1, 1, 2},
-        MergeCase{"EatingThreeOfEachType", {}, {0, 0, 0, 1, 1, 0, 0, 0}, {1, 2}, 9, 2, 2, 3}),
-    [](const testing::TestParamInfo<MergeCase>& info) { return info.param.name; });
+    testing::Values(MergeCase{"WorkedExample", {0, 0}, {0}, {1}, 3, 1, 1, 1},
+                    MergeCase{"TwoEqualThenADifferentOneNeverMerge", {}, {0, 0, 1}, {1, 0, 0}, 0, 1, 0, 0},
+                    MergeCase{
+                        "ARunBehindTheCheckedIndexWaits", {1, 0, 0, 0}, {2}, {2, 1, 0, 0, 0}, 0, 1, 0, 0},
+                    MergeCase{"ARunOfFourMergesWhole", {0, 0, 0}, {0}, {1}, 4, 1, 1, 1},
+                    MergeCase{"ARunOfFiveMergesWhole", {0, 0, 0, 0}, {0}, {1}, 5, 1, 1, 1},
+                    MergeCase{"TheRunEndsAtAnotherType", {0, 0, 2, 0}, {0}, {1, 2, 0}, 3, 1, 1, 1},
+                    MergeCase{"Cascade", {0, 0, 1, 1}, {0}, {2}, 6, 2, 2, 2},
+                    MergeCase{"LongCascade", {0, 0, 1, 1, 2, 2, 3, 3, 5}, {0}, {4, 5}, 12, 4, 4, 4},
+                    MergeCase{"TheHighestTypeMergesAway", {9, 9, 4}, {9}, {4}, 3, 1, 0, 1},
+                    MergeCase{"ALevelRisesByOneAtMost", {6, 6}, {6}, {7}, 3, 2, 1, 1},
+                    MergeCase{"OnlyTheFirstMergeOfATypeUnlocks", {}, {0, 0, 0, 0, 0, 0}, {1, 1}, 6, 1, 1, 2},
+                    MergeCase{"EatingThreeOfEachType", {}, {0, 0, 0, 1, 1, 0, 0, 0}, {1, 2}, 9, 2, 2, 3}),
+    [](const testing::TestParamInfo<MergeCase>& param) { return param.param.name; });
 
 TEST_F(PlayerSnakeTest, TheWorkedExampleRaisesTheMergeWithTheRemovedNode) {
   SetChain({0, 0});
@@ -234,7 +238,7 @@ TEST_F(PlayerSnakeTest, MergeChecksAtTheEdgesOfTheChainFindNothing) {
   EXPECT_EQ(Food(), (std::vector<int>{0, 0, 0}));
   SetChain({});
   snake->bodyNodeData.erase(snake->bodyNodeData.begin() + 1);  // [-1, -3]
-  snake->MergeCheckAll();  // the first check runs on a chain of two
+  snake->MergeCheckAll();                                      // the first check runs on a chain of two
   EXPECT_EQ(Types(*snake), (std::vector<int>{-1, -3}));
 }
 

@@ -249,6 +249,12 @@ TEST_F(GameEventTest, CallablesAreTheSameListenerOnlyAsCopiesOfOneCallback) {
   app.RunFrame();
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(GameEvent::ListenerCount(GameEventID::UseEquip), 1);
+
+  sftest::LogCapture log;
+  GameEvent::AddListener(GameEventID::UseEquip, EventCallback(static_cast<Page*>(nullptr), count));
+  GameEvent::AddListener(GameEventID::UseEquip, EventCallback(&page, EventHandler()));
+  EXPECT_EQ(GameEvent::ListenerCount(GameEventID::UseEquip), 1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 2);
 }
 
 TEST_F(GameEventTest, DestroyedComponentOwnersAreNeverCalledAgainAndArePrunedAtTheNextDispatch) {

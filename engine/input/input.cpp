@@ -333,6 +333,18 @@ void SetPlatformPolling(bool on) {
   System().polling = on;
 }
 
+int AddPlatformEventWatch(std::function<void(const SDL_Event&)> watch) {
+  InputSystem& s = System();
+  int handle = s.nextObserver++;
+  s.watches.push_back({handle, std::move(watch)});
+  return handle;
+}
+void RemovePlatformEventWatch(int handle) {
+  auto& list = System().watches;
+  list.erase(std::remove_if(list.begin(), list.end(), [&](auto& w) { return w.handle == handle; }),
+             list.end());
+}
+
 int AddEventObserver(std::function<void(const InputEvent&, int)> observer) {
   InputSystem& s = System();
   int handle = s.nextObserver++;

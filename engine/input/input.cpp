@@ -101,7 +101,7 @@ void InputSystem::Step() {
                     pointerList.end());
   for (auto& p : pointerList) {
     p.delta = Vector2::zero();
-    if (p.phase != TouchPhase::Ended || p.id < 0) p.phase = TouchPhase::Stationary;
+    p.phase = TouchPhase::Stationary;  // mouse pointers stay, at rest
   }
 
   if (polling) PollPlatform();

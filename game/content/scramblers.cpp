@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "game/content/file_helper.h"
 
 namespace Common {
@@ -18,6 +22,36 @@ inline void Store64(uint8_t* p, uint64_t w) {
   std::memcpy(p, &w, 8);
 }
 
+#if defined(__SSE2__)
+// Reverses the bytes within each 8-byte half: the four 16-bit words of each half in reverse order, then
+// the two bytes of every word swapped.
+inline __m128i ReverseHalves(__m128i v) {
+  v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0x1B), 0x1B);
+  return _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+}
+
+// Whole 8-byte blocks, 32 bytes a step; returns how many blocks it did.
+template <bool reverseFirst>
+size_t ScrambleWide(uint8_t* data, size_t blocks, uint64_t key) {
+  const __m128i k = _mm_set1_epi64x(int64_t(key));
+  size_t done = 0;
+  for (; done + 4 <= blocks; done += 4) {
+    auto* p = reinterpret_cast<__m128i*>(data + done * 8);
+    __m128i a = _mm_loadu_si128(p), b = _mm_loadu_si128(p + 1);
+    if (reverseFirst) {
+      a = _mm_xor_si128(ReverseHalves(a), k);
+      b = _mm_xor_si128(ReverseHalves(b), k);
+    } else {
+      a = ReverseHalves(_mm_xor_si128(a, k));
+      b = ReverseHalves(_mm_xor_si128(b, k));
+    }
+    _mm_storeu_si128(p, a);
+    _mm_storeu_si128(p + 1, b);
+  }
+  return done;
+}
+#endif
+
 // One pass over the data doing both steps per block. `reverseFirst`: the scramble order (reverse, then mix);
 // otherwise the unscramble order (mix, then reverse). Within a whole block, byte j always meets key[j].
 template <bool reverseFirst>
@@ -27,7 +61,11 @@ void Scramble(uint8_t* data, size_t length, const uint8_t* key, size_t n) {
   size_t rest = length - blocks * n;
   if (n == 8) {
     const uint64_t k = Load64(key);
-    for (size_t b = 0; b < blocks; ++b) {
+    size_t b = 0;
+#if defined(__SSE2__)
+    b = ScrambleWide<reverseFirst>(data, blocks, k);
+#endif
+    for (; b < blocks; ++b) {
       uint8_t* p = data + b * 8;
       uint64_t w = Load64(p);
       // Reversing the block's bytes is a byte swap of its word, whatever the machine's byte order.

@@ -51,7 +51,8 @@ function(sf_test name)
   add_executable(${name} ${T_SOURCES})
   target_compile_options(${name} PRIVATE ${SF_WARNINGS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} sf_test_support GTest::gtest_main GTest::gmock Threads::Threads)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "SF_ASSET_ROOT=${PROJECT_SOURCE_DIR}/assets;SF_BUILD_ROOT=${PROJECT_BINARY_DIR};SDL_AUDIODRIVER=dummy")
+  # Folders reach the tests compiled into tests/support (temp_dir.h); the audio driver through the environment.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
 endfunction()
 
 # sf_bench(<name> SOURCES ... LIBS ...): a Google Benchmark executable.

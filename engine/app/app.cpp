@@ -88,9 +88,12 @@ App::App(AppOptions options) : options_(std::move(options)), rng_(options_.seed)
 
 App::~App() {
   scenes_.UnloadAll();
-  for (auto it = teardown_.rbegin(); it != teardown_.rend(); ++it)
-    (*it)();
-  teardown_.clear();
+  // Newest first; a teardown may register another (a service touched during shutdown), so pop as we go.
+  while (!teardown_.empty()) {
+    auto teardown = std::move(teardown_.back());
+    teardown_.pop_back();
+    teardown();
+  }
   scenes_.UnloadAll();  // anything a service's teardown left behind
   settings_.Save();
   Settings::SetCurrent(nullptr);

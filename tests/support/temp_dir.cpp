@@ -32,10 +32,10 @@ static std::filesystem::path FromEnv(const char* name, const char* fallback) {
 }
 
 std::filesystem::path AssetRoot() {
-  return FromEnv("SF_ASSET_ROOT", "assets");
+  return FromEnv("SF_ASSET_ROOT", SF_DEFAULT_ASSET_ROOT);
 }
 std::filesystem::path BuildRoot() {
-  return FromEnv("SF_BUILD_ROOT", ".");
+  return FromEnv("SF_BUILD_ROOT", SF_DEFAULT_BUILD_ROOT);
 }
 
 }  // namespace sftest

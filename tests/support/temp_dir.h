@@ -19,7 +19,7 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// The source asset folder (assets/) and the build folder, as CTest passes them.
+// The source asset folder (assets/) and the build folder of this build (SF_ASSET_ROOT / SF_BUILD_ROOT override).
 std::filesystem::path AssetRoot();
 std::filesystem::path BuildRoot();
 

@@ -1,0 +1,120 @@
+// PNG encoding and image decoding through stb. This is the program's one copy of the stb_image and
+// stb_image_write implementations; other modules include the headers and link engine_render.
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
+#include "engine/platform/log.h"
+#include "engine/render/texture.h"
+
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wshadow=local"
+#pragma GCC diagnostic ignored "-Wpedantic"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#endif
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_FAILURE_USERMSG
+#include <stb_image.h>
+#include <stb_image_write.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace engine {
+
+namespace {
+
+void AppendBytes(void* context, void* data, int size) {
+  auto* out = static_cast<std::vector<uint8_t>*>(context);
+  auto* bytes = static_cast<const uint8_t*>(data);
+  out->insert(out->end(), bytes, bytes + size);
+}
+
+// Decoded images are capped so a hostile header cannot ask for gigabytes.
+constexpr int kMaxDecodedPixels = 8192 * 8192;
+
+}  // namespace
+
+std::vector<uint8_t> Texture::EncodeToPNG() const {
+  const int w = width(), h = height();
+  std::vector<uint8_t> rows(size_t(w) * size_t(h) * 4);
+  // PNG rows run top-down; ours bottom-up.
+  for (int y = 0; y < h; ++y) {
+    uint8_t* dst = rows.data() + size_t(h - 1 - y) * size_t(w) * 4;
+    if (format() == TextureFormat::RGBA8) {
+      std::memcpy(dst, rawData().data() + size_t(y) * size_t(w) * 4, size_t(w) * 4);
+      continue;
+    }
+    for (int x = 0; x < w; ++x) {
+      float v = GetPixel(x, y).r;
+      uint8_t g = v > 0 ? (v >= 1 ? 255 : uint8_t(v * 255.0f + 0.5f)) : 0;
+      dst[x * 4 + 0] = dst[x * 4 + 1] = dst[x * 4 + 2] = g;
+      dst[x * 4 + 3] = 255;
+    }
+  }
+  std::vector<uint8_t> png;
+  if (!stbi_write_png_to_func(AppendBytes, &png, w, h, 4, rows.data(), w * 4)) {
+    Log::Error(Cat("Texture '", name, "': PNG encoding failed"));
+    png.clear();
+  }
+  return png;
+}
+
+bool Texture::SavePNG(const std::filesystem::path& path) const {
+  std::vector<uint8_t> png = EncodeToPNG();
+  if (png.empty()) return false;
+  std::error_code ec;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  file.close();
+  if (!file) {
+    Log::Error(Cat("Cannot write PNG '", path.string(), "'"));
+    return false;
+  }
+  return true;
+}
+
+bool Texture::LoadImage(std::span<const uint8_t> encoded) {
+  if (encoded.empty() || encoded.size() > size_t(INT32_MAX)) {
+    Log::Error(Cat("Texture '", name, "': no image data"));
+    return false;
+  }
+  int w = 0, h = 0, channels = 0;
+  if (!stbi_info_from_memory(encoded.data(), int(encoded.size()), &w, &h, &channels)) {
+    Log::Error(Cat("Texture '", name, "': cannot decode image: ", stbi_failure_reason()));
+    return false;
+  }
+  if (w <= 0 || h <= 0 || w > kMaxSize || h > kMaxSize || int64_t(w) * h > kMaxDecodedPixels) {
+    Log::Error(Cat("Texture '", name, "': image of ", w, "x", h, " is too large"));
+    return false;
+  }
+  stbi_uc* data = stbi_load_from_memory(encoded.data(), int(encoded.size()), &w, &h, &channels, 4);
+  if (!data) {
+    Log::Error(Cat("Texture '", name, "': cannot decode image: ", stbi_failure_reason()));
+    return false;
+  }
+  Reinitialize(w, h, TextureFormat::RGBA8);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(pixels_.data() + Offset(0, h - 1 - y), data + size_t(y) * size_t(w) * 4, size_t(w) * 4);
+  stbi_image_free(data);
+  Apply();
+  return true;
+}
+
+std::shared_ptr<Texture> Texture::Decode(std::span<const uint8_t> encoded, std::string textureName) {
+  auto texture = std::make_shared<Texture>();
+  texture->name = std::move(textureName);
+  if (!texture->LoadImage(encoded)) return nullptr;
+  return texture;
+}
+
+}  // namespace engine

@@ -109,6 +109,7 @@ bool UrlFetch::Poll() {
       curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
       curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
       curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+      curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
       curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
       curl_easy_setopt(c, CURLOPT_ERRORBUFFER, http_->errorText);
       curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, AppendData);

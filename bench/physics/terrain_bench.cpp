@@ -38,7 +38,8 @@ void BM_Bake1024(benchmark::State& state) {
     terrain->MeshToHeightMap(*terrain->terrainMesh, 1024);
     benchmark::DoNotOptimize(terrain->heightMap().values.data());
   }
-  state.counters["rays_per_s"] = benchmark::Counter(1024.0 * 1024.0, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["rays_per_s"] =
+      benchmark::Counter(1024.0 * 1024.0, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_Bake1024)->Unit(benchmark::kMillisecond)->Iterations(3);
 

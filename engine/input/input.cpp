@@ -101,7 +101,7 @@ void InputSystem::Step() {
                     pointerList.end());
   for (auto& p : pointerList) {
     p.delta = Vector2::zero();
-    if (p.phase != TouchPhase::Ended || p.id < 0) p.phase = TouchPhase::Stationary;
+    p.phase = TouchPhase::Stationary;  // mouse pointers stay, at rest
   }
 
   if (polling) PollPlatform();
@@ -331,6 +331,18 @@ void PollPlatformEvents() {
 }
 void SetPlatformPolling(bool on) {
   System().polling = on;
+}
+
+int AddPlatformEventWatch(std::function<void(const SDL_Event&)> watch) {
+  InputSystem& s = System();
+  int handle = s.nextObserver++;
+  s.watches.push_back({handle, std::move(watch)});
+  return handle;
+}
+void RemovePlatformEventWatch(int handle) {
+  auto& list = System().watches;
+  list.erase(std::remove_if(list.begin(), list.end(), [&](auto& w) { return w.handle == handle; }),
+             list.end());
 }
 
 int AddEventObserver(std::function<void(const InputEvent&, int)> observer) {

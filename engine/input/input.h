@@ -22,6 +22,8 @@
 #include "engine/input/input_mapping.h"
 #include "engine/math/vector.h"
 
+union SDL_Event;  // the window layer's watchers see SDL's own events; SDL's header stays out
+
 namespace engine {
 
 class App;
@@ -65,6 +67,9 @@ void Inject(const InputEvent& event);
 // step calls it itself before processing.
 void PollPlatformEvents();
 void SetPlatformPolling(bool on);
+// Sees every SDL event PollPlatformEvents takes (window events too, which input itself ignores).
+int AddPlatformEventWatch(std::function<void(const SDL_Event&)> watch);
+void RemovePlatformEventWatch(int handle);
 
 // Sees every processed event with the frame (Time::frameCount() at that input step). Returns a handle.
 int AddEventObserver(std::function<void(const InputEvent&, int frame)> observer);

@@ -139,6 +139,10 @@ void InputSystem::PollPlatform() {
 
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    for (size_t i = 0; i < watches.size(); ++i) {
+      auto watch = watches[i].fn;
+      watch(e);
+    }
     switch (e.type) {
       case SDL_QUIT:
         if (app) app->Quit();

@@ -11,6 +11,8 @@
 #include "engine/input/input_event.h"
 #include "engine/input/input_mapping.h"
 
+union SDL_Event;
+
 namespace engine {
 
 class App;
@@ -59,6 +61,11 @@ struct InputSystem {
   Vector2 mousePos;
   std::vector<InputEvent> frame, pointerFrame;
   std::vector<Observer> observers;
+  struct Watch {
+    int handle;
+    std::function<void(const SDL_Event&)> fn;
+  };
+  std::vector<Watch> watches;
   int nextObserver = 1;
   std::set<std::string> warned;
   bool polling = false;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/physics/character_controller.h"
 #include "engine/physics/physics_world.h"
@@ -104,6 +105,14 @@ void MeshCollider::SetMesh(std::vector<Vector3> vertices, std::vector<int> indic
   mesh->vertices = std::move(vertices);
   mesh->indices = std::move(indices);
   SetMesh(std::move(mesh));
+}
+
+void MeshCollider::SetTriangles(std::vector<Vector3> vertices, const std::vector<uint32_t>& indices) {
+  std::vector<int> converted;
+  converted.reserve(indices.size());
+  for (uint32_t i : indices)
+    converted.push_back(i <= uint32_t(std::numeric_limits<int>::max()) ? int(i) : -1);  // -1 fails validation
+  SetMesh(std::move(vertices), std::move(converted));
 }
 
 void MeshCollider::SetMesh(std::shared_ptr<const CollisionMesh> mesh) {

@@ -8,6 +8,7 @@
 // Trigger contacts: when a trigger and another collider begin to overlap, both objects' enabled components
 // get OnTriggerEnter once, each with the other collider. Colliders of one object and its descendants form
 // one body and never touch each other.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -95,6 +96,8 @@ class MeshCollider : public Collider {
   // An invalid mesh (see CollisionMesh::Validate) is logged and leaves the collider without a shape.
   void SetMesh(std::vector<Vector3> vertices, std::vector<int> indices);
   void SetMesh(std::shared_ptr<const CollisionMesh> mesh);
+  // From a render mesh's positions and one sub-mesh's triangles.
+  void SetTriangles(std::vector<Vector3> vertices, const std::vector<uint32_t>& indices);
   const std::shared_ptr<const CollisionMesh>& mesh() const { return mesh_; }
 
   // Documents carry the mesh inline as "vertices" and "indices".

@@ -2,8 +2,11 @@
 #include "game/player/player_links.h"
 
 #include "engine/app/app.h"
+#include "engine/assets/asset_kinds.h"
 #include "engine/platform/log.h"
 #include "engine/scene/document.h"
+#include "game/content/assets_manager.h"
+#include "game/services/audio_manager.h"
 
 namespace {
 
@@ -23,7 +26,11 @@ void PlayerLinks::SetQuickBuy(QuickBuy quickBuy) {
 }
 
 std::shared_ptr<engine::Prefab> PlayerLinks::LoadPrefab(const std::string& path) {
-  if (!Links::Exists() || !Links::Ins().prefabLoader) return nullptr;
+  // Models come from the bundles unless a test or tool connected a loader of its own.
+  if (!Links::Exists() || !Links::Ins().prefabLoader) {
+    if (!engine::AssetKinds::Has(".prefab")) engine::RegisterPrefabAssetKind();
+    return Common::AssetsManager::Load<engine::Prefab>(path);
+  }
   return Links::Ins().prefabLoader(path);
 }
 
@@ -35,6 +42,5 @@ void PlayerLinks::OpenQuickBuy(int goodsId) {
 }
 
 void PlaySnakeSound(const std::string& path) {
-  // The audio service is not part of the build yet; the call site stays so the sound plays once it is.
-  (void)path;
+  Common::AudioManager::Instance().PlaySound(path);
 }

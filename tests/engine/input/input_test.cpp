@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 
@@ -196,6 +197,8 @@ TEST_F(InputTest, EventsHaveALineFormThatReadsBack) {
 TEST_F(InputTest, SdlEventsGoThroughTheSameQueueAndQuitAsksTheAppToStop) {
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
   Input::SetPlatformPolling(true);
+  std::vector<Uint32> watched;
+  Input::AddPlatformEventWatch([&](const SDL_Event& e) { watched.push_back(e.type); });
   SDL_Event key{};
   key.type = SDL_KEYDOWN;
   key.key.keysym.scancode = SDL_SCANCODE_K;
@@ -209,6 +212,9 @@ TEST_F(InputTest, SdlEventsGoThroughTheSameQueueAndQuitAsksTheAppToStop) {
   EXPECT_TRUE(Input::GetButtonDown("Fire2"));
   EXPECT_EQ(Input::GetAxisRaw("Vertical"), 1.0f);
   EXPECT_EQ(Input::frameEvents().front(), InputEvent::Key(KeyCode::K, true));
+  // Watchers see SDL's events as they come (a real pad would add its own arrival first).
+  EXPECT_NE(std::find(watched.begin(), watched.end(), Uint32(SDL_KEYDOWN)), watched.end());
+  EXPECT_NE(std::find(watched.begin(), watched.end(), Uint32(SDL_CONTROLLERAXISMOTION)), watched.end());
 
   SDL_Event quit{};
   quit.type = SDL_QUIT;

@@ -180,6 +180,11 @@ TEST_F(Queries, MeshCollidersHitTrianglesAndRejectBadMeshes) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "index 2"));
   EXPECT_EQ(bad->mesh(), nullptr);
   EXPECT_FALSE(bad->inWorld());
+  // A render mesh's unsigned triangle list works the same, and so does its validation.
+  bad->SetTriangles({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, std::vector<uint32_t>{0, 2, 1});
+  EXPECT_TRUE(Physics::Raycast({0.2f, 1, 0.2f}, Vector3::down(), 2, LayerMask::Everything(), hit));
+  bad->SetTriangles({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, std::vector<uint32_t>{0, 2, 0xffffffffu});
+  EXPECT_EQ(bad->mesh(), nullptr);
 }
 
 TEST_F(Queries, DocumentsAndCopiesBuildCollidersWithTheirFields) {

@@ -203,8 +203,8 @@ void ScrollRect::SetNormalizedPosition(Vector2 n) {
 }
 
 void ScrollRect::Serialize(FieldVisitor& v) {
-  v.Field("content", content);
-  v.Field("viewport", viewport);
+  content.Visit(v, "content");
+  viewport.Visit(v, "viewport");
   v.Field("horizontal", horizontal);
   v.Field("vertical", vertical);
   v.Field("movementType", movementType);

@@ -11,6 +11,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/language_manager.h"
+#include "game/ui/ui_setup.h"
 
 namespace Common {
 
@@ -31,7 +32,7 @@ size_t UIPage::viewCount() {
 UIPage* UIPage::Instance() {
   UIPage* page = ins().get();
   if (page && !page->gameObject()->pendingDestroy()) return page;
-  engine::UISystem::Ins();  // registers the UI components before anything is built
+  RegisterGameUIComponents();  // layouts and copies need every UI component type
   engine::GameObject* root = engine::GameObject::Create("UIRoot");
   page = root->AddComponent<UIPage>();
   ins() = page;

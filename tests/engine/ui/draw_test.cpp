@@ -21,21 +21,28 @@ std::shared_ptr<Sprite> SolidSprite(Color c, int size = 8) {
   return Sprite::Create(tex);
 }
 
-TEST_F(UiTest, NeighboursWithOneTextureShareADraw) {
+TEST_F(UiTest, GraphicsShareDrawsByTextureWhereverOverlapsAllowIt) {
   auto a = SolidSprite(Color::red()), b = SolidSprite(Color::blue());
   for (int i = 0; i < 3; ++i)
     ImageElement("A", nullptr, {10, 10}, {float(i) * 20, 0})->SetSprite(a);
   ImageElement("B", nullptr, {10, 10}, {0, 50})->SetSprite(b);
-  ImageElement("A2", nullptr, {10, 10}, {0, 80})->SetSprite(a);
   ImageElement("Plain", nullptr, {10, 10}, {0, 100});  // no sprite: the white texture
+  // Apart from the rest, a blue cover over the third red image and a red one over the cover: these two
+  // must draw after what they cover.
+  ImageElement("Cover", nullptr, {30, 30}, {40, 0})->SetSprite(b);
+  ImageElement("Top", nullptr, {10, 10}, {45, 0})->SetSprite(a);
   const UIDrawList& list = UISystem::Ins().BuildDrawList();
-  ASSERT_EQ(list.batches.size(), 4u);
-  EXPECT_EQ(list.batches[0].indexCount, 3 * 6);
-  EXPECT_EQ(list.batches[0].texture, a->texture());
-  EXPECT_EQ(list.batches[1].texture, b->texture());
-  EXPECT_EQ(list.batches[2].texture, a->texture());
-  EXPECT_EQ(list.batches[3].texture, UIResources::Ins().whiteTexture());
-  EXPECT_EQ(list.graphics, 6);
+  auto white = UIResources::Ins().whiteTexture();
+  std::vector<std::shared_ptr<TextureBase>> want = {a->texture(), b->texture(), white, b->texture(), a->texture()};
+  ASSERT_EQ(list.batches.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i)
+    EXPECT_EQ(list.batches[i].texture, want[i]) << i;
+  EXPECT_EQ(list.batches[0].indexCount, 3 * 6);  // the three separate red images in one draw
+  EXPECT_EQ(list.graphics, 7);
+  // The cover's quad comes before the top one's in the index buffer.
+  float coverX = list.positions[list.indices[size_t(list.batches[3].firstIndex)]].x;
+  float topX = list.positions[list.indices[size_t(list.batches[4].firstIndex)]].x;
+  EXPECT_LT(coverX, topX);
 
   // The null device records one mesh draw per batch.
   DeviceSettings s;
@@ -51,7 +58,7 @@ TEST_F(UiTest, NeighboursWithOneTextureShareADraw) {
   int meshes = 0;
   for (auto& r : device->drawRecords())
     meshes += r.kind == DrawRecord::Kind::Mesh && r.shaderName == "UI/Default";
-  EXPECT_EQ(meshes, 4);
+  EXPECT_EQ(meshes, 5);
   UISystem::Ins().Detach();
 }
 

@@ -30,11 +30,13 @@ void Canvas::FitScreen(int width, int height) {
   if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
   scaleFactor_ = scale;
   Transform& t = gameObject()->transform();
-  if (t.parent()) return;  // nested canvases follow their parent's layout
+  // A canvas inside another canvas follows its parent's layout; a root canvas may still sit under a plain
+  // holder object, which is expected to stay at the origin unscaled.
+  if (t.parent() && t.parent()->gameObject()->GetComponentInParent<Canvas>()) return;
   Vector3 pos{float(width) * 0.5f, float(height) * 0.5f, 0};
-  if (t.localPosition() != pos) t.SetLocalPosition(pos);
+  if (t.position() != pos) t.SetPosition(pos);
   if (t.localScale() != Vector3{scale, scale, 1}) t.SetLocalScale({scale, scale, 1});
-  if (t.localRotation() != Quaternion::identity()) t.SetLocalRotation(Quaternion::identity());
+  if (t.rotation() != Quaternion::identity()) t.SetRotation(Quaternion::identity());
   RectTransform* rt = EnsureRectTransform(gameObject());
   Vector2 size{float(width) / scale, float(height) / scale};
   if (rt->pivot() != Vector2{0.5f, 0.5f}) rt->SetPivot({0.5f, 0.5f});

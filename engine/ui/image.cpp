@@ -214,7 +214,7 @@ void Image::Filled(VertexHelper& vh, const Rect& r, Color c) {
 void Image::Serialize(FieldVisitor& v) {
   Graphic::Serialize(v);
   v.Field("sprite", spritePath_);
-  v.Field("type", type);
+  v.Field("imageType", type);  // "type" names the component in documents
   v.Field("preserveAspect", preserveAspect);
   v.Field("fillCenter", fillCenter);
   v.Field("fillMethod", fillMethod);

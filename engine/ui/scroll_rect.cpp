@@ -104,7 +104,8 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData&) {
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
   RectTransform* vr = viewRect();
   if (!isActiveAndEnabled() || !vr || !content) return;
-  vr->ScreenToLocal(e.position, pointerStart_);
+  // From where the press began, so the content stays under the finger across the drag threshold.
+  vr->ScreenToLocal(e.pressPosition, pointerStart_);
   contentStart_ = content->anchoredPosition();
   dragging_ = true;
 }
@@ -202,8 +203,8 @@ void ScrollRect::SetNormalizedPosition(Vector2 n) {
 }
 
 void ScrollRect::Serialize(FieldVisitor& v) {
-  v.Field("content", content);
-  v.Field("viewport", viewport);
+  content.Visit(v, "content");
+  viewport.Visit(v, "viewport");
   v.Field("horizontal", horizontal);
   v.Field("vertical", vertical);
   v.Field("movementType", movementType);

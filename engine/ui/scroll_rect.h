@@ -6,6 +6,7 @@
 #include "engine/math/vector.h"
 #include "engine/scene/component.h"
 #include "engine/scene/field_visitor.h"
+#include "engine/ui/component_ref.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_event.h"
@@ -21,8 +22,8 @@ class ScrollRect final : public Component,
                          public IEndDragHandler {
   SF_COMPONENT(ScrollRect)
  public:
-  WeakPtr<RectTransform> content;
-  WeakPtr<RectTransform> viewport;  // default: this element
+  ComponentRef<RectTransform> content;
+  ComponentRef<RectTransform> viewport;  // default: this element
   bool horizontal = true;
   bool vertical = true;
   ScrollMovementType movementType = ScrollMovementType::Elastic;

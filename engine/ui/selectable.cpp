@@ -75,7 +75,7 @@ void Selectable::UpdateVisualState() {
 
 void Selectable::Serialize(FieldVisitor& v) {
   v.Field("interactable", interactable_);
-  v.Field("targetGraphic", targetGraphic);
+  targetGraphic.Visit(v, "targetGraphic");
   v.Field("transition", transition);
   v.Field("normalColor", colors.normalColor);
   v.Field("pressedColor", colors.pressedColor);
@@ -118,7 +118,7 @@ void Toggle::OnPointerClick(PointerEventData&) {
 void Toggle::Serialize(FieldVisitor& v) {
   Selectable::Serialize(v);
   v.Field("isOn", isOn_);
-  v.Field("graphic", graphic);
+  graphic.Visit(v, "graphic");
   if (v.reading()) ShowState();
 }
 
@@ -227,8 +227,8 @@ void Slider::OnInitializePotentialDrag(PointerEventData& e) {
 
 void Slider::Serialize(FieldVisitor& v) {
   Selectable::Serialize(v);
-  v.Field("fillRect", fillRect);
-  v.Field("handleRect", handleRect);
+  fillRect.Visit(v, "fillRect");
+  handleRect.Visit(v, "handleRect");
   v.Field("direction", direction);
   v.Field("minValue", min_);
   v.Field("maxValue", max_);

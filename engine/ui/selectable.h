@@ -11,6 +11,7 @@
 #include "engine/math/color.h"
 #include "engine/scene/component.h"
 #include "engine/scene/field_visitor.h"
+#include "engine/ui/component_ref.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_event.h"
@@ -34,7 +35,7 @@ class Selectable : public Component, public IPointerDownHandler, public IPointer
   bool IsInteractable() const;
   bool isPressed() const { return pressed_; }
 
-  WeakPtr<Graphic> targetGraphic;  // default: the graphic on the same object
+  ComponentRef<Graphic> targetGraphic;  // default: the graphic on the same object
   SelectableTransition transition = SelectableTransition::ColorTint;
   ColorBlock colors;
   std::string pressedSprite;   // SpriteSwap: paths of the sprites shown while pressed / not interactable
@@ -66,7 +67,7 @@ class Button : public Selectable, public IPointerClickHandler {
 class Toggle : public Selectable, public IPointerClickHandler {
   SF_COMPONENT(Toggle)
  public:
-  WeakPtr<Graphic> graphic;  // shown while on (the check mark or the "on" picture)
+  ComponentRef<Graphic> graphic;  // shown while on (the check mark or the "on" picture)
   UIEvent<bool> onValueChanged;
 
   bool isOn() const { return isOn_; }
@@ -89,8 +90,8 @@ enum class SliderDirection { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, 
 class Slider : public Selectable, public IDragHandler, public IInitializePotentialDragHandler {
   SF_COMPONENT(Slider)
  public:
-  WeakPtr<RectTransform> fillRect;    // stretched from the start to the value
-  WeakPtr<RectTransform> handleRect;  // placed at the value
+  ComponentRef<RectTransform> fillRect;    // stretched from the start to the value
+  ComponentRef<RectTransform> handleRect;  // placed at the value
   SliderDirection direction = SliderDirection::LeftToRight;
 
   float minValue() const { return min_; }

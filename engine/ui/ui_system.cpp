@@ -231,12 +231,52 @@ void UISystem::AppendGraphic(Graphic& g, const GraphicState& state, float scale)
   }
   std::shared_ptr<TextureBase> tex = g.mainTexture();
   if (!tex) tex = UIResources::Ins().whiteTexture();
-  if (list_.batches.empty() || list_.batches.back().texture != tex)
-    list_.batches.push_back({tex, int(list_.indices.size()), 0});
+  Rect bounds = Rect::MinMaxRect(x0, y0, x1, y1);
+  if (state.clipped) bounds = Intersect(bounds, clip);
+  spans_.push_back({std::move(tex), bounds, int(list_.indices.size()), int(vh.indices.size()), 0});
   for (uint32_t i : vh.indices)
     list_.indices.push_back(uint32_t(base) + i);
-  list_.batches.back().indexCount += int(vh.indices.size());
   ++list_.graphics;
+}
+
+// Orders one canvas's graphics for batching without changing what the screen shows. A graphic's depth is
+// one more than that of any earlier graphic it overlaps with another texture (the same as one it overlaps
+// with the same texture); graphics then draw by depth, then texture, then hierarchy order, so
+// neighbours that never overlap across textures share a draw.
+void UISystem::FlushSpans(size_t firstIndex) {
+  size_t n = spans_.size();
+  for (size_t i = 0; i < n; ++i) {
+    int d = 0;
+    for (size_t j = 0; j < i; ++j)
+      if (spans_[j].bounds.Overlaps(spans_[i].bounds))
+        d = std::max(d, spans_[j].depth + (spans_[j].texture == spans_[i].texture ? 0 : 1));
+    spans_[i].depth = d;
+  }
+  std::vector<const TextureBase*> textures;  // in order of first use, for a stable texture order
+  auto textureKey = [&](const TextureBase* t) {
+    auto it = std::find(textures.begin(), textures.end(), t);
+    if (it != textures.end()) return int(it - textures.begin());
+    textures.push_back(t);
+    return int(textures.size()) - 1;
+  };
+  std::vector<std::pair<std::pair<int, int>, size_t>> order;
+  order.reserve(n);
+  for (size_t i = 0; i < n; ++i)
+    order.push_back({{spans_[i].depth, textureKey(spans_[i].texture.get())}, i});
+  std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  std::vector<uint32_t> sorted;
+  sorted.reserve(list_.indices.size() - firstIndex);
+  for (auto& [key, i] : order) {
+    const Span& sp = spans_[i];
+    if (list_.batches.empty() || list_.batches.back().texture != sp.texture ||
+        list_.batches.back().firstIndex + list_.batches.back().indexCount != int(firstIndex + sorted.size()))
+      list_.batches.push_back({sp.texture, int(firstIndex + sorted.size()), 0});
+    sorted.insert(sorted.end(), list_.indices.begin() + sp.firstIndex,
+                  list_.indices.begin() + sp.firstIndex + sp.indexCount);
+    list_.batches.back().indexCount += sp.indexCount;
+  }
+  std::copy(sorted.begin(), sorted.end(), list_.indices.begin() + ptrdiff_t(firstIndex));
+  spans_.clear();
 }
 
 const UIDrawList& UISystem::BuildDrawList() {
@@ -244,7 +284,9 @@ const UIDrawList& UISystem::BuildDrawList() {
   list_.Clear();
   for (Canvas* c : canvases()) {
     float scale = c->scaleFactor();
+    size_t first = list_.indices.size();
     ForEachGraphic(*c, [&](Graphic& g, const GraphicState& s) { AppendGraphic(g, s, scale); });
+    FlushSpans(first);
   }
   for (auto& f : UIResources::Ins().fonts())
     f->ApplyAtlas();

@@ -3,8 +3,9 @@
 // and drawing. Once attached to an app it draws every canvas over the frame in the Render phase; add it
 // after the camera hooks so the UI lands over the 3D frame.
 //
-// Drawing: every graphic's triangles go to screen pixels in hierarchy order; neighbours with the same
-// texture share one draw (a sub-mesh of one mesh rebuilt per frame). Clipping by RectMask2D travels with
+// Drawing: every graphic's triangles go to screen pixels; graphics that overlap draw in hierarchy order,
+// and those that do not may be regrouped so that one texture's graphics share one draw (a sub-mesh of one
+// mesh rebuilt per frame). Clipping by RectMask2D travels with
 // each vertex as a pixel rectangle the fragment stage tests against, so clipped and unclipped graphics
 // still batch together. On the null device the draws are only recorded.
 //
@@ -90,6 +91,15 @@ class UISystem : public Singleton<UISystem> {
 
  private:
   void AppendGraphic(Graphic& g, const GraphicState& state, float scale);
+  void FlushSpans(size_t firstIndex);
+
+  struct Span {
+    std::shared_ptr<TextureBase> texture;
+    Rect bounds;  // pixels, clipped
+    int firstIndex, indexCount;
+    int depth;
+  };
+  std::vector<Span> spans_;
   bool EnsureMaterial();
 
   std::vector<WeakPtr<Canvas>> canvases_;

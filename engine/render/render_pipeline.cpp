@@ -165,53 +165,87 @@ void ScriptableRenderContext::ReleaseTemporary(int id) {
 void ScriptableRenderContext::DrawRenderers(const CullingResults& cull, const DrawingSettings& drawing,
                                             const FilteringSettings& filter) {
   struct Item {
-    const VisibleRenderer* visible;
+    const Mesh* mesh;
     int subMesh;
     const Material* material;
     int pass;
     int queue;
+    float distance;
+    const VisibleRenderer* renderer;  // or
+    const QueuedDraw* queued;
   };
   std::vector<Item> items;
+  // Adds the passes of `material` that the settings select (or the override once, when any matches).
+  auto select = [&](const Material* material, const std::string& user, Item item) {
+    if (!material) return;
+    item.queue = material->renderQueue();
+    if (!filter.renderQueueRange.Contains(item.queue)) return;
+    const Shader* shader = material->shader().get();
+    if (!shader) {
+      ErrorOnce(Cat(user, ": material '", material->name, "' has no shader; not drawn"));
+      return;
+    }
+    for (const std::string& tag : drawing.shaderPassNames) {
+      int pass = shader->FindPassByLightMode(tag);
+      if (pass < 0) continue;
+      if (drawing.overrideMaterial) {
+        item.material = drawing.overrideMaterial;
+        item.pass = drawing.overrideMaterialPassIndex;
+        items.push_back(item);
+        return;
+      }
+      item.material = material;
+      item.pass = pass;
+      items.push_back(item);
+    }
+  };
   for (const VisibleRenderer& v : cull.visibleRenderers) {
     const Renderer* r = v.renderer;
     if (!filter.layerMask.Contains(r->gameObject()->layer())) continue;
     if ((r->renderingLayerMask & filter.renderingLayerMask) == 0) continue;
     const int slots = std::min(int(r->sharedMaterials.size()), v.mesh->subMeshCount());
-    for (int i = 0; i < slots; ++i) {
-      const Material* material = r->sharedMaterials[size_t(i)].get();
-      if (!material) continue;
-      const int queue = material->renderQueue();
-      if (!filter.renderQueueRange.Contains(queue)) continue;
-      const Shader* shader = material->shader().get();
-      if (!shader) {
-        ErrorOnce(Cat(ComponentLabel(*r), ": material '", material->name, "' has no shader; not drawn"));
-        continue;
-      }
-      bool matched = false;
-      for (const std::string& tag : drawing.shaderPassNames) {
-        int pass = shader->FindPassByLightMode(tag);
-        if (pass < 0) continue;
-        if (drawing.overrideMaterial) {
-          matched = true;
-          break;
-        }
-        items.push_back({&v, i, material, pass, queue});
-      }
-      if (matched)
-        items.push_back({&v, i, drawing.overrideMaterial, drawing.overrideMaterialPassIndex, queue});
-    }
+    for (int i = 0; i < slots; ++i)
+      select(r->sharedMaterials[size_t(i)].get(), ComponentLabel(*r),
+             Item{v.mesh, i, nullptr, 0, 0, v.distance, &v, nullptr});
+  }
+  const Vector3 eye = camera_ ? camera_->worldSpaceCameraPos : Vector3::zero();
+  for (const QueuedDraw* q : cull.queuedDraws) {
+    if (!filter.layerMask.Contains(q->layer)) continue;
+    // An empty instanced draw still goes to the device (which records it and draws nothing).
+    float distance = q->matrices.empty() ? 0.0f : Vector3::Distance(q->matrices[0].GetPosition(), eye);
+    select(q->material, "Graphics.DrawMesh", Item{q->mesh, q->subMesh, nullptr, 0, 0, distance, nullptr, q});
   }
   if (drawing.sorting != SortingCriteria::None) {
     const bool backToFront = drawing.sorting == SortingCriteria::CommonTransparent;
     std::stable_sort(items.begin(), items.end(), [backToFront](const Item& a, const Item& b) {
       if (a.queue != b.queue) return a.queue < b.queue;
-      return backToFront ? a.visible->distance > b.visible->distance
-                         : a.visible->distance < b.visible->distance;
+      return backToFront ? a.distance > b.distance : a.distance < b.distance;
     });
   }
-  for (const Item& item : items)
-    device_.DrawMesh(*item.visible->mesh, item.subMesh, *item.material, item.pass, item.visible->localToWorld,
-                     item.visible->renderer->propertyBlock());
+  // An override material draws instanced work too, whether or not it was made for instancing.
+  std::unique_ptr<Material> instancedOverride;
+  for (const Item& item : items) {
+    if (item.renderer) {
+      device_.DrawMesh(*item.mesh, item.subMesh, *item.material, item.pass, item.renderer->localToWorld,
+                       item.renderer->renderer->propertyBlock());
+      continue;
+    }
+    const QueuedDraw& q = *item.queued;
+    const MaterialPropertyBlock* block = q.block.isEmpty() ? nullptr : &q.block;
+    if (!q.instanced && !q.matrices.empty()) {
+      device_.DrawMesh(*item.mesh, item.subMesh, *item.material, item.pass, q.matrices[0], block);
+      continue;
+    }
+    const Material* material = item.material;
+    if (material == drawing.overrideMaterial && !material->enableInstancing) {
+      if (!instancedOverride) {
+        instancedOverride = std::make_unique<Material>(*material);
+        instancedOverride->enableInstancing = true;
+      }
+      material = instancedOverride.get();
+    }
+    device_.DrawMeshInstanced(*item.mesh, item.subMesh, *material, item.pass, q.matrices, block);
+  }
 }
 
 DrawingSettings ScriptableRenderPass::CreateDrawingSettings(const std::vector<std::string>& shaderTags,
@@ -286,7 +320,7 @@ void ScriptableRenderer::EnqueuePass(ScriptableRenderPass* pass) {
 }
 
 CullingResults ScriptableRenderer::Cull(const Camera& camera, const Matrix4x4& viewProjection,
-                                        const Vector3& eye) const {
+                                        const Vector3& eye, const std::vector<QueuedDraw>& queued) const {
   CullingResults results;
   Plane planes[6];
   FrustumPlanes(viewProjection, planes);
@@ -298,10 +332,13 @@ CullingResults ScriptableRenderer::Cull(const Camera& camera, const Matrix4x4& v
     if (OutsideFrustum(planes, b)) continue;
     results.visibleRenderers.push_back({r, mesh, r->localToWorldMatrix(), Vector3::Distance(b.center, eye)});
   }
+  for (const QueuedDraw& q : queued)
+    if (camera.cullingMask.Contains(q.layer)) results.queuedDraws.push_back(&q);
   return results;
 }
 
-void ScriptableRenderer::RenderCamera(Camera& camera, ScriptableRenderContext& context) {
+void ScriptableRenderer::RenderCamera(Camera& camera, ScriptableRenderContext& context,
+                                      const std::vector<QueuedDraw>& queued) {
   static const int kCameraColor = PropertyToID("_CameraColorTexture");
   static const int kCameraPos = PropertyToID("sf_WorldSpaceCameraPos");
   static const int kTime = PropertyToID("sf_Time");
@@ -326,7 +363,7 @@ void ScriptableRenderer::RenderCamera(Camera& camera, ScriptableRenderContext& c
   cd.worldSpaceCameraPos = camera.gameObject()->transform().position();
 
   VolumeManager::Instance().stack().Update(&camera);
-  data.cullResults = Cull(camera, cd.projectionMatrix * cd.viewMatrix, cd.worldSpaceCameraPos);
+  data.cullResults = Cull(camera, cd.projectionMatrix * cd.viewMatrix, cd.worldSpaceCameraPos, queued);
 
   const Vector3 eye = cd.worldSpaceCameraPos;
   Shader::SetGlobalVector(kCameraPos, Vector4(eye, 1.0f));

@@ -78,8 +78,20 @@ struct VisibleRenderer {
   float distance;  // camera to bounds centre
 };
 
+// A draw queued through Graphics for this frame's cameras.
+struct QueuedDraw {
+  const Mesh* mesh;
+  int subMesh;
+  const Material* material;
+  std::vector<Matrix4x4> matrices;
+  MaterialPropertyBlock block;
+  int layer;
+  bool instanced;
+};
+
 struct CullingResults {
   std::vector<VisibleRenderer> visibleRenderers;
+  std::vector<const QueuedDraw*> queuedDraws;  // on the camera's culling layers
 };
 
 struct CameraData {
@@ -189,12 +201,13 @@ class ScriptableRenderer {
   RenderTargetIdentifier cameraColorTarget() const { return BuiltinRenderTextureType::CameraTarget; }
   RenderTargetIdentifier cameraDepthTarget() const { return BuiltinRenderTextureType::CameraTarget; }
 
-  // Engine internal: renders one camera.
-  void RenderCamera(Camera& camera, ScriptableRenderContext& context);
+  // Engine internal: renders one camera, with the frame's queued draws.
+  void RenderCamera(Camera& camera, ScriptableRenderContext& context, const std::vector<QueuedDraw>& queued);
 
  private:
   class BuiltinPass;
-  CullingResults Cull(const Camera& camera, const Matrix4x4& viewProjection, const Vector3& eye) const;
+  CullingResults Cull(const Camera& camera, const Matrix4x4& viewProjection, const Vector3& eye,
+                      const std::vector<QueuedDraw>& queued) const;
 
   RendererData data_;
   std::vector<ScriptableRenderPass*> queue_;

@@ -74,10 +74,11 @@ void RenderSystem::RenderFrame() {
   }
   device_->Present();
   temporaries_.EndFrame();
+  queued_.clear();
 }
 
 void RenderSystem::RenderCamera(Camera& camera) {
-  renderer_.RenderCamera(camera, context_);
+  renderer_.RenderCamera(camera, context_, queued_);
 }
 
 int RenderSystem::AddOverlay(std::function<void(RenderDevice&)> draw) {

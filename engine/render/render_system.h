@@ -48,6 +48,10 @@ class RenderSystem {
   // Written after the overlays of the next frame, before present.
   void RequestScreenshot(std::filesystem::path path);
 
+  // The frame's queued draws (see graphics.h); cleared when the frame's rendering ends.
+  void Queue(QueuedDraw draw) { queued_.push_back(std::move(draw)); }
+  const std::vector<QueuedDraw>& queuedDraws() const { return queued_; }
+
  private:
   std::unique_ptr<RenderDevice> owned_;
   RenderDevice* device_;
@@ -57,6 +61,7 @@ class RenderSystem {
   std::vector<std::pair<int, std::function<void(RenderDevice&)>>> overlays_;
   int nextOverlay_ = 1;
   std::filesystem::path screenshot_;
+  std::vector<QueuedDraw> queued_;
   App* app_ = nullptr;
   int hook_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

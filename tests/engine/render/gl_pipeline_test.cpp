@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/render/graphics.h"
 #include "engine/render/light.h"
 #include "engine/render/render_pipeline.h"
 #include "tests/engine/render/scene_rig.h"
@@ -171,6 +172,20 @@ void main() {
   Texture image = Read();
   EXPECT_COLOR_NEAR(image.GetPixel(10, 32), (Color{0, 0.5f, 0.5f, 1}));  // toward the light: -x
   EXPECT_COLOR_NEAR(image.GetPixel(50, 32), (Color{0.5f, 0.5f, 0, 1}));
+}
+
+TEST_P(PipelineGpuTest, QueuedInstancedDrawsShowEachInstanceWithItsOwnVector) {
+  Material food(MustParse(sftest::kColorShader));
+  food.enableInstancing = true;
+  std::vector<Matrix4x4> matrices = {Matrix4x4::Translate({-1.5f, 0, 0}), Matrix4x4::Translate({1.5f, 0, 0})};
+  MaterialPropertyBlock block;
+  block.SetVectorArray("_InstanceColor", {{1, 0, 0, 1}, {0, 1, 0, 1}});
+  Graphics::DrawMeshInstanced(*rig_->quad, 0, food, matrices, &block);
+  rig_->app.RunFrame();
+  Texture image = Read();
+  EXPECT_COLOR_NEAR(image.GetPixel(15, 32), kRed);  // x = -1.5 of a 5.77-wide view
+  EXPECT_COLOR_NEAR(image.GetPixel(48, 32), kGreen);
+  EXPECT_COLOR_NEAR(image.GetPixel(32, 32), kBlue);
 }
 
 TEST_P(PipelineGpuTest, OverlaysDrawAfterCamerasAndScreenshotsIncludeThem) {

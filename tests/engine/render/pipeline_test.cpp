@@ -2,6 +2,7 @@
 // command buffers.
 #include <gtest/gtest.h>
 
+#include "engine/render/graphics.h"
 #include "engine/render/render_pipeline.h"
 #include "tests/engine/render/scene_rig.h"
 #include "tests/support/log_capture.h"
@@ -222,6 +223,64 @@ TEST_F(PipelineTest, FilteredOverrideDrawAndTemporaryTargetsVisibleUntilReleased
   // The pooled targets are reused frame after frame.
   rig_.app.RunFrame();
   EXPECT_LE(rig_.system.temporaryTargets().pooledCount(), 2u);
+}
+
+// Queues one instanced draw per frame from its LateUpdate, like the game's instanced renderers.
+class InstancedDrawer : public Component {
+  SF_COMPONENT(InstancedDrawer)
+ public:
+  const Mesh* mesh = nullptr;
+  const Material* material = nullptr;
+  std::vector<Matrix4x4> matrices;
+  int layer = 0;
+
+ protected:
+  void LateUpdate() override { Graphics::DrawMeshInstanced(*mesh, 0, *material, matrices, nullptr, layer); }
+};
+
+TEST_F(PipelineTest, QueuedInstancedDrawsRenderOncePerCameraInsideThePipeline) {
+  auto food = rig_.ColorMaterial(Color::red(), "food");
+  food->enableInstancing = true;
+  auto* drawer = GameObject::Create("Food")->AddComponent<InstancedDrawer>();
+  drawer->mesh = rig_.quad.get();
+  drawer->material = food.get();
+  drawer->matrices.assign(2000, Matrix4x4::Translate({0, 0, 1}));
+  rig_.app.RunFrame();
+  auto draws = sftest::MeshDraws(*device_);
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0].kind, DrawRecord::Kind::Instanced);
+  EXPECT_EQ(draws[0].instanceCount, 2000);
+  EXPECT_EQ(draws[0].batches, 2);
+  EXPECT_TRUE(rig_.system.queuedDraws().empty());  // consumed by the frame
+
+  // An emptied renderer still makes its (empty) draw; a camera off that layer skips it.
+  drawer->matrices.clear();
+  rig_.app.RunFrame();
+  ASSERT_EQ(sftest::MeshDraws(*device_).size(), 1u);
+  EXPECT_EQ(sftest::MeshDraws(*device_)[0].instanceCount, 0);
+  drawer->layer = 9;
+  rig_.camera->cullingMask = LayerMask{~(1u << 9)};
+  rig_.app.RunFrame();
+  EXPECT_TRUE(sftest::MeshDraws(*device_).empty());
+}
+
+TEST_F(PipelineTest, OverrideDrawsCoverQueuedInstancedDraws) {
+  Material plainOverride(rig_.shader);  // instancing not enabled, as a material made in code
+  plainOverride.name = "override";
+  MaskPass pass(&plainOverride, *device_);
+  rig_.system.renderer().AddFeature(std::make_shared<MaskFeature>(&pass));
+  auto food = rig_.ColorMaterial(Color::red(), "food");
+  food->enableInstancing = true;
+  std::vector<Matrix4x4> matrices(3, Matrix4x4::Translate({0, 0, 1}));
+  sftest::LogCapture log;
+  Graphics::DrawMeshInstanced(*rig_.quad, 0, *food, matrices, nullptr, 8);
+  rig_.app.RunFrame();
+  auto draws = sftest::MeshDraws(*device_);
+  ASSERT_EQ(draws.size(), 2u);
+  EXPECT_EQ(draws[0].materialName, "override");
+  EXPECT_EQ(draws[0].instanceCount, 3);
+  EXPECT_EQ(draws[1].materialName, "food");
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
 TEST_F(PipelineTest, UnknownRenderTargetNamesLogAndSkipTheCommand) {

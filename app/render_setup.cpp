@@ -123,7 +123,6 @@ std::unique_ptr<engine::RenderSystem> SetUpRendering(engine::App& app, const Ren
   settings.title = "Serpent Forge";
   auto device = engine::CreateRenderDeviceWithFallback(settings);
   if (!device) return nullptr;
-  engine::Log::Info("render device: " + device->description());
   auto render = std::make_unique<engine::RenderSystem>(std::move(device));
   render->AttachTo(app);
   return render;

@@ -62,13 +62,39 @@ const std::string& PropertyName(int id) {
   return t.names[size_t(id)];
 }
 
-void PropertySheet::Set(int id, PropertyValue value) {
+PropertyValue& PropertySheet::Slot(int id) {
   auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
                              [](const auto& entry, int key) { return entry.first < key; });
-  if (it != entries_.end() && it->first == id)
-    it->second = std::move(value);
-  else
-    entries_.emplace(it, id, std::move(value));
+  if (it == entries_.end() || it->first != id) it = entries_.emplace(it, id, 0.0f);
+  return it->second;
+}
+
+void PropertySheet::Set(int id, PropertyValue value) {
+  Slot(id) = std::move(value);
+}
+void PropertySheet::Set(int id, float value) {
+  Slot(id).emplace<float>(value);
+}
+void PropertySheet::Set(int id, int value) {
+  Slot(id).emplace<int>(value);
+}
+void PropertySheet::Set(int id, const Vector4& value) {
+  Slot(id).emplace<Vector4>(value);
+}
+void PropertySheet::Set(int id, const Matrix4x4& value) {
+  Slot(id).emplace<Matrix4x4>(value);
+}
+void PropertySheet::Set(int id, std::shared_ptr<TextureBase> value) {
+  Slot(id).emplace<std::shared_ptr<TextureBase>>(std::move(value));
+}
+void PropertySheet::Set(int id, std::vector<float> values) {
+  Slot(id).emplace<std::vector<float>>(std::move(values));
+}
+void PropertySheet::Set(int id, std::vector<Vector4> values) {
+  Slot(id).emplace<std::vector<Vector4>>(std::move(values));
+}
+void PropertySheet::Set(int id, std::vector<Matrix4x4> values) {
+  Slot(id).emplace<std::vector<Matrix4x4>>(std::move(values));
 }
 
 const PropertyValue* PropertySheet::Find(int id) const {

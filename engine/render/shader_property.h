@@ -32,6 +32,15 @@ const std::string& PropertyName(int id);
 class PropertySheet {
  public:
   void Set(int id, PropertyValue value);
+  // Typed setters, out of line: they keep variant temporaries out of every caller.
+  void Set(int id, float value);
+  void Set(int id, int value);
+  void Set(int id, const Vector4& value);
+  void Set(int id, const Matrix4x4& value);
+  void Set(int id, std::shared_ptr<TextureBase> value);
+  void Set(int id, std::vector<float> values);
+  void Set(int id, std::vector<Vector4> values);
+  void Set(int id, std::vector<Matrix4x4> values);
   const PropertyValue* Find(int id) const;
   template <class T>
   const T* FindAs(int id) const {
@@ -46,6 +55,7 @@ class PropertySheet {
   auto end() const { return entries_.end(); }
 
  private:
+  PropertyValue& Slot(int id);                          // made (as float 0) when missing
   std::vector<std::pair<int, PropertyValue>> entries_;  // sorted by id
 };
 
@@ -134,8 +144,9 @@ class PropertyAccess {
   }
 
  private:
-  void Put(int id, PropertyValue value) {
-    static_cast<Owner*>(this)->WritableSheet().Set(id, std::move(value));
+  template <class T>
+  void Put(int id, T&& value) {
+    static_cast<Owner*>(this)->WritableSheet().Set(id, std::forward<T>(value));
   }
   const PropertyValue* Get(int id) const { return static_cast<const Owner*>(this)->Lookup(id); }
   template <class T>

@@ -18,12 +18,9 @@ bool HasExtension(const char* list, const char* name) {
   return false;
 }
 
-// The surfaceless display is one per process; it is terminated when its last context goes.
-struct DisplayShare {
-  EGLDisplay display = EGL_NO_DISPLAY;
-  int users = 0;
-};
-DisplayShare g_display;
+// The surfaceless display is one per process. It stays initialised once made: terminating it unloads
+// the driver, which costs a reload for the next device and leaves the driver's own allocations orphaned.
+EGLDisplay g_display = EGL_NO_DISPLAY;
 
 class EglContext final : public GlContext {
  public:
@@ -35,11 +32,6 @@ class EglContext final : public GlContext {
     if (eglGetCurrentContext() == context_)
       eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(display_, context_);
-    if (--g_display.users == 0) {
-      eglTerminate(g_display.display);
-      eglReleaseThread();
-      g_display.display = EGL_NO_DISPLAY;
-    }
   }
   std::string kind() const override { return "headless"; }
 
@@ -63,7 +55,7 @@ std::unique_ptr<GlContext> CreateEglSurfacelessContext(bool gles, std::string& e
     error = "EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)";
     return nullptr;
   }
-  if (g_display.users == 0) {
+  if (g_display == EGL_NO_DISPLAY) {
     EGLDisplay display =
         eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     EGLint major = 0, minor = 0;
@@ -71,24 +63,16 @@ std::unique_ptr<GlContext> CreateEglSurfacelessContext(bool gles, std::string& e
       error = Cat("eglInitialize failed on the surfaceless platform (0x", std::hex, eglGetError(), ")");
       return nullptr;
     }
-    g_display.display = display;
+    g_display = display;
   }
-  EGLDisplay display = g_display.display;
+  EGLDisplay display = g_display;
   const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
-  auto release = [&] {
-    if (g_display.users == 0) {
-      eglTerminate(display);
-      g_display.display = EGL_NO_DISPLAY;
-    }
-  };
   if (!HasExtension(extensions, "EGL_KHR_surfaceless_context")) {
     error = "EGL display has no EGL_KHR_surfaceless_context";
-    release();
     return nullptr;
   }
   if (!eglBindAPI(gles ? EGL_OPENGL_ES_API : EGL_OPENGL_API)) {
     error = gles ? "EGL cannot bind the OpenGL ES API" : "EGL cannot bind the OpenGL API";
-    release();
     return nullptr;
   }
   EGLConfig config = EGL_NO_CONFIG_KHR;
@@ -98,7 +82,6 @@ std::unique_ptr<GlContext> CreateEglSurfacelessContext(bool gles, std::string& e
     EGLint count = 0;
     if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count < 1) {
       error = "EGL has no config for the requested API";
-      release();
       return nullptr;
     }
   }
@@ -114,10 +97,8 @@ std::unique_ptr<GlContext> CreateEglSurfacelessContext(bool gles, std::string& e
   if (context == EGL_NO_CONTEXT) {
     error = Cat("eglCreateContext failed for ", gles ? "GL ES 3.0" : "GL 3.3 core", " (0x", std::hex,
                 eglGetError(), ")");
-    release();
     return nullptr;
   }
-  ++g_display.users;
   auto result = std::make_unique<EglContext>(gles, display, context);
   if (!result->MakeCurrent()) {
     error = Cat("eglMakeCurrent failed (0x", std::hex, eglGetError(), ")");

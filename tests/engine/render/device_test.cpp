@@ -128,6 +128,11 @@ TEST(DeviceCreationTest, WindowWithoutVideoFallsBackToHeadlessThenNull) {
 
 // SDL's offscreen video driver gives a real window-backend context without a display.
 TEST(DeviceCreationTest, WindowBackendDrawsAndReadsItsBackBuffer) {
+  // SDL unloads Mesa when its video stops, orphaning the driver's allocations (a leak report under
+  // ASan); a live headless device keeps the driver loaded, as the game's own process does.
+  DeviceSettings headless;
+  headless.width = headless.height = 8;
+  auto keepDriver = CreateRenderDevice(headless);
   ScopedEnv offscreen("SDL_VIDEODRIVER", "offscreen");
   for (bool gles : {false, true}) {
     SCOPED_TRACE(gles ? "GL ES 3.0" : "GL 3.3 core");

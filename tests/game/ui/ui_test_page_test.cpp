@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/render/render_device.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_resources.h"
@@ -152,5 +153,48 @@ INSTANTIATE_TEST_SUITE_P(Phones, UITestPage, ::testing::Values(Size{720, 1280}, 
                          [](const ::testing::TestParamInfo<Size>& p) {
                            return std::to_string(p.param.w) + "x" + std::to_string(p.param.h);
                          });
+
+}  // namespace
+
+namespace {
+
+// The game's way: the scene, the layout and every sprite from the packed bundles next to the executable.
+TEST(UITestPageFromBundles, OpensWithEverySpriteFoundAndPlaysTheClickSound) {
+  std::filesystem::path content = sftest::BuildRoot() / "app";
+  if (!std::filesystem::exists(content / "Bundle" / "resMap.txt")) GTEST_SKIP() << "content not built";
+  sftest::LogCapture logs;
+  {
+    App app(AppOptions{.fixedDelta = 1.0 / 30, .contentDir = content});
+    DeviceSettings s;
+    s.backend = DeviceBackend::Null;
+    auto device = CreateRenderDevice(s);
+    InstallGameUI(app, device.get());
+    ASSERT_TRUE(app.scenes().LoadSceneNow("UITest"));
+    device->BeginFrame();
+    app.RunFrame();
+    auto* page = UIPage::Instance()->getView<UITest>(false);
+    ASSERT_NE(page, nullptr);
+    auto* title = page->view->transform().Find("Title")->gameObject()->GetComponent<Image>();
+    ASSERT_TRUE(title->sprite());
+    EXPECT_EQ(title->sprite()->border(), (Vector4{128, 0, 128, 0}));  // the slice sidecar came along
+    Vector2 start = UIPage::Instance()
+                        ->getView<UITest>(false)
+                        ->view->transform()
+                        .Find("Panel/StartBtn")
+                        ->gameObject()
+                        ->GetComponent<RectTransform>()
+                        ->pixelRect()
+                        .center();
+    EventSystem::InjectPointer({-1, PointerPhase::Down, start});
+    EventSystem::InjectPointer({-1, PointerPhase::Up, start});
+    EXPECT_EQ(page->clicks, 1);
+    device->BeginFrame();
+    app.RunFrame();
+    UISystem::Ins().Detach();
+  }
+  LanguageManager::Dispose();
+  for (auto& line : logs.Lines())
+    EXPECT_NE(line.level, LogLevel::Error) << line.text;
+}
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/input/input.h"
 #include "engine/platform/log.h"
 #include "engine/scene/registry.h"
 #include "engine/ui/canvas.h"
@@ -134,13 +135,26 @@ void UISystem::Attach(App& app, RenderDevice* device) {
   hook_ = app.AddHook(FramePhase::Render, [this] {
     if (device_) Draw(*device_);
   });
+  // The frame's pointer events from the input module reach the event system in order (mouse buttons other
+  // than the left one are not UI pointers). Attach after Input::Install so this runs after input's step.
+  inputHook_ = app.AddHook(FramePhase::Input, [] {
+    for (const InputEvent& e : Input::pointerEvents()) {
+      if (e.type != InputEvent::Type::Pointer || e.pointerId < kMouseLeftPointer) continue;
+      PointerAction phase = e.phase == PointerPhase::Down ? PointerAction::Down : PointerAction::Move;
+      if (e.phase == PointerPhase::Up) phase = PointerAction::Up;
+      EventSystem::InjectPointer({e.pointerId, phase, e.position});
+    }
+  });
 }
 
 void UISystem::Detach() {
-  if (app_ && hook_ && App::TryCurrent() == app_) app_->RemoveHook(hook_);
+  if (app_ && hook_ && App::TryCurrent() == app_) {
+    app_->RemoveHook(hook_);
+    app_->RemoveHook(inputHook_);
+  }
   app_ = nullptr;
   device_ = nullptr;
-  hook_ = 0;
+  hook_ = inputHook_ = 0;
 }
 
 void UISystem::RegisterCanvas(Canvas* canvas) {

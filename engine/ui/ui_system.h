@@ -64,7 +64,8 @@ class UISystem : public Singleton<UISystem> {
   Vector2Int screenSize() const;
   void SetScreenSize(int width, int height);
 
-  // Draws every canvas into `device` from now on, in `app`'s Render phase (null device: nothing drawn).
+  // Draws every canvas into `device` from now on, in `app`'s Render phase (null device: nothing drawn),
+  // and hands the input module's pointer events to the event system in the Input phase.
   void Attach(App& app, RenderDevice* device);
   void Detach();
   RenderDevice* device() const { return device_; }
@@ -108,6 +109,7 @@ class UISystem : public Singleton<UISystem> {
   App* app_ = nullptr;
   RenderDevice* device_ = nullptr;
   int hook_ = 0;
+  int inputHook_ = 0;
   UIDrawList list_;
   std::unique_ptr<Mesh> mesh_;
   std::unique_ptr<Material> material_;

@@ -29,14 +29,14 @@ class UiTest : public ::testing::Test {
                               engine::Vector2 position);
   void Screen(int w, int h) { engine::UISystem::Ins().SetScreenSize(w, h); }
 
-  void Down(engine::Vector2 p, int id = -1) { Send(engine::PointerPhase::Down, p, id); }
-  void MoveTo(engine::Vector2 p, int id = -1) { Send(engine::PointerPhase::Move, p, id); }
-  void Up(engine::Vector2 p, int id = -1) { Send(engine::PointerPhase::Up, p, id); }
+  void Down(engine::Vector2 p, int id = -1) { Send(engine::PointerAction::Down, p, id); }
+  void MoveTo(engine::Vector2 p, int id = -1) { Send(engine::PointerAction::Move, p, id); }
+  void Up(engine::Vector2 p, int id = -1) { Send(engine::PointerAction::Up, p, id); }
   void Tap(engine::Vector2 p) {
     Down(p);
     Up(p);
   }
-  void Send(engine::PointerPhase phase, engine::Vector2 p, int id) {
+  void Send(engine::PointerAction phase, engine::Vector2 p, int id) {
     engine::EventSystem::InjectPointer({id, phase, p});
   }
   // The screen pixel at the centre of an element.

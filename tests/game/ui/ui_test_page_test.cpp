@@ -61,7 +61,7 @@ class UITestPage : public ::testing::TestWithParam<Size> {
     UISystem::Ins().Layout();
     return page_->view->transform().Find(path)->gameObject()->GetComponent<RectTransform>()->pixelRect().center();
   }
-  void Send(PointerPhase phase, Vector2 p) { EventSystem::InjectPointer({-1, phase, p}); }
+  void Send(PointerAction phase, Vector2 p) { EventSystem::InjectPointer({-1, phase, p}); }
   Text* TextAt(const char* path) { return page_->view->transform().Find(path)->gameObject()->GetComponent<Text>(); }
 
   std::unique_ptr<App> app_;
@@ -111,36 +111,36 @@ TEST_P(UITestPage, DrawsEveryWidgetAndKeepsTheListSmall) {
 TEST_P(UITestPage, TheSliderToggleButtonsAndListAnswerThePointer) {
   Text* value = TextAt("Panel/Volume/Value");
   Rect track = page_->view->transform().Find("Panel/Volume/Slider")->gameObject()->GetComponent<RectTransform>()->pixelRect();
-  Send(PointerPhase::Down, {track.xMin() + track.width * 0.5f, track.center().y});
-  Send(PointerPhase::Move, {track.xMax() + 50, track.center().y});
-  Send(PointerPhase::Up, {track.xMax() + 50, track.center().y});
+  Send(PointerAction::Down, {track.xMin() + track.width * 0.5f, track.center().y});
+  Send(PointerAction::Move, {track.xMax() + 50, track.center().y});
+  Send(PointerAction::Up, {track.xMax() + 50, track.center().y});
   EXPECT_EQ(page_->volume->value(), 100);
   EXPECT_EQ(value->text(), "音量 100%");
 
   Vector2 toggle = CentreOf("Panel/Options/Toggle");
-  Send(PointerPhase::Down, toggle);
-  Send(PointerPhase::Up, toggle);
+  Send(PointerAction::Down, toggle);
+  Send(PointerAction::Up, toggle);
   EXPECT_FALSE(page_->music->isOn());
   EXPECT_EQ(TextAt("Panel/Options/State")->text(), "关 Off");
 
   Vector2 start = CentreOf("Panel/StartBtn");
-  Send(PointerPhase::Down, start);
-  Send(PointerPhase::Up, start);
+  Send(PointerAction::Down, start);
+  Send(PointerAction::Up, start);
   Vector2 buy = CentreOf("Panel/BuyBtn");  // not interactable
-  Send(PointerPhase::Down, buy);
-  Send(PointerPhase::Up, buy);
+  Send(PointerAction::Down, buy);
+  Send(PointerAction::Up, buy);
   EXPECT_EQ(page_->clicks, 1);
   EXPECT_EQ(page_->tipText->text(), "点击了 StartBtn");
 
   // Drag the list up by several entries: new records bind into the same small pool.
   size_t pool = page_->list->itemList.size();
   Vector2 list = CentreOf("Panel/List");
-  Send(PointerPhase::Down, list);
+  Send(PointerAction::Down, list);
   for (int i = 1; i <= 10; ++i) {
-    Send(PointerPhase::Move, list + Vector2{0, float(i) * 40});
+    Send(PointerAction::Move, list + Vector2{0, float(i) * 40});
     Frame();
   }
-  Send(PointerPhase::Up, list + Vector2{0, 400});
+  Send(PointerAction::Up, list + Vector2{0, 400});
   for (int i = 0; i < 60; ++i)
     Frame();
   EXPECT_GT(page_->list->startIndex, 1);
@@ -185,8 +185,8 @@ TEST(UITestPageFromBundles, OpensWithEverySpriteFoundAndPlaysTheClickSound) {
                         ->GetComponent<RectTransform>()
                         ->pixelRect()
                         .center();
-    EventSystem::InjectPointer({-1, PointerPhase::Down, start});
-    EventSystem::InjectPointer({-1, PointerPhase::Up, start});
+    EventSystem::InjectPointer({-1, PointerAction::Down, start});
+    EventSystem::InjectPointer({-1, PointerAction::Up, start});
     EXPECT_EQ(page->clicks, 1);
     device->BeginFrame();
     app.RunFrame();

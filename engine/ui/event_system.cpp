@@ -50,8 +50,8 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) const {
     for (size_t i = drawn.size(); i-- > 0;) {
       auto& [g, s] = drawn[i];
       if (!g->raycastTarget() || !s.blocksRaycasts) continue;
-      if (s.clipped && !(screen.x >= s.clip.xMin() && screen.x <= s.clip.xMax() && screen.y >= s.clip.yMin() &&
-                         screen.y <= s.clip.yMax()))
+      if (s.clipped && !(screen.x >= s.clip.xMin() && screen.x <= s.clip.xMax() &&
+                         screen.y >= s.clip.yMin() && screen.y <= s.clip.yMax()))
         continue;
       RectTransform* rt = g->rectTransform();
       Vector2 local;
@@ -146,8 +146,8 @@ void StandaloneInputModule::Press(PointerEventData& e) {
   GameObject* drag = GetEventHandler<IDragHandler>(hit);
   e.pointerDrag = drag;
   if (drag)
-    ExecuteOn<IInitializePotentialDragHandler>(drag,
-                                               [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(e); });
+    ExecuteOn<IInitializePotentialDragHandler>(
+        drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(e); });
 }
 
 void StandaloneInputModule::Move(PointerEventData& e) {

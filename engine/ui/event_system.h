@@ -122,7 +122,8 @@ bool ExecuteOn(GameObject* object, Fn&& fn) {
 // The nearest object at or above `object` with an active component implementing H, or null.
 template <class H>
 GameObject* GetEventHandler(GameObject* object) {
-  for (GameObject* o = object; o; o = o->transform().parent() ? o->transform().parent()->gameObject() : nullptr)
+  for (GameObject* o = object; o;
+       o = o->transform().parent() ? o->transform().parent()->gameObject() : nullptr)
     for (auto& c : o->components())
       if (dynamic_cast<H*>(c.get()) && c->isActiveAndEnabled()) return o;
   return nullptr;

@@ -56,7 +56,8 @@ Rect Intersect(const Rect& a, const Rect& b) {
   return Rect::MinMaxRect(x0, y0, std::max(x0, x1), std::max(y0, y1));
 }
 
-void Walk(GameObject* o, GraphicState state, const std::function<void(Graphic&, const GraphicState&)>& visit) {
+void Walk(GameObject* o, GraphicState state,
+          const std::function<void(Graphic&, const GraphicState&)>& visit) {
   if (!o->activeInHierarchy()) return;
   for (auto& c : o->components()) {
     if (!c->isActiveAndEnabled()) continue;

@@ -27,11 +27,11 @@ class EventSystem;
 
 // What a graphic inherits from the objects above it.
 struct GraphicState {
-  float alpha = 1;            // CanvasGroup alphas multiplied
-  bool interactable = true;   // every CanvasGroup above allows interaction
+  float alpha = 1;           // CanvasGroup alphas multiplied
+  bool interactable = true;  // every CanvasGroup above allows interaction
   bool blocksRaycasts = true;
-  bool clipped = false;       // a RectMask2D is above
-  Rect clip;                  // its pixel rectangle (the intersection of all of them)
+  bool clipped = false;  // a RectMask2D is above
+  Rect clip;             // its pixel rectangle (the intersection of all of them)
 };
 
 struct UIBatch {
@@ -43,8 +43,8 @@ struct UIBatch {
 struct UIDrawList {
   std::vector<Vector3> positions;  // pixels
   std::vector<Vector2> uv;
-  std::vector<Vector2> clipMin;    // per vertex clip rect, lower-left (uv2 stream)
-  std::vector<Vector3> clipMax;    // upper-right in x, y (normal stream)
+  std::vector<Vector2> clipMin;  // per vertex clip rect, lower-left (uv2 stream)
+  std::vector<Vector3> clipMax;  // upper-right in x, y (normal stream)
   std::vector<Color> colors;
   std::vector<uint32_t> indices;
   std::vector<UIBatch> batches;

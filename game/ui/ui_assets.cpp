@@ -32,10 +32,11 @@ void UIAssets::UseBundles() {
     sprite->name = png->name();
     return sprite;
   });
-  engine::UIResources::Ins().SetTextureLoader([](const std::string& path) -> std::shared_ptr<engine::Texture> {
-    auto png = AssetsManager::Load<engine::SpriteAsset>(path);
-    return png && png->sprite ? png->sprite->texture() : nullptr;
-  });
+  engine::UIResources::Ins().SetTextureLoader(
+      [](const std::string& path) -> std::shared_ptr<engine::Texture> {
+        auto png = AssetsManager::Load<engine::SpriteAsset>(path);
+        return png && png->sprite ? png->sprite->texture() : nullptr;
+      });
 }
 
 std::shared_ptr<engine::Prefab> UIAssets::LoadLayout(const std::string& path) {

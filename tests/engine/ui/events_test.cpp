@@ -183,9 +183,9 @@ TEST_F(SliderTest, ValuesAreClampedAndEveryChangeIsHeard) {
   slider->SetWholeNumbers(true);
   slider->SetValue(0);  // unchanged: no notice
   slider->SetValue(1);
-  slider->SetValue(5);    // clamped to 2
+  slider->SetValue(5);     // clamped to 2
   slider->SetValue(2.2f);  // still 2: no notice
-  slider->SetValue(-3);   // clamped to 0
+  slider->SetValue(-3);    // clamped to 0
   EXPECT_EQ(heard, (std::vector<float>{1, 2, 0}));
   slider->SetValue(2);
   slider->SetMaxValue(1);  // the range shrinks under the value

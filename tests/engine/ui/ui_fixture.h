@@ -22,8 +22,9 @@ class UiTest : public ::testing::Test {
 
   // An element under `parent` (the canvas when null) with the given anchors, size and position.
   engine::GameObject* Element(const std::string& name, engine::GameObject* parent = nullptr,
-                              engine::Vector2 anchorMin = {0.5f, 0.5f}, engine::Vector2 anchorMax = {0.5f, 0.5f},
-                              engine::Vector2 size = {100, 100}, engine::Vector2 position = {0, 0});
+                              engine::Vector2 anchorMin = {0.5f, 0.5f},
+                              engine::Vector2 anchorMax = {0.5f, 0.5f}, engine::Vector2 size = {100, 100},
+                              engine::Vector2 position = {0, 0});
   // An element with a white Image (a raycast target).
   engine::Image* ImageElement(const std::string& name, engine::GameObject* parent, engine::Vector2 size,
                               engine::Vector2 position);

@@ -59,10 +59,17 @@ class UITestPage : public ::testing::TestWithParam<Size> {
   }
   Vector2 CentreOf(const char* path) {
     UISystem::Ins().Layout();
-    return page_->view->transform().Find(path)->gameObject()->GetComponent<RectTransform>()->pixelRect().center();
+    return page_->view->transform()
+        .Find(path)
+        ->gameObject()
+        ->GetComponent<RectTransform>()
+        ->pixelRect()
+        .center();
   }
   void Send(PointerAction phase, Vector2 p) { EventSystem::InjectPointer({-1, phase, p}); }
-  Text* TextAt(const char* path) { return page_->view->transform().Find(path)->gameObject()->GetComponent<Text>(); }
+  Text* TextAt(const char* path) {
+    return page_->view->transform().Find(path)->gameObject()->GetComponent<Text>();
+  }
 
   std::unique_ptr<App> app_;
   std::unique_ptr<RenderDevice> device_;
@@ -91,10 +98,12 @@ TEST_P(UITestPage, DrawsEveryWidgetAndKeepsTheListSmall) {
   Texture shot;
   ASSERT_TRUE(device_->ReadPixels(nullptr, shot));
   std::filesystem::create_directories(sftest::BuildRoot() / "ui_shots");
-  shot.SavePNG(sftest::BuildRoot() / "ui_shots" / ("UITest_" + std::to_string(GetParam().w) + "x" +
-                                                  std::to_string(GetParam().h) + ".png"));
+  shot.SavePNG(sftest::BuildRoot() / "ui_shots" /
+               ("UITest_" + std::to_string(GetParam().w) + "x" + std::to_string(GetParam().h) + ".png"));
   // The sky shows around the panel; the cream panel body fills the middle.
-  auto near = [](Color a, Color b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 0.08f; };
+  auto near = [](Color a, Color b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 0.08f;
+  };
   Color sky{0x7C / 255.0f, 0xCB / 255.0f, 0xF2 / 255.0f, 1}, cream{1, 0xF3 / 255.0f, 0xD9 / 255.0f, 1};
   int skyCount = 0, creamCount = 0;
   for (int y = 0; y < shot.height(); y += 4)
@@ -110,7 +119,11 @@ TEST_P(UITestPage, DrawsEveryWidgetAndKeepsTheListSmall) {
 
 TEST_P(UITestPage, TheSliderToggleButtonsAndListAnswerThePointer) {
   Text* value = TextAt("Panel/Volume/Value");
-  Rect track = page_->view->transform().Find("Panel/Volume/Slider")->gameObject()->GetComponent<RectTransform>()->pixelRect();
+  Rect track = page_->view->transform()
+                   .Find("Panel/Volume/Slider")
+                   ->gameObject()
+                   ->GetComponent<RectTransform>()
+                   ->pixelRect();
   Send(PointerAction::Down, {track.xMin() + track.width * 0.5f, track.center().y});
   Send(PointerAction::Move, {track.xMax() + 50, track.center().y});
   Send(PointerAction::Up, {track.xMax() + 50, track.center().y});
@@ -149,7 +162,8 @@ TEST_P(UITestPage, TheSliderToggleButtonsAndListAnswerThePointer) {
     EXPECT_EQ(static_cast<UITestItem*>(item.get())->shownIndex, k);
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, UITestPage, ::testing::Values(Size{720, 1280}, Size{1080, 1920}, Size{1080, 2400}),
+INSTANTIATE_TEST_SUITE_P(Phones, UITestPage,
+                         ::testing::Values(Size{720, 1280}, Size{1080, 1920}, Size{1080, 2400}),
                          [](const ::testing::TestParamInfo<Size>& p) {
                            return std::to_string(p.param.w) + "x" + std::to_string(p.param.h);
                          });

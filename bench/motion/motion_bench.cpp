@@ -13,6 +13,7 @@
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/platform/log.h"
+#include "engine/render/camera.h"
 #include "engine/scene/document.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/layers.h"
@@ -22,7 +23,6 @@
 #include "game/player/player_links.h"
 #include "game/player/player_manager.h"
 #include "game/player/player_snake.h"
-#include "game/world/camera_motion.h"
 #include "game/world/player_move.h"
 
 using namespace engine;
@@ -50,7 +50,8 @@ void World() {
       s->isTrigger = true;
     }
   GameObject* camera = GameObject::Create("Main Camera");
-  camera->SetTag(kMainCameraTag);
+  camera->SetTag("MainCamera");
+  camera->AddComponent<Camera>();
   camera->transform().SetPositionAndRotation({0, 10, -10}, Quaternion::Euler(45, 0, 0));
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // CameraMotion: keeps the main camera at a fixed offset from the snake's head and eases it there. The
 // camera never turns; the orientation the scene gives it also frames the camera-relative steering.
-// FindMainCamera: the scene object that plays the main camera.
 //
 // The offset is the camera's world position when the component first runs, so a scene places the camera
 // as seen from a head standing at the origin. Every frame, after the head has moved:
@@ -13,23 +12,6 @@
 #include "engine/math/vector.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
-
-// The tag that marks the main camera's object.
-inline constexpr const char* kMainCameraTag = "MainCamera";
-
-// The first active object tagged "MainCamera", in the active scene, then among the persistent objects;
-// nullptr when there is none.
-engine::GameObject* FindMainCamera();
-
-// Remembers the main camera between frames and looks again only once it is gone, inactive or untagged, so
-// a per-frame reader doesn't walk the scene.
-class MainCameraCache {
- public:
-  engine::GameObject* Get();
-
- private:
-  engine::WeakPtr<engine::GameObject> camera_;
-};
 
 class CameraMotion : public engine::Component {
   SF_COMPONENT(CameraMotion)

@@ -8,6 +8,7 @@
 #include "engine/math/quaternion.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/log.h"
+#include "engine/render/camera.h"
 #include "engine/scene/field_visitor.h"
 #include "engine/scene/registry.h"
 #include "game/core/class_registry.h"
@@ -16,6 +17,7 @@
 #include "game/data/user_data.h"
 #include "game/player/player.h"
 #include "game/player/player_snake.h"
+#include "game/world/camera_motion.h"
 #include "game/world/game_input.h"
 #include "game/world/joystick_touch.h"
 
@@ -130,8 +132,8 @@ void PlayerMove::MoveCtrl(Vector3 vector, float jump) {
   if (!cc) return;
   Vector3 v = vector;
   if (uID_ == DataLinks::SelfPlayerId())
-    if (engine::GameObject* camera = camera_.Get()) {
-      Vector3 turned = steering::CameraRelative(v, camera->transform());
+    if (engine::Camera* camera = engine::Camera::main()) {
+      Vector3 turned = steering::CameraRelative(v, *camera->transform());
       v.x = turned.x;
       v.z = turned.z;
     }

@@ -21,7 +21,6 @@
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 #include "game/core/event_data.h"
-#include "game/world/camera_motion.h"
 
 class PlayerComponent;
 class PlayerSnake;
@@ -105,7 +104,6 @@ class PlayerMove : public engine::Component {
   engine::WeakPtr<PlayerComponent> playerComponent_;
   uint32_t uID_ = 0;
   bool ready_ = false;
-  MainCameraCache camera_;
 };
 
 namespace game {

@@ -101,17 +101,4 @@ TEST_F(CameraTest, StopsWhereItIsWhenTheTargetIsDestroyedOrUnset) {
   EXPECT_EQ(CameraAt(), left);
 }
 
-TEST_F(CameraTest, TheMainCameraIsTheActiveTaggedObject) {
-  EXPECT_EQ(FindMainCamera(), nullptr);
-  GameObject* other = GameObject::Create("Other camera");
-  GameObject* main = Camera(30, 0);
-  EXPECT_EQ(FindMainCamera(), main);
-  MainCameraCache cache;
-  EXPECT_EQ(cache.Get(), main);
-  main->SetActive(false);
-  EXPECT_EQ(cache.Get(), nullptr);
-  other->SetTag(kMainCameraTag);
-  EXPECT_EQ(cache.Get(), other);
-}
-
 }  // namespace

@@ -1,7 +1,7 @@
-// The on-screen joystick driven by pointer notices, directly and through the UI event system. (The UI's
-// pointer phases and the input module's share a name, so this file keeps to the UI's.)
+// The on-screen joystick driven by pointer notices, directly and through the UI event system.
 #include <gtest/gtest.h>
 
+#include "engine/input/input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
@@ -177,8 +177,10 @@ TEST_F(JoystickTest, WithoutItsChildrenItIsReportedOnceAndIgnoresTheFinger) {
 }
 
 // Through the UI: a full-screen panel on a canvas scaled from the reference layout, its children placed by
-// rect transforms, fed by the event system's pointer notices.
-TEST_F(JoystickTest, SteersFromTheEventSystemsPointerNoticesOnAScaledCanvas) {
+// rect transforms, fed by the input module's pointer events through the event system.
+TEST_F(JoystickTest, SteersFromThePointerNoticesOfTheEventSystemOnAScaledCanvas) {
+  engine::Input::Install(app);
+  engine::UISystem::Ins().Attach(app, nullptr);
   engine::UISystem::Ins().SetScreenSize(720, 1280);
   GameObject* canvas = GameObject::Create("Canvas");
   canvas->AddComponent<engine::Canvas>();
@@ -206,17 +208,20 @@ TEST_F(JoystickTest, SteersFromTheEventSystemsPointerNoticesOnAScaledCanvas) {
   app.RunFrame();
   ASSERT_EQ(JoystickTouch::GetScaleSize(), 1.5f);
 
-  using engine::PointerInput;
+  // The finger goes down, moves 200 pixels (300 layout units) right and lifts, frame by frame.
   using engine::PointerPhase;
-  engine::EventSystem::InjectPointer({0, PointerPhase::Down, {100, 100}});
-  engine::EventSystem::InjectPointer({0, PointerPhase::Move, {300, 100}});  // 300 layout units right
+  engine::Input::InjectPointer(0, PointerPhase::Down, {100, 100});
+  app.RunFrame();
+  engine::Input::InjectPointer(0, PointerPhase::Moved, {300, 100});
+  app.RunFrame();
   engine::UISystem::Ins().Layout();  // the layout keeps what the joystick placed
   ExpectNear(At(stick->p0), {295, 150, 0});
   ExpectNear(At(stick->p2), {450, 150, 0});
   EXPECT_FLOAT_EQ(stick->horizontal, 1);
   EXPECT_TRUE(stick->p1->activeSelf());
 
-  engine::EventSystem::InjectPointer({0, PointerPhase::Up, {300, 100}});
+  engine::Input::InjectPointer(0, PointerPhase::Up, {300, 100});
+  app.RunFrame();
   engine::UISystem::Ins().Layout();
   ExpectNear(At(stick->p0), {200, 300, 0});
   ExpectNear(At(stick->p2), {200, 300, 0});

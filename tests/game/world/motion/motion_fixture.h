@@ -15,6 +15,7 @@
 #include "engine/math/quaternion.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
+#include "engine/render/camera.h"
 #include "engine/scene/document.h"
 #include "engine/scene/game_object.h"
 #include "game/core/config_manager.h"
@@ -124,7 +125,8 @@ class MotionTest : public ::testing::Test {
   // The main camera, turned by Euler angles (pitch, yaw).
   static engine::GameObject* Camera(float pitch, float yaw, engine::Vector3 position = {0, 10, -10}) {
     engine::GameObject* camera = engine::GameObject::Create("Main Camera");
-    camera->SetTag(kMainCameraTag);
+    camera->SetTag("MainCamera");
+    camera->AddComponent<engine::Camera>();
     camera->transform().SetPositionAndRotation(position, engine::Quaternion::Euler(pitch, yaw, 0));
     return camera;
   }

@@ -29,6 +29,8 @@ struct Size {
 class UITestPage : public ::testing::TestWithParam<Size> {
  protected:
   void SetUp() override {
+    if (!std::filesystem::exists(sftest::BuildRoot() / "generated/BundleRes/Sprites/panel_bg.png"))
+      GTEST_SKIP() << "the UI sprites are not built (target generated_ui)";
     app_ = std::make_unique<App>(AppOptions{.fixedDelta = 1.0 / 30, .contentDir = sftest::AssetRoot()});
     RegisterGameUIComponents();
     DeviceSettings s;

@@ -10,6 +10,7 @@
 #include "app/report.h"
 #include "engine/app/app.h"
 #include "engine/platform/log.h"
+#include "game/content/splash_set.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
   options.contentDir = ExecutableDir();
   options.seed = cl.seed;
 
+  SplashSet::SplashScreenSet();  // at once, before anything is shown
   int framesRun = 0;
   std::string reportText;
   {
@@ -67,6 +69,7 @@ int main(int argc, char** argv) {
     }
     reportText = app::BuildReport(game, framesRun);
   }
+  SplashSet::Join();
   if (!cl.report.empty()) {
     if (!app::WriteReport(cl.report, reportText)) return 1;
     engine::Log::Info("report written to " + cl.report);

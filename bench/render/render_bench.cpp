@@ -5,9 +5,12 @@
 #include <cmath>
 #include <string>
 
+#include "engine/app/app.h"
 #include "engine/platform/log.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/obj_format.h"
 #include "engine/render/render_device.h"
+#include "engine/render/render_system.h"
 
 using namespace engine;
 
@@ -20,8 +23,8 @@ std::string GridObj(int side) {
   char line[256];
   for (int z = 0; z < side; ++z)
     for (int x = 0; x < side; ++x) {
-      std::snprintf(line, sizeof line, "v %d %.4f %d %.3f %.3f %.3f\n", x, std::sin(x * 0.1) * std::cos(z * 0.1), z,
-                    x / double(side), z / double(side), 0.5);
+      std::snprintf(line, sizeof line, "v %d %.4f %d %.3f %.3f %.3f\n", x,
+                    std::sin(x * 0.1) * std::cos(z * 0.1), z, x / double(side), z / double(side), 0.5);
       text += line;
       std::snprintf(line, sizeof line, "vt %.5f %.5f\nvn 0 1 0\n", x / double(side), z / double(side));
       text += line;
@@ -29,8 +32,8 @@ std::string GridObj(int side) {
   for (int z = 0; z + 1 < side; ++z)
     for (int x = 0; x + 1 < side; ++x) {
       int a = z * side + x + 1, b = a + side;
-      std::snprintf(line, sizeof line, "f %d/%d/%d %d/%d/%d %d/%d/%d %d/%d/%d\n", a, a, a, b, b, b, b + 1, b + 1,
-                    b + 1, a + 1, a + 1, a + 1);
+      std::snprintf(line, sizeof line, "f %d/%d/%d %d/%d/%d %d/%d/%d %d/%d/%d\n", a, a, a, b, b, b, b + 1,
+                    b + 1, b + 1, a + 1, a + 1, a + 1);
       text += line;
     }
   return text;
@@ -106,7 +109,8 @@ void InstancedFrame(benchmark::State& state, DeviceBackend backend) {
     device->BeginFrame();
     device->Clear(true, true);
     device->DrawMeshInstanced(quad, 0, material, 0, matrices, &block);
-    if (backend != DeviceBackend::Null) device->ReadPixels(nullptr, RectInt{0, 0, 1, 1}, readBack);  // waits for the GPU
+    if (backend != DeviceBackend::Null)
+      device->ReadPixels(nullptr, RectInt{0, 0, 1, 1}, readBack);  // waits for the GPU
     device->Present();
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * count);
@@ -122,12 +126,42 @@ void BM_InstancedFrameHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_InstancedFrameHeadless)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
+// The pipeline's own cost per frame on the null device: culling, sorting and issuing `count` renderers.
+void BM_PipelineFrameNull(benchmark::State& state) {
+  Log::SetStderrLevel(LogLevel::Warning);
+  App app(AppOptions{.fixedDelta = 1.0 / 30});
+  DeviceSettings settings;
+  settings.backend = DeviceBackend::Null;
+  RenderSystem render(CreateRenderDevice(settings));
+  render.device().SetDrawRecording(false);
+  render.AttachTo(app);
+  GameObject* cameraObject = GameObject::Create("Camera");
+  cameraObject->transform().SetPosition({0, 0, -30});
+  cameraObject->AddComponent<Camera>();
+  auto mesh = std::make_shared<Mesh>("quad");
+  mesh->SetVertices({{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}});
+  mesh->SetTriangles({0, 1, 2, 0, 2, 3});
+  auto material = std::make_shared<Material>(Shader::Parse(kInstancedShader, "bench"));
+  const int count = int(state.range(0));
+  for (int i = 0; i < count; ++i) {
+    GameObject* o = GameObject::Create("Quad");
+    o->transform().SetPosition({float(i % 40) - 20, float(i / 40 % 40) - 20, float(i % 7)});
+    o->AddComponent<MeshFilter>()->sharedMesh = mesh;
+    o->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+  }
+  for (auto _ : state)
+    app.RunFrame();
+  state.SetItemsProcessed(int64_t(state.iterations()) * count);
+}
+BENCHMARK(BM_PipelineFrameNull)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
 void BM_EncodePng540x960(benchmark::State& state) {
   Texture shot(540, 960);
   for (int y = 0; y < 960; ++y)
     for (int x = 0; x < 540; ++x)
       shot.SetPixel(x, y, {float(x % 32) / 32, float(y % 64) / 64, 0.5f, 1});
-  for (auto _ : state) benchmark::DoNotOptimize(shot.EncodeToPNG());
+  for (auto _ : state)
+    benchmark::DoNotOptimize(shot.EncodeToPNG());
 }
 BENCHMARK(BM_EncodePng540x960)->Unit(benchmark::kMillisecond);
 

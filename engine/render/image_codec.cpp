@@ -15,7 +15,9 @@
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 #pragma GCC diagnostic ignored "-Wsign-compare"
 #pragma GCC diagnostic ignored "-Wshadow"
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wshadow=local"
+#endif
 #pragma GCC diagnostic ignored "-Wpedantic"
 #pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
 #endif
@@ -39,7 +41,7 @@ void AppendBytes(void* context, void* data, int size) {
 }
 
 // Decoded images are capped so a hostile header cannot ask for gigabytes.
-constexpr int kMaxDecodedPixels = 8192 * 8192;
+constexpr int kMaxDecodedPixels = 4096 * 4096;
 
 }  // namespace
 

@@ -50,8 +50,8 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) const {
     for (size_t i = drawn.size(); i-- > 0;) {
       auto& [g, s] = drawn[i];
       if (!g->raycastTarget() || !s.blocksRaycasts) continue;
-      if (s.clipped && !(screen.x >= s.clip.xMin() && screen.x <= s.clip.xMax() && screen.y >= s.clip.yMin() &&
-                         screen.y <= s.clip.yMax()))
+      if (s.clipped && !(screen.x >= s.clip.xMin() && screen.x <= s.clip.xMax() &&
+                         screen.y >= s.clip.yMin() && screen.y <= s.clip.yMax()))
         continue;
       RectTransform* rt = g->rectTransform();
       Vector2 local;
@@ -94,24 +94,24 @@ void StandaloneInputModule::Process(const PointerInput& input) {
   PointerEventData& e = pointers_[input.pointerId];
   e.pointerId = input.pointerId;
   switch (input.phase) {
-    case PointerPhase::Down:
+    case PointerAction::Down:
       if (e.pressed) Release(e, false);  // a second down without an up: the first press ends unclicked
       e.delta = {0, 0};
       e.position = input.position;
       Press(e);
       break;
-    case PointerPhase::Move:
+    case PointerAction::Move:
       e.delta = input.position - e.position;
       e.position = input.position;
       if (e.pressed) Move(e);
       break;
-    case PointerPhase::Up:
-    case PointerPhase::Cancel:
+    case PointerAction::Up:
+    case PointerAction::Cancel:
       e.delta = input.position - e.position;
       e.position = input.position;
       if (e.pressed) {
         if (e.delta.x != 0 || e.delta.y != 0) Move(e);
-        Release(e, input.phase == PointerPhase::Up);
+        Release(e, input.phase == PointerAction::Up);
       }
       if (input.pointerId != PointerInput::kMouse) pointers_.erase(input.pointerId);
       break;
@@ -146,8 +146,8 @@ void StandaloneInputModule::Press(PointerEventData& e) {
   GameObject* drag = GetEventHandler<IDragHandler>(hit);
   e.pointerDrag = drag;
   if (drag)
-    ExecuteOn<IInitializePotentialDragHandler>(drag,
-                                               [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(e); });
+    ExecuteOn<IInitializePotentialDragHandler>(
+        drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(e); });
 }
 
 void StandaloneInputModule::Move(PointerEventData& e) {

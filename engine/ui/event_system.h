@@ -32,13 +32,13 @@ class Graphic;
 
 // ---- pointer input ---------------------------------------------------------------------------------------
 
-enum class PointerPhase { Down, Move, Up, Cancel };
+enum class PointerAction { Down, Move, Up, Cancel };
 
 // One pointer change as the platform reports it. Positions are screen pixels, origin bottom-left.
 struct PointerInput {
   static constexpr int kMouse = -1;  // the left mouse button; touches use their finger id (0, 1, …)
   int pointerId = kMouse;
-  PointerPhase phase = PointerPhase::Down;
+  PointerAction phase = PointerAction::Down;
   Vector2 position;
 };
 
@@ -122,7 +122,8 @@ bool ExecuteOn(GameObject* object, Fn&& fn) {
 // The nearest object at or above `object` with an active component implementing H, or null.
 template <class H>
 GameObject* GetEventHandler(GameObject* object) {
-  for (GameObject* o = object; o; o = o->transform().parent() ? o->transform().parent()->gameObject() : nullptr)
+  for (GameObject* o = object; o;
+       o = o->transform().parent() ? o->transform().parent()->gameObject() : nullptr)
     for (auto& c : o->components())
       if (dynamic_cast<H*>(c.get()) && c->isActiveAndEnabled()) return o;
   return nullptr;

@@ -137,7 +137,8 @@ bool Font::Pack(int w, int h, RectInt& out) {
     // The tightest shelf that takes it; shelves much taller than the glyph are left for bigger ones.
     Shelf* best = nullptr;
     for (Shelf& s : shelves_)
-      if (s.height >= ph && s.height <= ph + ph / 3 + 2 && s.x + pw <= aw && (!best || s.height < best->height))
+      if (s.height >= ph && s.height <= ph + ph / 3 + 2 && s.x + pw <= aw &&
+          (!best || s.height < best->height))
         best = &s;
     if (!best && shelfTop_ + ph <= ah && pw <= aw) {
       shelves_.push_back({shelfTop_, ph, 0});

@@ -18,16 +18,16 @@
 namespace engine {
 
 struct GlyphInfo {
-  bool present = false;  // the face has the character (else the face's missing-glyph box was used)
-  int width = 0, height = 0;   // bitmap size in pixels (0 for blanks)
+  bool present = false;            // the face has the character (else the face's missing-glyph box was used)
+  int width = 0, height = 0;       // bitmap size in pixels (0 for blanks)
   int bearingX = 0, bearingY = 0;  // bitmap left edge from the pen, top edge above the baseline
-  float advance = 0;           // pen advance in pixels
-  RectInt atlasRect;           // where the bitmap sits in the atlas (pixels, bottom-up rows)
+  float advance = 0;               // pen advance in pixels
+  RectInt atlasRect;               // where the bitmap sits in the atlas (pixels, bottom-up rows)
 };
 
 struct FontLineMetrics {
-  float ascender = 0;   // pixels above the baseline
-  float descender = 0;  // pixels below the baseline (positive)
+  float ascender = 0;    // pixels above the baseline
+  float descender = 0;   // pixels below the baseline (positive)
   float lineHeight = 0;  // baseline to baseline
 };
 

@@ -45,7 +45,9 @@ class VertexHelper {
   int AddQuad(Rect position, Rect uv, Color color);
   // Marks the quad starting at `firstVertex` as a glyph of `pixelW` x `pixelH` pixels: when the element is
   // not rotated, it is placed on whole pixels at its exact bitmap size, so glyphs stay crisp.
-  void SnapQuad(int firstVertex, int pixelW, int pixelH) { snapQuads.push_back({firstVertex, pixelW, pixelH}); }
+  void SnapQuad(int firstVertex, int pixelW, int pixelH) {
+    snapQuads.push_back({firstVertex, pixelW, pixelH});
+  }
 
   struct Snap {
     int firstVertex, pixelW, pixelH;

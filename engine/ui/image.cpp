@@ -192,7 +192,8 @@ void Image::Filled(VertexHelper& vh, const Rect& r, Color c) {
   float end = sweep * amount;
   std::vector<std::pair<float, Vector2>> edge;
   edge.push_back({0, RayExit(r, centre, start)});
-  Vector2 corners[4] = {{r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
+  Vector2 corners[4] = {
+      {r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
   for (Vector2 k : corners) {
     Vector2 d = k - centre;
     if (d.magnitude() < 1e-4f) continue;

@@ -30,7 +30,8 @@ Rect RectTransform::rect() const {
 
 Vector2 RectTransform::PivotInParent(const Rect& pr) const {
   Vector2 anchor = Lerp2(anchorMin_, anchorMax_, pivot_);
-  return {pr.x + pr.width * anchor.x + anchoredPosition_.x, pr.y + pr.height * anchor.y + anchoredPosition_.y};
+  return {pr.x + pr.width * anchor.x + anchoredPosition_.x,
+          pr.y + pr.height * anchor.y + anchoredPosition_.y};
 }
 
 void RectTransform::ApplyLayout() {
@@ -48,7 +49,8 @@ void RectTransform::ApplyLayoutRecursive() {
   if (!gameObject()) return;
   Transform& t = gameObject()->transform();
   for (int i = 0; i < t.childCount(); ++i)
-    if (auto* child = t.GetChild(i)->gameObject()->GetComponent<RectTransform>()) child->ApplyLayoutRecursive();
+    if (auto* child = t.GetChild(i)->gameObject()->GetComponent<RectTransform>())
+      child->ApplyLayoutRecursive();
 }
 
 void RectTransform::SetAnchorMin(Vector2 v) {
@@ -81,7 +83,8 @@ Vector2 RectTransform::offsetMin() const {
   return {anchoredPosition_.x - sizeDelta_.x * pivot_.x, anchoredPosition_.y - sizeDelta_.y * pivot_.y};
 }
 Vector2 RectTransform::offsetMax() const {
-  return {anchoredPosition_.x + sizeDelta_.x * (1 - pivot_.x), anchoredPosition_.y + sizeDelta_.y * (1 - pivot_.y)};
+  return {anchoredPosition_.x + sizeDelta_.x * (1 - pivot_.x),
+          anchoredPosition_.y + sizeDelta_.y * (1 - pivot_.y)};
 }
 void RectTransform::SetOffsetMin(Vector2 v) {
   Vector2 offset = v - offsetMin();
@@ -98,7 +101,8 @@ void RectTransform::SetOffsetMax(Vector2 v) {
 
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
   float parentSize = 0;
-  if (RectTransform* parent = parentRect()) parentSize = axis == 0 ? parent->rect().width : parent->rect().height;
+  if (RectTransform* parent = parentRect())
+    parentSize = axis == 0 ? parent->rect().width : parent->rect().height;
   float span = axis == 0 ? anchorMax_.x - anchorMin_.x : anchorMax_.y - anchorMin_.y;
   (axis == 0 ? sizeDelta_.x : sizeDelta_.y) = size - parentSize * span;
   ApplyLayoutRecursive();

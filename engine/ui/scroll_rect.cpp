@@ -13,7 +13,8 @@ namespace {
 // How far an elastic edge gives for an overshoot: never more than the view, ever harder to pull.
 float RubberDelta(float overStretch, float viewSize) {
   if (viewSize <= 0) return 0;
-  return (1 - 1 / (std::fabs(overStretch) * 0.55f / viewSize + 1)) * viewSize * (overStretch < 0 ? -1.0f : 1.0f);
+  return (1 - 1 / (std::fabs(overStretch) * 0.55f / viewSize + 1)) * viewSize *
+         (overStretch < 0 ? -1.0f : 1.0f);
 }
 
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {

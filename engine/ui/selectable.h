@@ -38,7 +38,7 @@ class Selectable : public Component, public IPointerDownHandler, public IPointer
   ComponentRef<Graphic> targetGraphic;  // default: the graphic on the same object
   SelectableTransition transition = SelectableTransition::ColorTint;
   ColorBlock colors;
-  std::string pressedSprite;   // SpriteSwap: paths of the sprites shown while pressed / not interactable
+  std::string pressedSprite;  // SpriteSwap: paths of the sprites shown while pressed / not interactable
   std::string disabledSprite;
 
   void OnPointerDown(PointerEventData& e) override;
@@ -124,8 +124,12 @@ class Slider : public Selectable, public IDragHandler, public IInitializePotenti
   void Set(float v, bool notify);
   void UpdateVisuals();
   void UpdateDrag(const PointerEventData& e);
-  bool horizontal() const { return direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft; }
-  bool reversed() const { return direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom; }
+  bool horizontal() const {
+    return direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft;
+  }
+  bool reversed() const {
+    return direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+  }
 
   float min_ = 0, max_ = 1, value_ = 0;
   bool whole_ = false;

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/asset_kinds.h"
 #include "engine/platform/log.h"
 
 namespace engine {
@@ -11,7 +12,8 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Rect re
                                        Vector4 border) {
   if (!texture) return nullptr;
   auto sprite = std::make_shared<Sprite>();
-  if (rect.width <= 0 || rect.height <= 0) rect = Rect(0, 0, float(texture->width()), float(texture->height()));
+  if (rect.width <= 0 || rect.height <= 0)
+    rect = Rect(0, 0, float(texture->width()), float(texture->height()));
   sprite->texture_ = std::move(texture);
   sprite->rect_ = rect;
   sprite->pivot_ = pivot;
@@ -86,6 +88,32 @@ std::shared_ptr<Sprite> Sprite::FromEncoded(std::span<const uint8_t> image, std:
 Rect Sprite::uvRect() const {
   float w = float(texture_->width()), h = float(texture_->height());
   return Rect(rect_.x / w, rect_.y / h, rect_.width / w, rect_.height / h);
+}
+
+void RegisterSpriteAssetKinds() {
+  if (!AssetKinds::Has(".png"))
+    AssetKinds::Register(
+        ".png",
+        [](const std::string& path, std::string_view bytes, std::string& error) -> std::shared_ptr<Asset> {
+          std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+          auto texture = Texture::Decode(data, path);
+          if (!texture) {
+            error = "not a picture";
+            return nullptr;
+          }
+          texture->SetWrapMode(WrapMode::Clamp);
+          auto sprite = Sprite::Create(std::move(texture));
+          sprite->path = path;
+          return std::make_shared<SpriteAsset>(path, std::move(sprite));
+        });
+  AssetKinds::Register(
+      ".sprite",
+      [](const std::string& path, std::string_view bytes, std::string& error) -> std::shared_ptr<Asset> {
+        Vector4 border;
+        Vector2 pivot{0.5f, 0.5f};
+        if (!Sprite::ParseSidecar(bytes, border, pivot, error)) return nullptr;
+        return std::make_shared<SpriteSliceAsset>(path, border, pivot);
+      });
 }
 
 }  // namespace engine

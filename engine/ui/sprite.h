@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/assets/asset.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector.h"
 #include "engine/render/texture.h"
@@ -46,5 +47,27 @@ class Sprite {
   Vector2 pivot_{0.5f, 0.5f};
   Vector4 border_;
 };
+
+// The asset kinds of sprites, for bundles: ".png" gives a SpriteAsset (the whole picture, no borders; also
+// the way to a bundled texture) unless another module took ".png" first, and ".sprite" gives the slice
+// sidecar. Apply a sidecar with Sprite::Create(png->sprite->texture(), {}, slice->pivot, slice->border).
+class SpriteAsset : public Asset {
+ public:
+  SpriteAsset(std::string path, std::shared_ptr<Sprite> s) : Asset(std::move(path)), sprite(std::move(s)) {}
+  void Release() override {
+    sprite.reset();
+    Asset::Release();
+  }
+  std::shared_ptr<Sprite> sprite;
+};
+
+class SpriteSliceAsset : public Asset {
+ public:
+  SpriteSliceAsset(std::string path, Vector4 b, Vector2 p) : Asset(std::move(path)), border(b), pivot(p) {}
+  Vector4 border;
+  Vector2 pivot{0.5f, 0.5f};
+};
+
+void RegisterSpriteAssetKinds();
 
 }  // namespace engine

@@ -183,7 +183,9 @@ Text::Result Text::Compute(float scale, bool wrap, Rect rect) {
   for (size_t li = 0; li < lines.size(); ++li) {
     const Line& line = lines[li];
     float baseline = top - line.ascent;
-    float x = col == 0 ? rect.xMin() : col == 1 ? rect.center().x - line.width * 0.5f : rect.xMax() - line.width;
+    float x = col == 0   ? rect.xMin()
+              : col == 1 ? rect.center().x - line.width * 0.5f
+                         : rect.xMax() - line.width;
     for (size_t k = line.begin; k < line.end; ++k) {
       const Ch& ch = chars[k];
       const GlyphInfo& g = *ch.glyph;
@@ -204,8 +206,18 @@ const std::vector<Text::LaidGlyph>& Text::Layout(float canvasScale) {
   RectTransform* rt = rectTransform();
   Rect r = rt ? rt->rect() : Rect();
   auto f = font();
-  Key key{text_, fontSize_, r.size(), scale, f ? f->atlasGeneration() : 0, f.get(), int(alignment),
-          int(horizontalOverflow), int(verticalOverflow), lineSpacing, richText, color_};
+  Key key{text_,
+          fontSize_,
+          r.size(),
+          scale,
+          f ? f->atlasGeneration() : 0,
+          f.get(),
+          int(alignment),
+          int(horizontalOverflow),
+          int(verticalOverflow),
+          lineSpacing,
+          richText,
+          color_};
   if (!haveLayout_ || !(key == key_)) {
     layout_ = Compute(scale, horizontalOverflow == HorizontalWrapMode::Wrap, r);
     // Rasterising may have cleared the atlas (a full atlas starts over): lay out once more on the new one.
@@ -231,7 +243,8 @@ float Text::preferredWidth(float canvasScale) {
 
 float Text::preferredHeight(float canvasScale) {
   RectTransform* rt = rectTransform();
-  return Compute(ScaleOr(canvasScale), horizontalOverflow == HorizontalWrapMode::Wrap, rt ? rt->rect() : Rect())
+  return Compute(ScaleOr(canvasScale), horizontalOverflow == HorizontalWrapMode::Wrap,
+                 rt ? rt->rect() : Rect())
       .height;
 }
 
@@ -255,8 +268,14 @@ void Text::PopulateMesh(VertexHelper& vh, float canvasScale) {
   if (outlineSize > 0) {
     // Eight offsets, at least one pixel apart, make an even rim around each glyph.
     float d = std::max(outlineSize, 1.0f / scale);
-    static const Vector2 kDirs[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7071f, 0.7071f}, {-0.7071f, 0.7071f},
-                                     {0.7071f, -0.7071f}, {-0.7071f, -0.7071f}};
+    static const Vector2 kDirs[8] = {{1, 0},
+                                     {-1, 0},
+                                     {0, 1},
+                                     {0, -1},
+                                     {0.7071f, 0.7071f},
+                                     {-0.7071f, 0.7071f},
+                                     {0.7071f, -0.7071f},
+                                     {-0.7071f, -0.7071f}};
     for (auto& g : glyphs)
       if (g.rect.width > 0)
         for (Vector2 dir : kDirs)

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/input/input.h"
 #include "engine/platform/log.h"
 #include "engine/scene/registry.h"
 #include "engine/ui/canvas.h"
@@ -55,7 +56,8 @@ Rect Intersect(const Rect& a, const Rect& b) {
   return Rect::MinMaxRect(x0, y0, std::max(x0, x1), std::max(y0, y1));
 }
 
-void Walk(GameObject* o, GraphicState state, const std::function<void(Graphic&, const GraphicState&)>& visit) {
+void Walk(GameObject* o, GraphicState state,
+          const std::function<void(Graphic&, const GraphicState&)>& visit) {
   if (!o->activeInHierarchy()) return;
   for (auto& c : o->components()) {
     if (!c->isActiveAndEnabled()) continue;
@@ -134,13 +136,26 @@ void UISystem::Attach(App& app, RenderDevice* device) {
   hook_ = app.AddHook(FramePhase::Render, [this] {
     if (device_) Draw(*device_);
   });
+  // The frame's pointer events from the input module reach the event system in order (mouse buttons other
+  // than the left one are not UI pointers). Attach after Input::Install so this runs after input's step.
+  inputHook_ = app.AddHook(FramePhase::Input, [] {
+    for (const InputEvent& e : Input::pointerEvents()) {
+      if (e.type != InputEvent::Type::Pointer || e.pointerId < kMouseLeftPointer) continue;
+      PointerAction phase = e.phase == PointerPhase::Down ? PointerAction::Down : PointerAction::Move;
+      if (e.phase == PointerPhase::Up) phase = PointerAction::Up;
+      EventSystem::InjectPointer({e.pointerId, phase, e.position});
+    }
+  });
 }
 
 void UISystem::Detach() {
-  if (app_ && hook_ && App::TryCurrent() == app_) app_->RemoveHook(hook_);
+  if (app_ && hook_ && App::TryCurrent() == app_) {
+    app_->RemoveHook(hook_);
+    app_->RemoveHook(inputHook_);
+  }
   app_ = nullptr;
   device_ = nullptr;
-  hook_ = 0;
+  hook_ = inputHook_ = 0;
 }
 
 void UISystem::RegisterCanvas(Canvas* canvas) {

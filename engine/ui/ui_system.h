@@ -27,11 +27,11 @@ class EventSystem;
 
 // What a graphic inherits from the objects above it.
 struct GraphicState {
-  float alpha = 1;            // CanvasGroup alphas multiplied
-  bool interactable = true;   // every CanvasGroup above allows interaction
+  float alpha = 1;           // CanvasGroup alphas multiplied
+  bool interactable = true;  // every CanvasGroup above allows interaction
   bool blocksRaycasts = true;
-  bool clipped = false;       // a RectMask2D is above
-  Rect clip;                  // its pixel rectangle (the intersection of all of them)
+  bool clipped = false;  // a RectMask2D is above
+  Rect clip;             // its pixel rectangle (the intersection of all of them)
 };
 
 struct UIBatch {
@@ -43,8 +43,8 @@ struct UIBatch {
 struct UIDrawList {
   std::vector<Vector3> positions;  // pixels
   std::vector<Vector2> uv;
-  std::vector<Vector2> clipMin;    // per vertex clip rect, lower-left (uv2 stream)
-  std::vector<Vector3> clipMax;    // upper-right in x, y (normal stream)
+  std::vector<Vector2> clipMin;  // per vertex clip rect, lower-left (uv2 stream)
+  std::vector<Vector3> clipMax;  // upper-right in x, y (normal stream)
   std::vector<Color> colors;
   std::vector<uint32_t> indices;
   std::vector<UIBatch> batches;
@@ -64,7 +64,8 @@ class UISystem : public Singleton<UISystem> {
   Vector2Int screenSize() const;
   void SetScreenSize(int width, int height);
 
-  // Draws every canvas into `device` from now on, in `app`'s Render phase (null device: nothing drawn).
+  // Draws every canvas into `device` from now on, in `app`'s Render phase (null device: nothing drawn),
+  // and hands the input module's pointer events to the event system in the Input phase.
   void Attach(App& app, RenderDevice* device);
   void Detach();
   RenderDevice* device() const { return device_; }
@@ -108,6 +109,7 @@ class UISystem : public Singleton<UISystem> {
   App* app_ = nullptr;
   RenderDevice* device_ = nullptr;
   int hook_ = 0;
+  int inputHook_ = 0;
   UIDrawList list_;
   std::unique_ptr<Mesh> mesh_;
   std::unique_ptr<Material> material_;

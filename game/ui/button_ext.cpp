@@ -2,6 +2,7 @@
 #include "game/ui/button_ext.h"
 
 #include "engine/platform/log.h"
+#include "game/services/audio_manager.h"
 
 namespace Common {
 
@@ -17,7 +18,10 @@ void ButtonExt::SetSoundPlayer(std::function<void(const std::string& path)> play
 }
 
 void ButtonExt::PlaySound(const std::string& path) {
-  if (Player()) Player()(path);
+  if (Player())
+    Player()(path);
+  else
+    AudioManager::Instance().PlaySound(path);
 }
 
 void ButtonExt::OnClickListener(engine::Button* btn, Action action) {

@@ -1,8 +1,8 @@
 #pragma once
 // ButtonExt::OnClickListener: wires a button to an action with the click sound first. Listeners add up.
 //
-// The click sound goes through PlaySound, which hands the path to the game's audio service once one is
-// installed with SetSoundPlayer (until then it plays nothing).
+// The click sound goes through PlaySound: AudioManager::PlaySound, unless a player was set with
+// SetSoundPlayer (tests and tools listen there).
 #include <functional>
 #include <string>
 
@@ -19,7 +19,7 @@ class ButtonExt {
   // is logged and ignored.
   static void OnClickListener(engine::Button* btn, Action action);
 
-  // Where sound paths go (the game sets AudioManager::PlaySound here). Null: nothing is played.
+  // Where sound paths go instead of the AudioManager; null restores it.
   static void SetSoundPlayer(std::function<void(const std::string& path)> player);
   static void PlaySound(const std::string& path);
 };

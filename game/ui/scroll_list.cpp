@@ -47,8 +47,9 @@ engine::GameObject* UIScrollControl::TemplateObject() {
   scrollRect = gameObject()->GetComponent<engine::ScrollRect>();
   engine::RectTransform* content = scrollRect ? scrollRect->content.get() : nullptr;
   if (!content || content->transform()->childCount() == 0) {
-    engine::Log::Error(engine::Cat("scroll list ", gameObject()->name(),
-                                   ": needs a scroll view whose content has an item template as its first child"));
+    engine::Log::Error(
+        engine::Cat("scroll list ", gameObject()->name(),
+                    ": needs a scroll view whose content has an item template as its first child"));
     return nullptr;
   }
   return content->transform()->GetChild(0)->gameObject();
@@ -141,7 +142,8 @@ ScrollItem* UIScrollControl::GetItem() {
 void UIScrollControl::LateUpdate() {
   engine::RectTransform* content = scrollRect ? scrollRect->content.get() : nullptr;
   if (!content) return;
-  float s = horizontal_ ? -content->anchoredPosition().x / itemSize.x : content->anchoredPosition().y / itemSize.y;
+  float s =
+      horizontal_ ? -content->anchoredPosition().x / itemSize.x : content->anchoredPosition().y / itemSize.y;
   int index = s > 0 ? int(std::min(s, 1e9f)) : 0;
   if (index != startIndex) {
     startIndex = index;

@@ -12,8 +12,8 @@
 // The template is the first child of the scroll view's content; it stays hidden. Items are fixed-size and
 // laid out in one column (UIScrollControl) or one row (UIScrollControl_Horizontal, left to right).
 #include <any>
-#include <type_traits>
 #include <map>
+#include <type_traits>
 #include <vector>
 
 #include "engine/math/vector.h"
@@ -60,7 +60,8 @@ class UIScrollControl : public engine::Component {
   void InitView() {
     static_assert(std::is_base_of_v<ScrollItem, T>);
     // Copies of the template are made through the registry.
-    if (!engine::ComponentRegistry::Global().Has(T::kTypeName)) engine::ComponentRegistry::Global().Register<T>();
+    if (!engine::ComponentRegistry::Global().Has(T::kTypeName))
+      engine::ComponentRegistry::Global().Register<T>();
     engine::GameObject* first = TemplateObject();
     if (!first) return;
     T* t = first->GetComponent<T>();

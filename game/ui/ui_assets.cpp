@@ -1,18 +1,51 @@
 // Page layouts and sprites for the UI framework.
 #include "game/ui/ui_assets.h"
 
+#include <filesystem>
+
+#include "engine/assets/asset_kinds.h"
 #include "engine/platform/log.h"
 #include "engine/ui/ui_resources.h"
+#include "game/content/assets_manager.h"
 
 namespace Common {
 
 void UIAssets::SetLayoutSource(LayoutSource source) {
   source_ = std::move(source);
+  bundles_ = false;
   layouts_.clear();
+}
+
+void UIAssets::UseBundles() {
+  if (!engine::AssetKinds::Has(".prefab")) engine::RegisterPrefabAssetKind();
+  engine::RegisterSpriteAssetKinds();
+  bundles_ = true;
+  layouts_.clear();
+  // A sprite is its picture plus its slice sidecar next to it; the UI kit ships one for every sprite.
+  engine::UIResources::Ins().SetSpriteLoader([](const std::string& path) -> std::shared_ptr<engine::Sprite> {
+    auto png = AssetsManager::Load<engine::SpriteAsset>(path);
+    if (!png || !png->sprite) return nullptr;
+    std::string sidecar = std::filesystem::path(path).replace_extension(".sprite").string();
+    auto slice = AssetsManager::Load<engine::SpriteSliceAsset>(sidecar);
+    if (!slice) return png->sprite;
+    auto sprite = engine::Sprite::Create(png->sprite->texture(), {}, slice->pivot, slice->border);
+    sprite->name = png->name();
+    return sprite;
+  });
+  engine::UIResources::Ins().SetTextureLoader(
+      [](const std::string& path) -> std::shared_ptr<engine::Texture> {
+        auto png = AssetsManager::Load<engine::SpriteAsset>(path);
+        return png && png->sprite ? png->sprite->texture() : nullptr;
+      });
 }
 
 std::shared_ptr<engine::Prefab> UIAssets::LoadLayout(const std::string& path) {
   if (auto it = layouts_.find(path); it != layouts_.end()) return it->second;
+  if (bundles_) {
+    auto prefab = AssetsManager::Load<engine::Prefab>(path);
+    if (prefab) layouts_[path] = prefab;
+    return prefab;
+  }
   std::optional<std::string> text;
   if (source_) {
     text = source_(path);

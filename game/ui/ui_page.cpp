@@ -44,8 +44,8 @@ void UIPage::CreateUIRoot() {
   engine::GameObject* root = gameObject();
   root->SetLayer(engine::Layers::UI);
   engine::EnsureRectTransform(root);
-  if (!root->GetComponent<engine::Canvas>()) root->AddComponent<engine::Canvas>()->renderMode =
-      engine::CanvasRenderMode::ScreenSpaceOverlay;
+  if (!root->GetComponent<engine::Canvas>())
+    root->AddComponent<engine::Canvas>()->renderMode = engine::CanvasRenderMode::ScreenSpaceOverlay;
   auto* scaler = root->GetComponent<engine::CanvasScaler>();
   if (!scaler) scaler = root->AddComponent<engine::CanvasScaler>();
   scaler->uiScaleMode = engine::CanvasScaleMode::ScaleWithScreenSize;
@@ -116,7 +116,8 @@ UIBase* UIPage::CreateView(std::type_index type, std::unique_ptr<UIBase> page) {
   raw->OnRefreshLanguage();
   engine::GameObject* layer = LayerRoot(raw->uiLayer);
   if (!layer) {
-    engine::Log::Error(engine::Cat("UI page ", raw->uiPath, ": no layer ", int(raw->uiLayer), "; placed on Normal"));
+    engine::Log::Error(
+        engine::Cat("UI page ", raw->uiPath, ": no layer ", int(raw->uiLayer), "; placed on Normal"));
     layer = LayerRoot(LayerType::Normal);
   }
   if (engine::GameObject* v = raw->view.get()) {

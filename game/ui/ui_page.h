@@ -30,7 +30,8 @@ class UIPage final : public engine::Component {
 
   template <class T>
   T* Open(const std::any& data = {}) {
-    return static_cast<T*>(OpenView(typeid(T), []() -> std::unique_ptr<UIBase> { return std::make_unique<T>(); }, data));
+    return static_cast<T*>(OpenView(
+        typeid(T), []() -> std::unique_ptr<UIBase> { return std::make_unique<T>(); }, data));
   }
   template <class T>
   void Close() {

@@ -40,4 +40,10 @@ void InstallGameUI(engine::App& app, engine::RenderDevice* device, std::vector<s
   engine::UISystem::Ins().Attach(app, device);
 }
 
+void InstallGameUI(engine::App& app, engine::RenderDevice* device) {
+  RegisterGameUIComponents();
+  UIAssets::Ins().UseBundles();
+  engine::UISystem::Ins().Attach(app, device);
+}
+
 }  // namespace Common

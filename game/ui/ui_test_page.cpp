@@ -42,14 +42,16 @@ engine::Text* UITest::TextAt(const char* path) const {
 void UITest::InitView() {
   engine::Transform& root = view->transform();
   tipText = TextAt("Tip/content");
-  if (engine::Transform* s = root.Find("Panel/Volume/Slider")) volume = s->gameObject()->GetComponent<engine::Slider>();
+  if (engine::Transform* s = root.Find("Panel/Volume/Slider"))
+    volume = s->gameObject()->GetComponent<engine::Slider>();
   if (volume) {
     engine::Text* value = TextAt("Panel/Volume/Value");
     volume->onValueChanged.AddListener([value](float v) {
       if (value) value->SetText(engine::Cat("音量 ", int(v), "%"));
     });
   }
-  if (engine::Transform* m = root.Find("Panel/Options/Toggle")) music = m->gameObject()->GetComponent<engine::Toggle>();
+  if (engine::Transform* m = root.Find("Panel/Options/Toggle"))
+    music = m->gameObject()->GetComponent<engine::Toggle>();
   if (music) {
     engine::Text* state = TextAt("Panel/Options/State");
     music->onValueChanged.AddListener([state](bool on) {
@@ -58,14 +60,15 @@ void UITest::InitView() {
       state->SetColor(on ? engine::Color{0.18f, 0.61f, 0.16f, 1} : engine::Color{0.48f, 0.35f, 0.4f, 1});
     });
   }
-  const char* buttons[] = {"Panel/StartBtn", "Panel/HomeBtn", "Panel/ReviveBtn", "Panel/BuyBtn",
+  const char* buttons[] = {"Panel/StartBtn",   "Panel/HomeBtn", "Panel/ReviveBtn", "Panel/BuyBtn",
                            "Panel/SettingBtn", "Panel/PackBtn", "Panel/StoreBtn"};
   for (const char* path : buttons)
     if (engine::Transform* b = root.Find(path))
-      ButtonExt::OnClickListener(b->gameObject()->GetComponent<engine::Button>(), [this, name = b->gameObject()->name()] {
-        ++clicks;
-        if (tipText) tipText->SetText("点击了 " + name);
-      });
+      ButtonExt::OnClickListener(b->gameObject()->GetComponent<engine::Button>(),
+                                 [this, name = b->gameObject()->name()] {
+                                   ++clicks;
+                                   if (tipText) tipText->SetText("点击了 " + name);
+                                 });
   if (engine::Transform* sv = root.Find("Panel/List/Scroll View")) {
     list = sv->gameObject()->AddComponent<UITestScrollView>();
     list->InitView<UITestItem>();

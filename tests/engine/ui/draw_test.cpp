@@ -33,7 +33,8 @@ TEST_F(UiTest, GraphicsShareDrawsByTextureWhereverOverlapsAllowIt) {
   ImageElement("Top", nullptr, {10, 10}, {45, 0})->SetSprite(a);
   const UIDrawList& list = UISystem::Ins().BuildDrawList();
   auto white = UIResources::Ins().whiteTexture();
-  std::vector<std::shared_ptr<TextureBase>> want = {a->texture(), b->texture(), white, b->texture(), a->texture()};
+  std::vector<std::shared_ptr<TextureBase>> want = {a->texture(), b->texture(), white, b->texture(),
+                                                    a->texture()};
   ASSERT_EQ(list.batches.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i)
     EXPECT_EQ(list.batches[i].texture, want[i]) << i;

@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "engine/input/input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
@@ -182,9 +183,9 @@ TEST_F(SliderTest, ValuesAreClampedAndEveryChangeIsHeard) {
   slider->SetWholeNumbers(true);
   slider->SetValue(0);  // unchanged: no notice
   slider->SetValue(1);
-  slider->SetValue(5);    // clamped to 2
+  slider->SetValue(5);     // clamped to 2
   slider->SetValue(2.2f);  // still 2: no notice
-  slider->SetValue(-3);   // clamped to 0
+  slider->SetValue(-3);    // clamped to 0
   EXPECT_EQ(heard, (std::vector<float>{1, 2, 0}));
   slider->SetValue(2);
   slider->SetMaxValue(1);  // the range shrinks under the value
@@ -291,6 +292,30 @@ TEST_F(ScrollTest, EdgesClampOrSpringBackAndInertiaCarriesOn) {
   MoveTo(c + Vector2{0, 5000});
   EXPECT_NEAR(ContentY(), 3000, 1e-3f);
   Up(c + Vector2{0, 5000});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UiTest, PointerEventsFromTheInputModuleReachTheUI) {
+  engine::Input::Install(*app_);
+  UISystem::Ins().Attach(*app_, nullptr);
+  Image* img = ImageElement("Button", nullptr, {300, 120}, {0, 0});
+  auto* button = img->gameObject()->AddComponent<Button>();
+  int clicks = 0;
+  button->onClick.AddListener([&] { ++clicks; });
+  Vector2 c = CentreOf(img->gameObject());
+  engine::Input::InjectPointer(kMouseRightPointer, PointerPhase::Down, c);  // not a UI pointer
+  engine::Input::InjectPointer(kMouseRightPointer, PointerPhase::Up, c);
+  app_->RunFrame();
+  EXPECT_EQ(clicks, 0);
+  engine::Input::InjectPointer(0, PointerPhase::Down, c);  // a touch
+  engine::Input::InjectPointer(0, PointerPhase::Moved, c + Vector2{3, 0});
+  engine::Input::InjectPointer(0, PointerPhase::Up, c + Vector2{3, 0});
+  app_->RunFrame();
+  EXPECT_EQ(clicks, 1);
+  UISystem::Ins().Detach();
 }
 
 }  // namespace

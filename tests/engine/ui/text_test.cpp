@@ -43,13 +43,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Not markup: stays as typed.
         RunCase{"a < b > c", {{"a < b > c", 0, ""}}}, RunCase{"</size>x", {{"</size>x", 0, ""}}},
         RunCase{"<size=0>x", {{"<size=0>x", 0, ""}}}, RunCase{"<size=abc>x", {{"<size=abc>x", 0, ""}}},
-        RunCase{"<color=red>x", {{"<color=red>x", 0, ""}}}, RunCase{"<color=#12345>x", {{"<color=#12345>x", 0, ""}}},
-        RunCase{"<b>x</b>", {{"<b>x</b>", 0, ""}}}, RunCase{"x<size=10", {{"x<size=10", 0, ""}}}));
+        RunCase{"<color=red>x", {{"<color=red>x", 0, ""}}},
+        RunCase{"<color=#12345>x", {{"<color=#12345>x", 0, ""}}}, RunCase{"<b>x</b>", {{"<b>x</b>", 0, ""}}},
+        RunCase{"x<size=10", {{"x<size=10", 0, ""}}}));
 
 TEST(Utf8, MalformedBytesBecomeReplacementCharacters) {
   EXPECT_EQ(DecodeUtf8("a\xE4\xB8\xAD"), U"a中");
   EXPECT_EQ(DecodeUtf8("\xE4\xB8"), U"\uFFFD\uFFFD");
-  EXPECT_EQ(DecodeUtf8("\xC0\xAF"), U"\uFFFD\uFFFD");  // overlong
+  EXPECT_EQ(DecodeUtf8("\xC0\xAF"), U"\uFFFD\uFFFD");            // overlong
   EXPECT_EQ(DecodeUtf8("\xED\xA0\x80"), U"\uFFFD\uFFFD\uFFFD");  // surrogate
 }
 
@@ -143,7 +144,8 @@ TEST_F(TextTest, RichSizesAndColoursReachTheGlyphs) {
   ASSERT_EQ(g.size(), 6u);
   EXPECT_EQ(g[0].size, 30);
   EXPECT_EQ(g[3].size, 60);
-  EXPECT_GT(g[3].rect.height, g[0].rect.height * 0.9f);  // the digit at 60 is about as tall as a CJK glyph at 30
+  EXPECT_GT(g[3].rect.height,
+            g[0].rect.height * 0.9f);  // the digit at 60 is about as tall as a CJK glyph at 30
   EXPECT_EQ(Color::ToHex(g[5].color), "#FF6539");
   EXPECT_EQ(g[0].color, Color::white());
   t->richText = false;

@@ -33,8 +33,8 @@ class LongPressTest : public sftest::GameUiTest {
     button->AddLongPressListen([this](bool on) { log += on ? "long(true) " : "long(false) "; });
     centre = CentreOf(b);
   }
-  void Press() { EventSystem::InjectPointer({-1, PointerPhase::Down, centre}); }
-  void Release() { EventSystem::InjectPointer({-1, PointerPhase::Up, centre}); }
+  void Press() { EventSystem::InjectPointer({-1, PointerAction::Down, centre}); }
+  void Release() { EventSystem::InjectPointer({-1, PointerAction::Up, centre}); }
   // Frames of 0.1 s of game time.
   void Wait(float seconds) { app_->RunFrames(int(seconds * 10 + 0.5f)); }
 

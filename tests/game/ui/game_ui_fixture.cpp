@@ -22,7 +22,8 @@ std::string ElementJson(const std::string& name, const std::string& rect, const 
 
 void GameUiTest::SetUp() {
   app_ = std::make_unique<engine::App>(engine::AppOptions{.fixedDelta = 0.1});
-  app_->scenes().SetSceneSource([](const std::string&) { return std::optional<std::string>(R"({"objects": []})"); });
+  app_->scenes().SetSceneSource(
+      [](const std::string&) { return std::optional<std::string>(R"({"objects": []})"); });
   app_->scenes().LoadSceneNow("Test");
   engine::UISystem::Ins().SetScreenSize(1080, 1920);
   Common::UIAssets::Ins().SetLayoutSource([this](const std::string& path) -> std::optional<std::string> {

@@ -26,8 +26,8 @@ class GameUiTest : public ::testing::Test {
   // Makes `text` the layout at `path` ("BundleRes/UI/<Page>.prefab").
   void AddLayout(const std::string& path, const std::string& text) { layouts_[path] = text; }
   void Tap(engine::Vector2 p) {
-    engine::EventSystem::InjectPointer({-1, engine::PointerPhase::Down, p});
-    engine::EventSystem::InjectPointer({-1, engine::PointerPhase::Up, p});
+    engine::EventSystem::InjectPointer({-1, engine::PointerAction::Down, p});
+    engine::EventSystem::InjectPointer({-1, engine::PointerAction::Up, p});
   }
   engine::Vector2 CentreOf(engine::GameObject* o);
 

@@ -100,7 +100,7 @@ class PageTest : public GameUiTest {
       // Layout roots as designed: inactive, so the first open's Close runs before its Show.
       AddLayout(std::string("BundleRes/UI/") + page + ".prefab",
                 sftest::LayoutDocument(page, sftest::ElementJson("Panel", R"("sizeDelta": [400, 400])",
-                                                                   R"({"type": "Image"})")));
+                                                                 R"({"type": "Image"})")));
     }
   }
   std::vector<std::string> Log() {
@@ -149,17 +149,16 @@ TEST_F(PageTest, AnExistingEventSystemIsNotDuplicated) {
   mine->AddComponent<engine::EventSystem>();
   UIPage::Instance();
   int count = 0;
-  engine::SceneManager::Current()->active().ForEachObject([&](engine::GameObject* o) {
-    count += o->name() == "EventSystem";
-  });
+  engine::SceneManager::Current()->active().ForEachObject(
+      [&](engine::GameObject* o) { count += o->name() == "EventSystem"; });
   EXPECT_EQ(count, 1);
 }
 
 TEST_F(PageTest, CreationRunsInOrderAndTheFirstOpenClosesBeforeShowing) {
   MenuPage* menu = UIPage::Instance()->Open<MenuPage>();
   ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(Log(), (std::vector<std::string>{"Menu.OnPath", "Menu.Load", "Menu.InitView", "Menu.OnRefreshLanguage",
-                                             "Menu.Close", "Menu.Show"}));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"Menu.OnPath", "Menu.Load", "Menu.InitView",
+                                             "Menu.OnRefreshLanguage", "Menu.Close", "Menu.Show"}));
   EXPECT_EQ(menu->parentAtInit, nullptr);  // not yet on its layer while it initialises
   EXPECT_EQ(menu->view->transform().parent()->gameObject(), UIPage::Instance()->LayerRoot(LayerType::Normal));
   auto* rt = menu->view->GetComponent<engine::RectTransform>();

@@ -65,7 +65,8 @@ class ScrollListTest : public sftest::GameUiTest {
     GameObject* item = GameObject::Create("Item");
     item->transform().SetParent(&content->transform(), false);
     auto* irt = item->AddComponent<RectTransform>();
-    irt->SetAnchors(horizontal ? Vector2{0, 0.5f} : Vector2{0.5f, 1}, horizontal ? Vector2{0, 0.5f} : Vector2{0.5f, 1});
+    irt->SetAnchors(horizontal ? Vector2{0, 0.5f} : Vector2{0.5f, 1},
+                    horizontal ? Vector2{0, 0.5f} : Vector2{0.5f, 1});
     irt->SetPivot(horizontal ? Vector2{0, 0.5f} : Vector2{0.5f, 1});
     irt->SetSizeDelta(itemSize);
     auto* sr = view->AddComponent<ScrollRect>();

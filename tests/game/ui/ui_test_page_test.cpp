@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/render/render_device.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_resources.h"
@@ -28,6 +29,8 @@ struct Size {
 class UITestPage : public ::testing::TestWithParam<Size> {
  protected:
   void SetUp() override {
+    if (!std::filesystem::exists(sftest::BuildRoot() / "generated/BundleRes/Sprites/panel_bg.png"))
+      GTEST_SKIP() << "the UI sprites are not built (target generated_ui)";
     app_ = std::make_unique<App>(AppOptions{.fixedDelta = 1.0 / 30, .contentDir = sftest::AssetRoot()});
     RegisterGameUIComponents();
     DeviceSettings s;
@@ -58,10 +61,17 @@ class UITestPage : public ::testing::TestWithParam<Size> {
   }
   Vector2 CentreOf(const char* path) {
     UISystem::Ins().Layout();
-    return page_->view->transform().Find(path)->gameObject()->GetComponent<RectTransform>()->pixelRect().center();
+    return page_->view->transform()
+        .Find(path)
+        ->gameObject()
+        ->GetComponent<RectTransform>()
+        ->pixelRect()
+        .center();
   }
-  void Send(PointerPhase phase, Vector2 p) { EventSystem::InjectPointer({-1, phase, p}); }
-  Text* TextAt(const char* path) { return page_->view->transform().Find(path)->gameObject()->GetComponent<Text>(); }
+  void Send(PointerAction phase, Vector2 p) { EventSystem::InjectPointer({-1, phase, p}); }
+  Text* TextAt(const char* path) {
+    return page_->view->transform().Find(path)->gameObject()->GetComponent<Text>();
+  }
 
   std::unique_ptr<App> app_;
   std::unique_ptr<RenderDevice> device_;
@@ -90,10 +100,12 @@ TEST_P(UITestPage, DrawsEveryWidgetAndKeepsTheListSmall) {
   Texture shot;
   ASSERT_TRUE(device_->ReadPixels(nullptr, shot));
   std::filesystem::create_directories(sftest::BuildRoot() / "ui_shots");
-  shot.SavePNG(sftest::BuildRoot() / "ui_shots" / ("UITest_" + std::to_string(GetParam().w) + "x" +
-                                                  std::to_string(GetParam().h) + ".png"));
+  shot.SavePNG(sftest::BuildRoot() / "ui_shots" /
+               ("UITest_" + std::to_string(GetParam().w) + "x" + std::to_string(GetParam().h) + ".png"));
   // The sky shows around the panel; the cream panel body fills the middle.
-  auto near = [](Color a, Color b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 0.08f; };
+  auto near = [](Color a, Color b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 0.08f;
+  };
   Color sky{0x7C / 255.0f, 0xCB / 255.0f, 0xF2 / 255.0f, 1}, cream{1, 0xF3 / 255.0f, 0xD9 / 255.0f, 1};
   int skyCount = 0, creamCount = 0;
   for (int y = 0; y < shot.height(); y += 4)
@@ -109,37 +121,41 @@ TEST_P(UITestPage, DrawsEveryWidgetAndKeepsTheListSmall) {
 
 TEST_P(UITestPage, TheSliderToggleButtonsAndListAnswerThePointer) {
   Text* value = TextAt("Panel/Volume/Value");
-  Rect track = page_->view->transform().Find("Panel/Volume/Slider")->gameObject()->GetComponent<RectTransform>()->pixelRect();
-  Send(PointerPhase::Down, {track.xMin() + track.width * 0.5f, track.center().y});
-  Send(PointerPhase::Move, {track.xMax() + 50, track.center().y});
-  Send(PointerPhase::Up, {track.xMax() + 50, track.center().y});
+  Rect track = page_->view->transform()
+                   .Find("Panel/Volume/Slider")
+                   ->gameObject()
+                   ->GetComponent<RectTransform>()
+                   ->pixelRect();
+  Send(PointerAction::Down, {track.xMin() + track.width * 0.5f, track.center().y});
+  Send(PointerAction::Move, {track.xMax() + 50, track.center().y});
+  Send(PointerAction::Up, {track.xMax() + 50, track.center().y});
   EXPECT_EQ(page_->volume->value(), 100);
   EXPECT_EQ(value->text(), "音量 100%");
 
   Vector2 toggle = CentreOf("Panel/Options/Toggle");
-  Send(PointerPhase::Down, toggle);
-  Send(PointerPhase::Up, toggle);
+  Send(PointerAction::Down, toggle);
+  Send(PointerAction::Up, toggle);
   EXPECT_FALSE(page_->music->isOn());
   EXPECT_EQ(TextAt("Panel/Options/State")->text(), "关 Off");
 
   Vector2 start = CentreOf("Panel/StartBtn");
-  Send(PointerPhase::Down, start);
-  Send(PointerPhase::Up, start);
+  Send(PointerAction::Down, start);
+  Send(PointerAction::Up, start);
   Vector2 buy = CentreOf("Panel/BuyBtn");  // not interactable
-  Send(PointerPhase::Down, buy);
-  Send(PointerPhase::Up, buy);
+  Send(PointerAction::Down, buy);
+  Send(PointerAction::Up, buy);
   EXPECT_EQ(page_->clicks, 1);
   EXPECT_EQ(page_->tipText->text(), "点击了 StartBtn");
 
   // Drag the list up by several entries: new records bind into the same small pool.
   size_t pool = page_->list->itemList.size();
   Vector2 list = CentreOf("Panel/List");
-  Send(PointerPhase::Down, list);
+  Send(PointerAction::Down, list);
   for (int i = 1; i <= 10; ++i) {
-    Send(PointerPhase::Move, list + Vector2{0, float(i) * 40});
+    Send(PointerAction::Move, list + Vector2{0, float(i) * 40});
     Frame();
   }
-  Send(PointerPhase::Up, list + Vector2{0, 400});
+  Send(PointerAction::Up, list + Vector2{0, 400});
   for (int i = 0; i < 60; ++i)
     Frame();
   EXPECT_GT(page_->list->startIndex, 1);
@@ -148,9 +164,53 @@ TEST_P(UITestPage, TheSliderToggleButtonsAndListAnswerThePointer) {
     EXPECT_EQ(static_cast<UITestItem*>(item.get())->shownIndex, k);
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, UITestPage, ::testing::Values(Size{720, 1280}, Size{1080, 1920}, Size{1080, 2400}),
+INSTANTIATE_TEST_SUITE_P(Phones, UITestPage,
+                         ::testing::Values(Size{720, 1280}, Size{1080, 1920}, Size{1080, 2400}),
                          [](const ::testing::TestParamInfo<Size>& p) {
                            return std::to_string(p.param.w) + "x" + std::to_string(p.param.h);
                          });
+
+}  // namespace
+
+namespace {
+
+// The game's way: the scene, the layout and every sprite from the packed bundles next to the executable.
+TEST(UITestPageFromBundles, OpensWithEverySpriteFoundAndPlaysTheClickSound) {
+  std::filesystem::path content = sftest::BuildRoot() / "app";
+  if (!std::filesystem::exists(content / "Bundle" / "resMap.txt")) GTEST_SKIP() << "content not built";
+  sftest::LogCapture logs;
+  {
+    App app(AppOptions{.fixedDelta = 1.0 / 30, .contentDir = content});
+    DeviceSettings s;
+    s.backend = DeviceBackend::Null;
+    auto device = CreateRenderDevice(s);
+    InstallGameUI(app, device.get());
+    ASSERT_TRUE(app.scenes().LoadSceneNow("UITest"));
+    device->BeginFrame();
+    app.RunFrame();
+    auto* page = UIPage::Instance()->getView<UITest>(false);
+    ASSERT_NE(page, nullptr);
+    auto* title = page->view->transform().Find("Title")->gameObject()->GetComponent<Image>();
+    ASSERT_TRUE(title->sprite());
+    EXPECT_EQ(title->sprite()->border(), (Vector4{128, 0, 128, 0}));  // the slice sidecar came along
+    Vector2 start = UIPage::Instance()
+                        ->getView<UITest>(false)
+                        ->view->transform()
+                        .Find("Panel/StartBtn")
+                        ->gameObject()
+                        ->GetComponent<RectTransform>()
+                        ->pixelRect()
+                        .center();
+    EventSystem::InjectPointer({-1, PointerAction::Down, start});
+    EventSystem::InjectPointer({-1, PointerAction::Up, start});
+    EXPECT_EQ(page->clicks, 1);
+    device->BeginFrame();
+    app.RunFrame();
+    UISystem::Ins().Detach();
+  }
+  LanguageManager::Dispose();
+  for (auto& line : logs.Lines())
+    EXPECT_NE(line.level, LogLevel::Error) << line.text;
+}
 
 }  // namespace

@@ -25,7 +25,8 @@ using namespace Common;
 // Serves fixed answers by path on 127.0.0.1; "/stall" reads the request and never answers.
 class LoopbackServer {
  public:
-  explicit LoopbackServer(std::map<std::string, std::pair<int, std::string>> routes) : routes_(std::move(routes)) {
+  explicit LoopbackServer(std::map<std::string, std::pair<int, std::string>> routes)
+      : routes_(std::move(routes)) {
     fd_ = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -47,7 +48,9 @@ class LoopbackServer {
     for (int c : stalled_)
       close(c);
   }
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
   bool ok() const { return port_ != 0; }
   int requests() const { return requests_; }
 
@@ -72,8 +75,9 @@ class LoopbackServer {
       auto it = routes_.find(path);
       int status = it == routes_.end() ? 404 : it->second.first;
       std::string body = it == routes_.end() ? "not here" : it->second.second;
-      std::string head = "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Length: " +
-                         std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
+      std::string head = "HTTP/1.1 " + std::to_string(status) +
+                         " X\r\nContent-Length: " + std::to_string(body.size()) +
+                         "\r\nConnection: close\r\n\r\n";
       std::string all = head + body;
       send(c, all.data(), all.size(), MSG_NOSIGNAL);
       close(c);
@@ -136,7 +140,7 @@ TEST_F(WebDownloadTest, AFileArrivesOnTheMainThreadAndTheHolderSurvivesSceneLoad
   EXPECT_TRUE(logs.Contains(engine::LogLevel::Info, "Create WebDownload"));
   engine::GameObject* holder = WebDownload::Ins()->gameObject();
   EXPECT_EQ(holder->name(), "[WebDownload]");
-  EXPECT_EQ(got, "");  // never inside the call
+  EXPECT_EQ(got, "");                 // never inside the call
   app_->scenes().LoadScene("Other");  // downloads in flight carry on across scene loads
   ASSERT_TRUE(RunUntil([&] { return !got.empty(); }));
   EXPECT_EQ(got, "hello");
@@ -210,7 +214,8 @@ TEST_F(WebDownloadTest, AGoneOwnerIsNotCalledBack) {
   ASSERT_TRUE(server.ok());
   auto owner = std::make_shared<engine::Lifeline>();
   int calls = 0;
-  WebDownload::GetFile(server.Url("/hello.txt"), [&](std::vector<uint8_t>) { ++calls; }, owner);
+  WebDownload::GetFile(
+      server.Url("/hello.txt"), [&](std::vector<uint8_t>) { ++calls; }, owner);
   owner->alive = false;
   ASSERT_TRUE(RunUntil([&] { return Settled(); }));
   EXPECT_EQ(calls, 0);
@@ -220,8 +225,9 @@ TEST_F(WebDownloadTest, AudioThatIsNotMp3FailsWithoutACallback) {
   ASSERT_TRUE(server.ok());
   sftest::LogCapture logs;
   int calls = 0;
-  WebDownload::GetAudioClip(server.Url("/hello.txt"), WebDownload::kAudioMpeg,
-                            [&](std::shared_ptr<engine::AudioClip>, int) { ++calls; }, 1);
+  WebDownload::GetAudioClip(
+      server.Url("/hello.txt"), WebDownload::kAudioMpeg,
+      [&](std::shared_ptr<engine::AudioClip>, int) { ++calls; }, 1);
   ASSERT_TRUE(RunUntil([&] { return Settled(); }));
   EXPECT_EQ(calls, 0);
   EXPECT_TRUE(logs.Contains(engine::LogLevel::Error, "url:" + server.Url("/hello.txt")));

@@ -2,6 +2,7 @@
 #include "game/player/game_paly.h"
 
 #include "engine/platform/log.h"
+#include "engine/render/camera.h"
 #include "engine/scene/field_visitor.h"
 #include "game/player/game_manager.h"
 #include "game/player/player_manager.h"
@@ -10,10 +11,24 @@
 #include "game/ui/screens/ui_play.h"
 #include "game/ui/screens/ui_player_opera.h"
 #include "game/ui/ui_page.h"
+#include "game/world/camera_motion.h"
 
 void GamePaly::Serialize(engine::FieldVisitor& v) {
   v.Field("playerConfigId", playerConfigId);
   v.Field("startPosition", startPosition);
+}
+
+void GamePaly::FollowWithCamera(PlayerSnake* snake) {
+  engine::GameObject* head = snake ? snake->sceneObject.get() : nullptr;
+  if (!head) return;  // nothing to follow; the snake's lack of a model is logged already
+  engine::Camera* camera = engine::Camera::main();
+  if (!camera) {
+    engine::Log::Warning("GamePaly: the play scene has no main camera to follow the snake with");
+    return;
+  }
+  auto* follower = camera->gameObject()->GetComponent<CameraMotion>();
+  if (!follower) follower = camera->gameObject()->AddComponent<CameraMotion>();
+  follower->Follow(&head->transform());
 }
 
 void GamePaly::Start() {
@@ -27,6 +42,8 @@ void GamePaly::Start() {
   Common::UIPage* pages = Common::UIPage::Instance();
   pages->Open<UIPlay>();
   pages->Open<View::UIPlayerOpera>();
+
+  FollowWithCamera(snake);
 
   Common::AudioManager& audio = Common::AudioManager::Instance();
   audio.PlayBGM(kMusic);

@@ -1,9 +1,11 @@
 #pragma once
 // GamePaly: the entry of the play scene "GamePlay". When the scene starts it creates the user's snake,
-// makes it the flow's own player, opens the HUD and the controls page and starts the play music with its
-// fade-in.
+// makes it the flow's own player, opens the HUD and the controls page, has the main camera follow the
+// snake and starts the play music with its fade-in.
 #include "engine/math/vector.h"
 #include "engine/scene/component.h"
+
+class PlayerSnake;
 
 class GamePaly final : public engine::Component {
   SF_COMPONENT(GamePaly)
@@ -20,4 +22,7 @@ class GamePaly final : public engine::Component {
 
  protected:
   void Start() override;
+
+ private:
+  static void FollowWithCamera(PlayerSnake* snake);
 };

@@ -2,16 +2,20 @@
 // item, quick buy when there is none, revival for one revive item, play again and home.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "engine/app/time.h"
 #include "engine/audio/audio_device.h"
 #include "engine/platform/settings.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene.h"
 #include "game/core/game_event.h"
 #include "game/data/data_links.h"
 #include "game/data/platform_helper.h"
 #include "game/data/user_data.h"
+#include "game/world/camera_motion.h"
 #include "tests/game/flow/flow_fixture.h"
 
 namespace flowtest {
@@ -102,6 +106,37 @@ TEST_F(FlowTest, AGameCostsOneEnergyItemAndWithoutOneTheQuickBuyOpensInstead) {
   Frames(1);
   EXPECT_EQ(Self(), snake);
   EXPECT_EQ(UserData::Instance().GetGoodsCount(GameManager::kEnergyGoodsId), 0);
+}
+
+TEST_F(FlowTest, ThePlaySceneHasItsMainCameraFollowTheSnake) {
+  // The play scene as shipped, plus a main camera above and behind the start point.
+  engine::RegisterRenderComponents();
+  const std::filesystem::path scenes = sftest::AssetRoot() / "Scenes";
+  app->scenes().SetSceneSource([scenes](const std::string& name) -> std::optional<std::string> {
+    auto text = ReadFile(scenes / (name + ".scene"));
+    if (text && name == "GamePlay") {
+      size_t list = text->find('[');
+      text->insert(list + 1, R"({"name": "Main Camera", "tag": "MainCamera", "position": [0, 9, -7],)"
+                             R"("components": [{"type": "Camera"}]},)");
+    }
+    return text;
+  });
+  ASSERT_TRUE(BootToMain());
+  PlayerSnake* snake = StartGame();
+  ASSERT_TRUE(snake && snake->sceneObject);
+  engine::GameObject* camera = app->scenes().active().Find("Main Camera");
+  ASSERT_TRUE(camera);
+  auto* follower = camera->GetComponent<CameraMotion>();
+  ASSERT_TRUE(follower);
+  EXPECT_EQ(follower->followTarget.get(), snake->sceneObject.get());
+
+  // The camera keeps its offset from the head as the head moves.
+  snake->sceneObject->transform().SetPosition({4, 1, 0});
+  RunFor(2);
+  engine::Vector3 at = camera->transform().position();
+  EXPECT_NEAR(at.x, 4, 1e-3);
+  EXPECT_NEAR(at.y, 9 + 1, 1e-3);
+  EXPECT_NEAR(at.z, -7, 1e-3);
 }
 
 TEST_F(FlowTest, ReviveCostsOneReviveItemAndBringsTheSnakeBack) {

@@ -12,6 +12,7 @@
 #include "engine/app/app.h"
 #include "engine/platform/log.h"
 #include "engine/render/render_system.h"
+#include "game/content/splash_set.h"
 #include "game/ui/ui_setup.h"
 
 namespace {
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
   options.contentDir = ExecutableDir();
   options.seed = cl.seed;
 
+  SplashSet::SplashScreenSet();  // at once, before anything is shown
   int framesRun = 0;
   std::string reportText;
   {
@@ -79,6 +81,7 @@ int main(int argc, char** argv) {
     render.reset();
     reportText = app::BuildReport(game, framesRun);
   }
+  SplashSet::Join();
   if (!cl.report.empty()) {
     if (!app::WriteReport(cl.report, reportText)) return 1;
     engine::Log::Info("report written to " + cl.report);

@@ -20,8 +20,8 @@ std::string GridObj(int side) {
   char line[256];
   for (int z = 0; z < side; ++z)
     for (int x = 0; x < side; ++x) {
-      std::snprintf(line, sizeof line, "v %d %.4f %d %.3f %.3f %.3f\n", x, std::sin(x * 0.1) * std::cos(z * 0.1), z,
-                    x / double(side), z / double(side), 0.5);
+      std::snprintf(line, sizeof line, "v %d %.4f %d %.3f %.3f %.3f\n", x,
+                    std::sin(x * 0.1) * std::cos(z * 0.1), z, x / double(side), z / double(side), 0.5);
       text += line;
       std::snprintf(line, sizeof line, "vt %.5f %.5f\nvn 0 1 0\n", x / double(side), z / double(side));
       text += line;
@@ -29,8 +29,8 @@ std::string GridObj(int side) {
   for (int z = 0; z + 1 < side; ++z)
     for (int x = 0; x + 1 < side; ++x) {
       int a = z * side + x + 1, b = a + side;
-      std::snprintf(line, sizeof line, "f %d/%d/%d %d/%d/%d %d/%d/%d %d/%d/%d\n", a, a, a, b, b, b, b + 1, b + 1,
-                    b + 1, a + 1, a + 1, a + 1);
+      std::snprintf(line, sizeof line, "f %d/%d/%d %d/%d/%d %d/%d/%d %d/%d/%d\n", a, a, a, b, b, b, b + 1,
+                    b + 1, b + 1, a + 1, a + 1, a + 1);
       text += line;
     }
   return text;
@@ -106,7 +106,8 @@ void InstancedFrame(benchmark::State& state, DeviceBackend backend) {
     device->BeginFrame();
     device->Clear(true, true);
     device->DrawMeshInstanced(quad, 0, material, 0, matrices, &block);
-    if (backend != DeviceBackend::Null) device->ReadPixels(nullptr, RectInt{0, 0, 1, 1}, readBack);  // waits for the GPU
+    if (backend != DeviceBackend::Null)
+      device->ReadPixels(nullptr, RectInt{0, 0, 1, 1}, readBack);  // waits for the GPU
     device->Present();
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * count);
@@ -127,7 +128,8 @@ void BM_EncodePng540x960(benchmark::State& state) {
   for (int y = 0; y < 960; ++y)
     for (int x = 0; x < 540; ++x)
       shot.SetPixel(x, y, {float(x % 32) / 32, float(y % 64) / 64, 0.5f, 1});
-  for (auto _ : state) benchmark::DoNotOptimize(shot.EncodeToPNG());
+  for (auto _ : state)
+    benchmark::DoNotOptimize(shot.EncodeToPNG());
 }
 BENCHMARK(BM_EncodePng540x960)->Unit(benchmark::kMillisecond);
 

@@ -39,7 +39,7 @@ void AppendBytes(void* context, void* data, int size) {
 }
 
 // Decoded images are capped so a hostile header cannot ask for gigabytes.
-constexpr int kMaxDecodedPixels = 8192 * 8192;
+constexpr int kMaxDecodedPixels = 4096 * 4096;
 
 }  // namespace
 

@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <unordered_map>
 
 #include "engine/platform/log.h"
 
@@ -60,6 +59,19 @@ struct CornerHash {
   }
 };
 
+// A decimal index with an optional sign; at most 12 digits (far beyond any model).
+bool ParseIndex(const char*& p, const char* end, long& out) {
+  bool negative = p < end && *p == '-';
+  if (negative || (p < end && *p == '+')) ++p;
+  const char* start = p;
+  long value = 0;
+  while (p < end && *p >= '0' && *p <= '9' && p - start < 12)
+    value = value * 10 + (*p++ - '0');
+  if (p == start || (p < end && *p >= '0' && *p <= '9')) return false;
+  out = negative ? -value : value;
+  return true;
+}
+
 // Resolves a 1-based or negative (relative) OBJ index against `count` entries; -1 when out of range.
 int ResolveIndex(long value, size_t count) {
   long resolved = value > 0 ? value - 1 : long(count) + value;
@@ -74,6 +86,7 @@ class ObjReader {
   std::shared_ptr<Mesh> Read(std::string* error) {
     const char* p = text_.data();
     const char* end = p + text_.size();
+    Reserve();
     int lineNumber = 0;
     while (p < end) {
       const char* lineEnd = static_cast<const char*>(memchr(p, '\n', size_t(end - p)));
@@ -160,9 +173,8 @@ class ObjReader {
     const char* end = p + token.size();
     for (int i = 0; i < 3; ++i) {
       if (p < end && *p != '/') {
-        auto [next, ec] = std::from_chars(p, end, parts[i]);
-        if (ec != std::errc()) return Fail(Cat("face corner '", token, "' is not v, v/t, v//n or v/t/n"));
-        p = next;
+        if (!ParseIndex(p, end, parts[i]))
+          return Fail(Cat("face corner '", token, "' is not v, v/t, v//n or v/t/n"));
         present[i] = true;
       }
       if (p == end) break;
@@ -207,14 +219,54 @@ class ObjReader {
     return true;
   }
 
-  uint32_t VertexFor(const Corner& corner) {
-    auto [it, added] = vertexOf_.try_emplace(corner, uint32_t(corners_.size()));
-    if (added) {
-      corners_.push_back(corner);
-      anyUv_ |= corner.t >= 0;
-      anyNormal_ |= corner.n >= 0;
+  // Sizes the arrays from a quick count of the statements, so the parse does not keep regrowing them.
+  void Reserve() {
+    size_t positions = 0, faces = 0;
+    const char* p = text_.data();
+    const char* end = p + text_.size();
+    while (p < end) {
+      if (end - p > 1 && p[1] == ' ') {
+        positions += p[0] == 'v';
+        faces += p[0] == 'f';
+      }
+      const char* next = static_cast<const char*>(memchr(p, '\n', size_t(end - p)));
+      p = next ? next + 1 : end;
     }
-    return it->second;
+    positions_.reserve(positions);
+    corners_.reserve(positions);
+    subMeshes_.back().indices.reserve(faces * 3);
+    GrowTable(positions * 2);
+  }
+
+  // Open-addressing table from corner to vertex index (slot value = index + 1; 0 is empty).
+  void GrowTable(size_t minimum) {
+    size_t size = 64;
+    while (size < minimum)
+      size *= 2;
+    if (size <= table_.size()) return;
+    table_.assign(size, 0);
+    for (uint32_t i = 0; i < corners_.size(); ++i) {
+      size_t slot = CornerHash()(corners_[i]) & (size - 1);
+      while (table_[slot])
+        slot = (slot + 1) & (size - 1);
+      table_[slot] = i + 1;
+    }
+  }
+
+  uint32_t VertexFor(const Corner& corner) {
+    if ((corners_.size() + 1) * 2 > table_.size()) GrowTable(table_.size() * 2);
+    const size_t mask = table_.size() - 1;
+    size_t slot = CornerHash()(corner) & mask;
+    while (uint32_t entry = table_[slot]) {
+      if (corners_[entry - 1] == corner) return entry - 1;
+      slot = (slot + 1) & mask;
+    }
+    uint32_t index = uint32_t(corners_.size());
+    table_[slot] = index + 1;
+    corners_.push_back(corner);
+    anyUv_ |= corner.t >= 0;
+    anyNormal_ |= corner.n >= 0;
+    return index;
   }
 
   std::shared_ptr<Mesh> Build() {
@@ -259,7 +311,7 @@ class ObjReader {
   std::vector<Vector3> normals_;
   std::vector<Vector2> uvs_;
   std::vector<Corner> corners_;
-  std::unordered_map<Corner, uint32_t, CornerHash> vertexOf_;
+  std::vector<uint32_t> table_;
   std::vector<PendingSubMesh> subMeshes_ = std::vector<PendingSubMesh>(1);
   bool anyUv_ = false;
   bool anyNormal_ = false;

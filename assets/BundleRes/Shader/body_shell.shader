@@ -1,0 +1,74 @@
+// The snake's body-node shells, drawn instanced: a glossy toon bead with darker scale rings, a bright
+// rim and a soft belly shade. The colour is the material's; every shell of a body shares it.
+Shader "Game/BodyShell" Queue=Geometry
+Property _BaseColor color 0.45 0.78 0.35 1
+Property _BellyColor color 0.98 0.9 0.55 1
+Property _ShadeColor color 0.7 0.72 0.95 1
+Property _Smoothness float 0.8
+Property _RimStrength float 0.5
+#common
+uniform vec4 _MainLightPosition;
+uniform vec4 _MainLightColor;
+vec3 SunDirection() {
+  vec3 d = _MainLightPosition.xyz;
+  return dot(d, d) > 1e-6 ? normalize(d) : normalize(vec3(0.45, 0.8, -0.4));
+}
+vec3 SunColor() {
+  vec3 c = _MainLightColor.rgb;
+  return dot(c, c) > 1e-6 ? c : vec3(1.0, 0.97, 0.9);
+}
+vec3 CameraPosition() {
+  return -(transpose(mat3(sf_MatrixV)) * sf_MatrixV[3].xyz);
+}
+Pass "Forward" LightMode=UniversalForward Cull=Back
+#vertex
+out vec3 v_world;
+out vec3 v_normal;
+out vec3 v_local;
+out vec4 v_color;
+void main() {
+  vec4 world = SF_MATRIX_M * vec4(in_Position, 1.0);
+  v_world = world.xyz;
+  v_normal = mat3(SF_MATRIX_M) * in_Normal;
+  v_local = in_Position;
+  v_color = in_Color;
+  gl_Position = sf_MatrixVP * world;
+}
+#fragment
+uniform vec4 _BaseColor;
+uniform vec4 _BellyColor;
+uniform vec4 _ShadeColor;
+uniform float _Smoothness;
+uniform float _RimStrength;
+in vec3 v_world;
+in vec3 v_normal;
+in vec3 v_local;
+in vec4 v_color;
+out vec4 fragColor;
+void main() {
+  vec3 n = normalize(v_normal);
+  vec3 v = normalize(CameraPosition() - v_world);
+  vec3 l = SunDirection();
+  vec3 sun = SunColor();
+  // Lighter toward the cup's floor, a darker ring just under the rim.
+  float depth = clamp(-v_local.y / 0.35, 0.0, 1.0);
+  vec3 albedo = mix(_BaseColor.rgb, _BellyColor.rgb, smoothstep(0.75, 1.0, depth) * 0.5);
+  albedo *= 1.0 - 0.22 * smoothstep(0.08, 0.14, depth) * (1.0 - smoothstep(0.2, 0.26, depth));
+  albedo *= mix(vec3(1.0), v_color.rgb, 0.25);
+
+  float ndl = dot(n, l);
+  float band = smoothstep(-0.02, 0.08, ndl) * 0.65 + smoothstep(0.42, 0.5, ndl) * 0.35;
+  vec3 ambient = sun * mix(vec3(0.36, 0.34, 0.46), vec3(0.58, 0.62, 0.72), n.y * 0.5 + 0.5);
+  vec3 lit = albedo * (ambient * _ShadeColor.rgb + sun * band * 0.72);
+  float rim = smoothstep(0.6, 0.85, 1.0 - max(dot(n, v), 0.0));
+  lit += sun * rim * _RimStrength * 0.45;
+  float highlight = pow(max(dot(n, normalize(l + v)), 0.0), exp2(3.0 + 6.0 * _Smoothness));
+  lit += sun * smoothstep(0.5, 0.56, highlight) * _Smoothness * 0.45;
+  fragColor = vec4(lit, 1.0);
+}
+Pass "DepthOnly" LightMode=DepthOnly Cull=Back Blend=Zero,One
+#vertex
+void main() { gl_Position = SF_OBJECT_TO_CLIP(in_Position); }
+#fragment
+out vec4 fragColor;
+void main() { fragColor = vec4(0.0); }

@@ -1,0 +1,24 @@
+// The outline's first step: every outlined object drawn with its view-space normal in colour
+// (n × 0.5 + 0.5) and a coarse view distance in alpha, so the edge pass finds creases and silhouettes.
+Shader "Shader Graphs/NormalTex" Queue=Geometry
+Property _DepthRange float 60
+Pass "Normals" LightMode=SRPDefaultUnlit Cull=Back
+#vertex
+out vec3 v_viewNormal;
+out float v_viewDepth;
+void main() {
+  vec4 world = SF_MATRIX_M * vec4(in_Position, 1.0);
+  vec4 view = sf_MatrixV * world;
+  v_viewNormal = mat3(sf_MatrixV) * (mat3(SF_MATRIX_M) * in_Normal);
+  v_viewDepth = view.z;
+  gl_Position = sf_MatrixP * view;
+}
+#fragment
+uniform float _DepthRange;
+in vec3 v_viewNormal;
+in float v_viewDepth;
+out vec4 fragColor;
+void main() {
+  vec3 n = normalize(v_viewNormal);
+  fragColor = vec4(n * 0.5 + 0.5, clamp(v_viewDepth / max(_DepthRange, 0.001), 0.0, 1.0));
+}

@@ -1,0 +1,138 @@
+// Shipped content and shared headless devices for the look tests.
+#include "tests/game/render/look_test_util.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/render/material_file.h"
+#include "engine/render/obj_format.h"
+#include "tests/support/temp_dir.h"
+
+namespace sftest {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct SharedDevices {
+  bool tried = false;
+  std::unique_ptr<engine::RenderDevice> gl, gles;
+};
+
+SharedDevices& Devices() {
+  static SharedDevices devices;
+  return devices;
+}
+
+// Destroys the shared devices before static teardown, while EGL is still fully alive.
+class DeviceEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    Devices().gl.reset();
+    Devices().gles.reset();
+  }
+};
+[[maybe_unused]] auto* const g_environment = ::testing::AddGlobalTestEnvironment(new DeviceEnvironment);
+
+}  // namespace
+
+int RegisterGameShaders() {
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator(AssetRoot() / "BundleRes" / "Shader")) {
+    if (entry.path().extension() != ".shader") continue;
+    if (auto shader = LoadGameShader(entry.path().filename().string())) {
+      engine::Shader::Register(shader);
+      ++count;
+    }
+  }
+  return count;
+}
+
+std::shared_ptr<engine::Shader> LoadGameShader(const std::string& fileName) {
+  fs::path path = AssetRoot() / "BundleRes" / "Shader" / fileName;
+  std::string error;
+  auto shader = engine::Shader::Parse(ReadText(path), fileName, &error);
+  EXPECT_NE(shader, nullptr) << error;
+  return shader;
+}
+
+std::shared_ptr<engine::Material> LoadGameMaterial(const std::string& fileName) {
+  fs::path path = AssetRoot() / "BundleRes" / "Material" / fileName;
+  engine::MaterialLoadContext context;
+  context.loadTexture = [](std::string_view resourcePath) -> std::shared_ptr<engine::TextureBase> {
+    return LoadContentTexture(std::string(resourcePath));
+  };
+  return engine::LoadMaterial(ReadText(path), fileName, context);
+}
+
+std::shared_ptr<engine::Mesh> LoadGeneratedModel(const std::string& fileName) {
+  fs::path path = BuildRoot() / "generated" / "BundleRes" / "Model" / fileName;
+  if (!fs::exists(path)) return nullptr;
+  return engine::ReadObj(ReadText(path), fileName);
+}
+
+std::shared_ptr<engine::Texture> LoadContentTexture(const std::string& resourcePath) {
+  for (const fs::path& root : {BuildRoot() / "generated", AssetRoot()}) {
+    fs::path path = root / resourcePath;
+    if (!fs::exists(path)) continue;
+    std::string bytes = ReadText(path);
+    return engine::Texture::Decode(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), resourcePath);
+  }
+  return nullptr;
+}
+
+void LookGpuTest::SetUp() {
+  SharedDevices& d = Devices();
+  if (!d.tried) {
+    d.tried = true;
+    for (bool es : {false, true}) {
+      engine::DeviceSettings s;
+      s.backend = engine::DeviceBackend::Headless;
+      s.gles = es;
+      s.width = 64;
+      s.height = 64;
+      (es ? d.gles : d.gl) = engine::CreateRenderDevice(s);
+    }
+  }
+  if (!d.gl && !d.gles) GTEST_SKIP() << "EGL surfaceless rendering cannot start on this machine (see log)";
+  device_ = (gles() ? d.gles : d.gl).get();
+  ASSERT_NE(device_, nullptr) << (gles() ? "GL ES 3.0" : "GL 3.3 core")
+                              << " context failed while the other works";
+  device_->Resize(64, 64);
+  device_->SetMaxInstancesPerDraw(1023);
+  device_->SetDrawRecording(true);
+  device_->BeginFrame();
+  device_->SetViewProjection(engine::Matrix4x4::identity(), engine::Matrix4x4::identity());
+  device_->Clear(true, true, {0, 0, 0, 1});
+}
+
+void LookGpuTest::TearDown() {
+  engine::Shader::ClearGlobals();
+  engine::Shader::ClearRegistry();
+}
+
+engine::Texture LookGpuTest::ReadScreen() {
+  engine::Texture image;
+  EXPECT_TRUE(device().ReadPixels(nullptr, image));
+  return image;
+}
+
+std::string LookApiName(const ::testing::TestParamInfo<bool>& info) {
+  return info.param ? "GLES30" : "GL33";
+}
+
+bool ColorNear(const engine::Color& a, const engine::Color& b, float tolerance) {
+  return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance &&
+         std::fabs(a.b - b.b) <= tolerance && std::fabs(a.a - b.a) <= tolerance;
+}
+
+}  // namespace sftest

@@ -1,0 +1,49 @@
+#pragma once
+// Helpers for the look tests: the game's shipped shaders, materials and generated models read straight
+// from the source and build folders, and a headless device per graphics API (GL 3.3 core, GL ES 3.0).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render_device.h"
+#include "engine/render/texture.h"
+
+namespace sftest {
+
+// Parses every assets/BundleRes/Shader/*.shader and registers it by name; the count registered.
+int RegisterGameShaders();
+// One shipped shader file (by file name, "food.shader"); null with a test failure when it does not parse.
+std::shared_ptr<engine::Shader> LoadGameShader(const std::string& fileName);
+// A shipped material file (by file name, "food.mat"), with its shader found in the registry and its
+// textures read from the generated or source content.
+std::shared_ptr<engine::Material> LoadGameMaterial(const std::string& fileName);
+// A generated model (build/<preset>/generated/BundleRes/Model/<fileName>); null when missing.
+std::shared_ptr<engine::Mesh> LoadGeneratedModel(const std::string& fileName);
+// A texture by resource path ("BundleRes/Texture/food_atlas.png"), generated content first.
+std::shared_ptr<engine::Texture> LoadContentTexture(const std::string& resourcePath);
+
+// A fixture parameterised by API (false: GL 3.3 core, true: GL ES 3.0) over shared headless devices. It
+// skips only when EGL cannot start for either API; one failing while the other works is a failure.
+class LookGpuTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  engine::RenderDevice& device() { return *device_; }
+  bool gles() const { return GetParam(); }
+  // The default framebuffer, read back.
+  engine::Texture ReadScreen();
+
+ private:
+  engine::RenderDevice* device_ = nullptr;
+};
+
+std::string LookApiName(const ::testing::TestParamInfo<bool>& info);
+#define SF_INSTANTIATE_LOOK_GPU_TEST(Suite) \
+  INSTANTIATE_TEST_SUITE_P(Api, Suite, ::testing::Values(false, true), ::sftest::LookApiName)
+
+bool ColorNear(const engine::Color& a, const engine::Color& b, float tolerance = 0.03f);
+
+}  // namespace sftest

@@ -1,0 +1,65 @@
+// The shipped shaders: every file parses and compiles on both APIs, and each carries the names and
+// passes the game and the render features rely on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/render/shader.h"
+#include "tests/game/render/look_test_util.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace engine;
+
+class ShaderAssetsTest : public sftest::LookGpuTest {};
+SF_INSTANTIATE_LOOK_GPU_TEST(ShaderAssetsTest);
+
+TEST_P(ShaderAssetsTest, EveryShippedShaderCompiles) {
+  sftest::LogCapture log;
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(sftest::AssetRoot() / "BundleRes" / "Shader")) {
+    if (entry.path().extension() != ".shader") continue;
+    ++files;
+    SCOPED_TRACE(entry.path().filename().string());
+    auto shader = sftest::LoadGameShader(entry.path().filename().string());
+    ASSERT_NE(shader, nullptr);
+    EXPECT_TRUE(device().PrepareShader(*shader));
+  }
+  EXPECT_GE(files, 11);
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+TEST(ShaderAssetsNamesTest, FeatureShadersAndSceneShadersCarryTheirNamesPassesAndProperties) {
+  ASSERT_GE(sftest::RegisterGameShaders(), 11);
+  for (const char* name : {"Shader Graphs/NormalTex", "Shader Graphs/NormalOutline", "Shader Graphs/Pixel",
+                           "Shader Graphs/TerrainColor"})
+    EXPECT_NE(Shader::Find(name), nullptr) << name;
+
+  // The head's flash writes these three on its material.
+  auto lit = Shader::Find("Game/ToonLit");
+  ASSERT_NE(lit, nullptr);
+  for (const char* property : {"_MainColor", "_Smoothness", "_Alpha", "_NormalLineTex"})
+    EXPECT_NE(lit->FindProperty(Shader::PropertyToID(property)), nullptr) << property;
+
+  // Per-instance data of the instanced shaders.
+  auto food = Shader::Find("Game/Food");
+  ASSERT_NE(food, nullptr);
+  EXPECT_EQ(food->instancedProperties(), std::vector<std::string>{"_UVData"});
+  auto grass = Shader::Find("Game/Grass");
+  ASSERT_NE(grass, nullptr);
+  EXPECT_EQ(grass->instancedProperties(), std::vector<std::string>{"_BaseColor"});
+
+  // The outline's normals pass draws only what has a depth pass; the terrain capture draws forward passes.
+  for (const char* name : {"Game/ToonLit", "Game/Terrain", "Game/BodyShell", "Shader Graphs/TerrainColor"}) {
+    auto shader = Shader::Find(name);
+    ASSERT_NE(shader, nullptr) << name;
+    EXPECT_GE(shader->FindPassByLightMode("DepthOnly"), 0) << name;
+    EXPECT_GE(shader->FindPassByLightMode("UniversalForward"), 0) << name;
+  }
+  EXPECT_GE(Shader::Find("Game/Water")->renderQueue(), RenderQueue::Transparent);
+  Shader::ClearRegistry();
+}
+
+}  // namespace

@@ -1,8 +1,9 @@
-// The snake's body-node shells, drawn instanced: a glossy toon bead with darker scale rings, a bright
-// rim and a soft belly shade. The colour is the material's; every shell of a body shares it.
+// The snake's body-node shells, drawn instanced: the shell's own vertex colours as a glossy toon bead,
+// a darker band just under the rim, a bright rim light and a warm floor inside the cup. _BaseColor
+// tints every shell of a body alike.
 Shader "Game/BodyShell" Queue=Geometry
-Property _BaseColor color 0.45 0.78 0.35 1
-Property _BellyColor color 0.98 0.9 0.55 1
+Property _BaseColor color 1 1 1 1
+Property _FloorColor color 1 0.95 0.7 1
 Property _ShadeColor color 0.7 0.72 0.95 1
 Property _Smoothness float 0.8
 Property _RimStrength float 0.5
@@ -36,7 +37,7 @@ void main() {
 }
 #fragment
 uniform vec4 _BaseColor;
-uniform vec4 _BellyColor;
+uniform vec4 _FloorColor;
 uniform vec4 _ShadeColor;
 uniform float _Smoothness;
 uniform float _RimStrength;
@@ -52,9 +53,9 @@ void main() {
   vec3 sun = SunColor();
   // Lighter toward the cup's floor, a darker ring just under the rim.
   float depth = clamp(-v_local.y / 0.35, 0.0, 1.0);
-  vec3 albedo = mix(_BaseColor.rgb, _BellyColor.rgb, smoothstep(0.75, 1.0, depth) * 0.5);
-  albedo *= 1.0 - 0.22 * smoothstep(0.08, 0.14, depth) * (1.0 - smoothstep(0.2, 0.26, depth));
-  albedo *= mix(vec3(1.0), v_color.rgb, 0.25);
+  vec3 albedo = v_color.rgb * _BaseColor.rgb;
+  albedo = mix(albedo, albedo * _FloorColor.rgb * 1.1, smoothstep(0.8, 1.0, depth) * 0.5);
+  albedo *= 1.0 - 0.18 * smoothstep(0.08, 0.14, depth) * (1.0 - smoothstep(0.2, 0.26, depth));
 
   float ndl = dot(n, l);
   float band = smoothstep(-0.02, 0.08, ndl) * 0.65 + smoothstep(0.42, 0.5, ndl) * 0.35;

@@ -11,7 +11,6 @@ Property _WindStrength float 0.12
 Property _WindSpeed float 1.6
 Property _WindScale float 0.35
 Property _TerrainBlend float 0.85
-Property _TerrainColorTex texture black
 Instanced _BaseColor
 #common
 uniform vec4 _MainLightPosition;

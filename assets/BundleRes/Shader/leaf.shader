@@ -7,7 +7,6 @@ Property _ShadeColor color 0.18 0.36 0.22 1
 Property _ColorVariation float 0.25
 Property _Flutter float 0.03
 Property _OutlineColor color 0.12 0.09 0.14 1
-Property _NormalLineTex texture black
 #common
 uniform vec4 _MainLightPosition;
 uniform vec4 _MainLightColor;

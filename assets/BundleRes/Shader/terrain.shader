@@ -8,7 +8,6 @@ Property _NoiseStrength float 0.22
 Property _BaseColor color 1 1 1 1
 Property _ShadeColor color 0.72 0.72 0.95 1
 Property _OutlineColor color 0.16 0.12 0.12 1
-Property _NormalLineTex texture black
 #common
 uniform vec4 _MainLightPosition;
 uniform vec4 _MainLightColor;

@@ -7,8 +7,6 @@ Property _ShadeColor color 0.75 0.72 0.95 1
 Property _BlendHeight float 0.25
 Property _BlendStrength float 0.9
 Property _OutlineColor color 0.12 0.09 0.14 1
-Property _TerrainColorTex texture black
-Property _NormalLineTex texture black
 #common
 uniform vec4 _MainLightPosition;
 uniform vec4 _MainLightColor;

@@ -11,7 +11,6 @@ Property _Alpha float -0.16
 Property _ShadeColor color 0.78 0.74 0.95 1
 Property _RimStrength float 0.35
 Property _OutlineColor color 0.12 0.09 0.14 1
-Property _NormalLineTex texture black
 #common
 uniform vec4 _MainLightPosition;  // direction toward the sun (w = 0); zero: the built-in sun
 uniform vec4 _MainLightColor;

@@ -10,7 +10,6 @@ Property _WaveSpeed float 1.2
 Property _WaveLength float 3.5
 Property _SparkleStrength float 0.6
 Property _NormalTex texture bump
-Property _TerrainColorTex texture black
 #common
 uniform vec4 _MainLightPosition;
 uniform vec4 _MainLightColor;

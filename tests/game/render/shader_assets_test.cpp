@@ -40,8 +40,13 @@ TEST(ShaderAssetsNamesTest, FeatureShadersAndSceneShadersCarryTheirNamesPassesAn
   // The head's flash writes these three on its material.
   auto lit = Shader::Find("Game/ToonLit");
   ASSERT_NE(lit, nullptr);
-  for (const char* property : {"_MainColor", "_Smoothness", "_Alpha", "_NormalLineTex"})
+  for (const char* property : {"_MainColor", "_Smoothness", "_Alpha"})
     EXPECT_NE(lit->FindProperty(Shader::PropertyToID(property)), nullptr) << property;
+  // The textures the render passes publish are globals: a declared property would hide them.
+  for (const char* name : {"Game/ToonLit", "Game/Terrain", "Game/Leaf", "Game/Grass", "Game/Water",
+                           "Shader Graphs/TerrainColor"})
+    for (const char* global : {"_NormalLineTex", "_TerrainColorTex"})
+      EXPECT_EQ(Shader::Find(name)->FindProperty(Shader::PropertyToID(global)), nullptr) << name << " " << global;
 
   // Per-instance data of the instanced shaders.
   auto food = Shader::Find("Game/Food");
@@ -59,6 +64,33 @@ TEST(ShaderAssetsNamesTest, FeatureShadersAndSceneShadersCarryTheirNamesPassesAn
     EXPECT_GE(shader->FindPassByLightMode("UniversalForward"), 0) << name;
   }
   EXPECT_GE(Shader::Find("Game/Water")->renderQueue(), RenderQueue::Transparent);
+  Shader::ClearRegistry();
+}
+
+TEST(MaterialAssetsTest, EveryShippedMaterialFindsItsShaderAndTextures) {
+  ASSERT_GE(sftest::RegisterGameShaders(), 11);
+  sftest::LogCapture log;
+  int files = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(sftest::AssetRoot() / "BundleRes" / "Material")) {
+    if (entry.path().extension() != ".mat") continue;
+    ++files;
+    SCOPED_TRACE(entry.path().filename().string());
+    auto material = sftest::LoadGameMaterial(entry.path().filename().string());
+    ASSERT_NE(material, nullptr);
+    EXPECT_NE(material->shader(), nullptr);
+    // Materials of the instanced shaders must allow instancing.
+    if (material->shader() && !material->shader()->instancedProperties().empty()) {
+      EXPECT_TRUE(material->enableInstancing);
+    }
+  }
+  EXPECT_GE(files, 15);
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
+  auto food = sftest::LoadGameMaterial("food.mat");
+  ASSERT_NE(food, nullptr);
+  auto atlas = food->GetTexture("_MainTex");
+  ASSERT_NE(atlas, nullptr);
+  EXPECT_EQ(atlas->width(), atlas->height());
   Shader::ClearRegistry();
 }
 

@@ -203,7 +203,8 @@ bool RenderDevice::PrepareShader(const Shader& shader) {
   return OnPrepareShader(shader);
 }
 
-void RenderDevice::Blit(const TextureBase* source, RenderTexture* dest, const Material* material, int pass) {
+void RenderDevice::Blit(const TextureBase* source, RenderTexture* dest, const Material* material, int pass,
+                        const RectInt* destRect) {
   if (material) {
     const Shader* shader = material->shader().get();
     if (!shader) {
@@ -216,6 +217,7 @@ void RenderDevice::Blit(const TextureBase* source, RenderTexture* dest, const Ma
     }
   }
   SetRenderTarget(dest);
+  if (destRect) SetViewport(*destRect);
   ++stats_.blits;
   Record(DrawRecord::Kind::Blit, nullptr, 0, material, material ? pass : 0, 1, 1, Matrix4x4::identity());
   OnBlit(source, dest, material, pass);

@@ -130,10 +130,12 @@ class RenderDevice {
   bool PrepareShader(const Shader& shader);
 
   // --- blits and read-back
-  // Draws `source` over all of `dest` (null: the default framebuffer) with a fullscreen triangle, through
-  // `material`'s pass (source bound as _MainTex) or as a plain copy when material is null. A null source
-  // reads the default framebuffer. Depth test, depth write and culling are off. Leaves dest bound.
-  void Blit(const TextureBase* source, RenderTexture* dest, const Material* material = nullptr, int pass = 0);
+  // Draws `source` over all of `dest` (null: the default framebuffer), or over `destRect` of it, with a
+  // fullscreen triangle, through `material`'s pass (source bound as _MainTex) or as a plain copy when
+  // material is null. A null source reads the default framebuffer. Depth test, depth write and culling are
+  // off. Leaves dest bound (with the viewport on destRect when given).
+  void Blit(const TextureBase* source, RenderTexture* dest, const Material* material = nullptr, int pass = 0,
+            const RectInt* destRect = nullptr);
   // Reads `rect` of a render texture (null: the default framebuffer) into `dest`, which takes the rect's
   // size and the source's format. Null backend: false.
   bool ReadPixels(const RenderTexture* source, const RectInt& rect, Texture& dest);

@@ -27,13 +27,19 @@
 // The prelude a device puts before each stage (see gl/glsl_prelude.cpp) gives:
 //   vertex inputs   in_Position (vec3), in_Normal (vec3), in_UV, in_UV2 (vec2), in_Color (vec4, white
 //                   when the mesh has no colours)
-//   uniforms        sf_MatrixV, sf_MatrixP, sf_MatrixVP, sf_ScreenParams (w, h, 1/w, 1/h of the target)
+//   uniforms        sf_MatrixV, sf_MatrixP, sf_MatrixVP, sf_ScreenParams (w, h, 1/w, 1/h of the viewport);
+//                   set per camera by the pipeline: sf_WorldSpaceCameraPos (xyz), sf_Time (t/20, t, 2t, 3t),
+//                   sf_MainLightDirection (xyz toward the main directional light), sf_MainLightColor,
+//                   sf_AmbientColor. Don't redeclare these.
 //   macros          SF_MATRIX_M (object to world, per instance when instanced), SF_OBJECT_TO_CLIP(p),
 //                   SF_INSTANCING (defined in the instanced variant), SF_GLES / SF_GL_CORE,
 //                   SF_VERTEX / SF_FRAGMENT
 //   per instance    each `Instanced` name reads as a vec4 in the vertex stage: element i of the vector
 //                   array of that name for instance i (instanced draws), or the vector of that name.
 // A sampler `X` with a uniform `X_TexelSize` gets (1/w, 1/h, w, h) of the bound texture.
+// A `Property` default is part of the material, so it hides a global of the same name: leave textures that
+// render passes publish as globals (such as _NormalLineTex) undeclared. Undeclared textures read as
+// transparent black until set.
 #include <memory>
 #include <string>
 #include <string_view>

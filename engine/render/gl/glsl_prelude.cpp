@@ -16,8 +16,11 @@ std::string BuildStageSource(bool gles, bool vertexStage, bool instanced, const 
     s += "#version 330 core\n#define SF_GL_CORE 1\n";
   s += vertexStage ? "#define SF_VERTEX 1\n" : "#define SF_FRAGMENT 1\n";
   if (instanced) s += "#define SF_INSTANCING 1\n";
-  s += "uniform mat4 sf_MatrixV;\nuniform mat4 sf_MatrixP;\nuniform mat4 sf_MatrixVP;\nuniform vec4 "
-       "sf_ScreenParams;\n";
+  s += "uniform mat4 sf_MatrixV;\nuniform mat4 sf_MatrixP;\nuniform mat4 sf_MatrixVP;\n";
+  s += "uniform vec4 sf_ScreenParams;\n";
+  // Per-camera values the pipeline sets as global properties.
+  s += "uniform vec4 sf_WorldSpaceCameraPos;\nuniform vec4 sf_Time;\nuniform vec4 sf_MainLightDirection;\n";
+  s += "uniform vec4 sf_MainLightColor;\nuniform vec4 sf_AmbientColor;\n";
   if (vertexStage) {
     s += Cat("layout(location = ", kPositionLocation, ") in vec3 in_Position;\n");
     s += Cat("layout(location = ", kNormalLocation, ") in vec3 in_Normal;\n");

@@ -1,0 +1,453 @@
+// The forward renderer: culling, the per-camera frame with its pass events, renderer drawing, and
+// temporary targets.
+#include "engine/render/render_pipeline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "engine/app/time.h"
+#include "engine/platform/log.h"
+#include "engine/render/light.h"
+#include "engine/render/render_assets.h"
+#include "engine/render/render_device.h"
+#include "engine/render/volume.h"
+#include "engine/scene/game_object.h"
+
+namespace engine {
+
+namespace {
+
+// Built-in steps sit between the named events around them.
+constexpr int kDepthPrepassEvent = 175;
+constexpr int kOpaquesEvent = 275;
+constexpr int kTransparentsEvent = 475;
+constexpr int kFinalBlitEvent = 800;
+
+void ErrorOnce(const std::string& message) {
+  static std::set<std::string> reported;
+  if (reported.insert(message).second) Log::Error(message);
+}
+
+struct Plane {
+  float x, y, z, w;
+};
+
+// The six clip planes of a view-projection matrix (GL clip space), pointing inward.
+void FrustumPlanes(const Matrix4x4& m, Plane planes[6]) {
+  auto row = [&](int r) { return Plane{m.m[r], m.m[4 + r], m.m[8 + r], m.m[12 + r]}; };
+  Plane r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+  planes[0] = {r3.x + r0.x, r3.y + r0.y, r3.z + r0.z, r3.w + r0.w};
+  planes[1] = {r3.x - r0.x, r3.y - r0.y, r3.z - r0.z, r3.w - r0.w};
+  planes[2] = {r3.x + r1.x, r3.y + r1.y, r3.z + r1.z, r3.w + r1.w};
+  planes[3] = {r3.x - r1.x, r3.y - r1.y, r3.z - r1.z, r3.w - r1.w};
+  planes[4] = {r3.x + r2.x, r3.y + r2.y, r3.z + r2.z, r3.w + r2.w};
+  planes[5] = {r3.x - r2.x, r3.y - r2.y, r3.z - r2.z, r3.w - r2.w};
+}
+
+bool OutsideFrustum(const Plane planes[6], const Bounds& b) {
+  for (int i = 0; i < 6; ++i) {
+    const Plane& p = planes[i];
+    float centre = p.x * b.center.x + p.y * b.center.y + p.z * b.center.z + p.w;
+    float reach = std::fabs(p.x) * b.extents.x + std::fabs(p.y) * b.extents.y + std::fabs(p.z) * b.extents.z;
+    if (centre + reach < 0) return true;
+  }
+  return false;
+}
+
+bool ClearsColour(CameraClearFlags flags) {
+  return flags == CameraClearFlags::SolidColor || flags == CameraClearFlags::Skybox;
+}
+
+}  // namespace
+
+// ---- temporary targets ---------------------------------------------------------------------------------
+
+std::shared_ptr<RenderTexture> TemporaryTargets::Get(int id, const RenderTextureDescriptor& descriptor) {
+  Release(id);
+  std::shared_ptr<RenderTexture> texture;
+  for (size_t i = 0; i < free_.size(); ++i) {
+    if (free_[i].texture->descriptor() == descriptor) {
+      texture = std::move(free_[i].texture);
+      free_.erase(free_.begin() + std::ptrdiff_t(i));
+      break;
+    }
+  }
+  if (!texture) texture = std::make_shared<RenderTexture>(descriptor);
+  texture->name = PropertyName(id);
+  held_.emplace_back(id, texture);
+  Shader::SetGlobalTexture(id, texture);
+  return texture;
+}
+
+void TemporaryTargets::Release(int id) {
+  for (size_t i = 0; i < held_.size(); ++i) {
+    if (held_[i].first != id) continue;
+    std::shared_ptr<RenderTexture> texture = std::move(held_[i].second);
+    held_.erase(held_.begin() + std::ptrdiff_t(i));
+    if (Shader::GetGlobalTexture(id) == texture) Shader::ClearGlobal(id);
+    free_.push_back({std::move(texture), 0});
+    return;
+  }
+}
+
+std::shared_ptr<RenderTexture> TemporaryTargets::Find(int id) const {
+  for (const auto& [heldId, texture] : held_)
+    if (heldId == id) return texture;
+  return nullptr;
+}
+
+void TemporaryTargets::EndFrame() {
+  // A target idle for two seconds' worth of frames is freed (the screen was resized, a feature stopped).
+  for (Pooled& p : free_)
+    ++p.idleFrames;
+  free_.erase(std::remove_if(free_.begin(), free_.end(), [](const Pooled& p) { return p.idleFrames > 120; }),
+              free_.end());
+}
+
+// ---- context ---------------------------------------------------------------------------------------------
+
+ScriptableRenderContext::ScriptableRenderContext(RenderDevice& device, TemporaryTargets& temporaries)
+    : device_(device), temporaries_(temporaries) {}
+
+void ScriptableRenderContext::BeginCamera(const CameraData* camera, std::shared_ptr<RenderTexture> colour) {
+  camera_ = camera;
+  cameraColor_ = std::move(colour);
+}
+
+bool ScriptableRenderContext::Resolve(const RenderTargetIdentifier& target,
+                                      std::shared_ptr<RenderTexture>& texture) {
+  switch (target.kind()) {
+    case RenderTargetIdentifier::Kind::Builtin:
+      if (target.builtin() == BuiltinRenderTextureType::CameraTarget && camera_) {
+        texture = cameraColor_;
+      } else {
+        texture = std::shared_ptr<RenderTexture>(std::shared_ptr<RenderTexture>(), device_.renderTarget());
+      }
+      return true;
+    case RenderTargetIdentifier::Kind::Texture:
+      texture = std::shared_ptr<RenderTexture>(std::shared_ptr<RenderTexture>(), target.texture());
+      return true;
+    case RenderTargetIdentifier::Kind::Property:
+      if ((texture = temporaries_.Find(target.propertyId()))) return true;
+      if ((texture = std::dynamic_pointer_cast<RenderTexture>(Shader::GetGlobalTexture(target.propertyId()))))
+        return true;
+      ErrorOnce(Cat("Render target '", PropertyName(target.propertyId()),
+                    "' is neither a temporary target nor a global render texture"));
+      return false;
+  }
+  return false;
+}
+
+RenderTextureDescriptor ScriptableRenderContext::cameraTargetDescriptor() {
+  if (camera_) return camera_->cameraTargetDescriptor;
+  return {device_.width(),      device_.height(), TextureFormat::RGBA8, true,
+          FilterMode::Bilinear, WrapMode::Clamp};
+}
+
+void ScriptableRenderContext::GetTemporary(int id, const RenderTextureDescriptor& descriptor) {
+  std::shared_ptr<RenderTexture> texture = temporaries_.Get(id, descriptor);
+  // A fresh target shows the camera's background, as if the camera had cleared it.
+  Color fresh{0, 0, 0, 0};
+  if (camera_ && ClearsColour(camera_->camera->clearFlags)) fresh = camera_->camera->backgroundColor;
+  RenderTexture* previous = device_.renderTarget();
+  RectInt viewport = device_.viewport();
+  device_.SetRenderTarget(texture.get());
+  device_.Clear(true, true, fresh);
+  device_.SetRenderTarget(previous);
+  device_.SetViewport(viewport);
+}
+
+void ScriptableRenderContext::ReleaseTemporary(int id) {
+  temporaries_.Release(id);
+}
+
+void ScriptableRenderContext::DrawRenderers(const CullingResults& cull, const DrawingSettings& drawing,
+                                            const FilteringSettings& filter) {
+  struct Item {
+    const Mesh* mesh;
+    int subMesh;
+    const Material* material;
+    int pass;
+    int queue;
+    float distance;
+    const VisibleRenderer* renderer;  // or
+    const QueuedDraw* queued;
+  };
+  std::vector<Item> items;
+  // Adds the passes of `material` that the settings select (or the override once, when any matches).
+  auto select = [&](const Material* material, const std::string& user, Item item) {
+    if (!material) return;
+    item.queue = material->renderQueue();
+    if (!filter.renderQueueRange.Contains(item.queue)) return;
+    const Shader* shader = material->shader().get();
+    if (!shader) {
+      ErrorOnce(Cat(user, ": material '", material->name, "' has no shader; not drawn"));
+      return;
+    }
+    for (const std::string& tag : drawing.shaderPassNames) {
+      int pass = shader->FindPassByLightMode(tag);
+      if (pass < 0) continue;
+      if (drawing.overrideMaterial) {
+        item.material = drawing.overrideMaterial;
+        item.pass = drawing.overrideMaterialPassIndex;
+        items.push_back(item);
+        return;
+      }
+      item.material = material;
+      item.pass = pass;
+      items.push_back(item);
+    }
+  };
+  for (const VisibleRenderer& v : cull.visibleRenderers) {
+    const Renderer* r = v.renderer;
+    if (!filter.layerMask.Contains(r->gameObject()->layer())) continue;
+    if ((r->renderingLayerMask & filter.renderingLayerMask) == 0) continue;
+    const int slots = std::min(int(r->sharedMaterials.size()), v.mesh->subMeshCount());
+    for (int i = 0; i < slots; ++i)
+      select(r->sharedMaterials[size_t(i)].get(), ComponentLabel(*r),
+             Item{v.mesh, i, nullptr, 0, 0, v.distance, &v, nullptr});
+  }
+  const Vector3 eye = camera_ ? camera_->worldSpaceCameraPos : Vector3::zero();
+  for (const QueuedDraw* q : cull.queuedDraws) {
+    if (!filter.layerMask.Contains(q->layer)) continue;
+    // An empty instanced draw still goes to the device (which records it and draws nothing).
+    float distance = q->matrices.empty() ? 0.0f : Vector3::Distance(q->matrices[0].GetPosition(), eye);
+    select(q->material, "Graphics.DrawMesh", Item{q->mesh, q->subMesh, nullptr, 0, 0, distance, nullptr, q});
+  }
+  if (drawing.sorting != SortingCriteria::None) {
+    const bool backToFront = drawing.sorting == SortingCriteria::CommonTransparent;
+    std::stable_sort(items.begin(), items.end(), [backToFront](const Item& a, const Item& b) {
+      if (a.queue != b.queue) return a.queue < b.queue;
+      return backToFront ? a.distance > b.distance : a.distance < b.distance;
+    });
+  }
+  // An override material draws instanced work too, whether or not it was made for instancing.
+  std::unique_ptr<Material> instancedOverride;
+  for (const Item& item : items) {
+    if (item.renderer) {
+      device_.DrawMesh(*item.mesh, item.subMesh, *item.material, item.pass, item.renderer->localToWorld,
+                       item.renderer->renderer->propertyBlock());
+      continue;
+    }
+    const QueuedDraw& q = *item.queued;
+    const MaterialPropertyBlock* block = q.block.isEmpty() ? nullptr : &q.block;
+    if (!q.instanced && !q.matrices.empty()) {
+      device_.DrawMesh(*item.mesh, item.subMesh, *item.material, item.pass, q.matrices[0], block);
+      continue;
+    }
+    const Material* material = item.material;
+    if (material == drawing.overrideMaterial && !material->enableInstancing) {
+      if (!instancedOverride) {
+        instancedOverride = std::make_unique<Material>(*material);
+        instancedOverride->enableInstancing = true;
+      }
+      material = instancedOverride.get();
+    }
+    device_.DrawMeshInstanced(*item.mesh, item.subMesh, *material, item.pass, q.matrices, block);
+  }
+}
+
+DrawingSettings ScriptableRenderPass::CreateDrawingSettings(const std::vector<std::string>& shaderTags,
+                                                            const RenderingData&, SortingCriteria sorting) {
+  DrawingSettings settings;
+  settings.shaderPassNames = shaderTags;
+  settings.sorting = sorting;
+  return settings;
+}
+
+// ---- renderer --------------------------------------------------------------------------------------------
+
+// The renderer's own steps, scheduled like any pass.
+class ScriptableRenderer::BuiltinPass final : public ScriptableRenderPass {
+ public:
+  enum class Kind { DepthPrepass, Opaques, Transparents, FinalBlit };
+  BuiltinPass(Kind kind, int event) : kind_(kind) { renderPassEvent = RenderPassEvent(event); }
+  Kind kind() const { return kind_; }
+
+  void Execute(ScriptableRenderContext& context, RenderingData& data) override {
+    const RendererData& config = data.cameraData.renderer->data();
+    FilteringSettings filter;
+    filter.layerMask = data.cameraData.camera->cullingMask;
+    switch (kind_) {
+      case Kind::DepthPrepass:
+        filter.renderQueueRange = RenderQueueRange::opaque();
+        context.DrawRenderers(data.cullResults,
+                              CreateDrawingSettings({"DepthOnly"}, data, SortingCriteria::CommonOpaque),
+                              filter);
+        break;
+      case Kind::Opaques:
+        filter.renderQueueRange = RenderQueueRange::opaque();
+        context.DrawRenderers(
+            data.cullResults,
+            CreateDrawingSettings(config.forwardShaderTags, data, SortingCriteria::CommonOpaque), filter);
+        break;
+      case Kind::Transparents:
+        filter.renderQueueRange = RenderQueueRange::transparent();
+        context.DrawRenderers(
+            data.cullResults,
+            CreateDrawingSettings(config.forwardShaderTags, data, SortingCriteria::CommonTransparent),
+            filter);
+        break;
+      case Kind::FinalBlit:
+        break;  // done by the renderer, which owns the targets
+    }
+  }
+
+ private:
+  Kind kind_;
+};
+
+ScriptableRenderer::ScriptableRenderer(RendererData data) : data_(std::move(data)) {
+  builtins_.push_back(std::make_unique<BuiltinPass>(BuiltinPass::Kind::DepthPrepass, kDepthPrepassEvent));
+  builtins_.push_back(std::make_unique<BuiltinPass>(BuiltinPass::Kind::Opaques, kOpaquesEvent));
+  builtins_.push_back(std::make_unique<BuiltinPass>(BuiltinPass::Kind::Transparents, kTransparentsEvent));
+  builtins_.push_back(std::make_unique<BuiltinPass>(BuiltinPass::Kind::FinalBlit, kFinalBlitEvent));
+  for (auto& feature : data_.features)
+    if (feature) feature->Create();
+}
+
+ScriptableRenderer::~ScriptableRenderer() = default;
+
+void ScriptableRenderer::AddFeature(std::shared_ptr<ScriptableRendererFeature> feature) {
+  if (!feature) return;
+  feature->Create();
+  data_.features.push_back(std::move(feature));
+}
+
+void ScriptableRenderer::EnqueuePass(ScriptableRenderPass* pass) {
+  if (pass) queue_.push_back(pass);
+}
+
+CullingResults ScriptableRenderer::Cull(const Camera& camera, const Matrix4x4& viewProjection,
+                                        const Vector3& eye, const std::vector<QueuedDraw>& queued) const {
+  CullingResults results;
+  Plane planes[6];
+  FrustumPlanes(viewProjection, planes);
+  for (const Renderer* r : Renderer::allRenderers()) {
+    if (!r->isActiveAndEnabled() || !camera.cullingMask.Contains(r->gameObject()->layer())) continue;
+    const Mesh* mesh = r->renderMesh();
+    if (!mesh) continue;
+    Bounds b = r->bounds();
+    if (OutsideFrustum(planes, b)) continue;
+    results.visibleRenderers.push_back({r, mesh, r->localToWorldMatrix(), Vector3::Distance(b.center, eye)});
+  }
+  for (const QueuedDraw& q : queued)
+    if (camera.cullingMask.Contains(q.layer)) results.queuedDraws.push_back(&q);
+  return results;
+}
+
+void ScriptableRenderer::RenderCamera(Camera& camera, ScriptableRenderContext& context,
+                                      const std::vector<QueuedDraw>& queued) {
+  static const int kCameraColor = PropertyToID("_CameraColorTexture");
+  static const int kCameraPos = PropertyToID("sf_WorldSpaceCameraPos");
+  static const int kTime = PropertyToID("sf_Time");
+  static const int kLightDirection = PropertyToID("sf_MainLightDirection");
+  static const int kLightColor = PropertyToID("sf_MainLightColor");
+  static const int kAmbient = PropertyToID("sf_AmbientColor");
+
+  RenderDevice& device = context.device();
+  const Rect pr = camera.pixelRect();
+  const RectInt pixel{int(pr.x), int(pr.y), int(pr.width), int(pr.height)};
+  if (pixel.width <= 0 || pixel.height <= 0) return;
+
+  RenderingData data;
+  CameraData& cd = data.cameraData;
+  cd.camera = &camera;
+  cd.renderer = this;
+  cd.cameraTargetDescriptor = {pixel.width, pixel.height,         TextureFormat::RGBA8,
+                               true,        FilterMode::Bilinear, WrapMode::Clamp};
+  cd.postProcessEnabled = camera.renderPostProcessing;
+  cd.viewMatrix = camera.worldToCameraMatrix();
+  cd.projectionMatrix = camera.projectionMatrix();
+  cd.worldSpaceCameraPos = camera.gameObject()->transform().position();
+
+  VolumeManager::Instance().stack().Update(&camera);
+  data.cullResults = Cull(camera, cd.projectionMatrix * cd.viewMatrix, cd.worldSpaceCameraPos, queued);
+
+  const Vector3 eye = cd.worldSpaceCameraPos;
+  Shader::SetGlobalVector(kCameraPos, Vector4(eye, 1.0f));
+  const float t = Time::time();
+  Shader::SetGlobalVector(kTime, Vector4(t / 20.0f, t, t * 2.0f, t * 3.0f));
+  if (const Light* light = Light::mainLight()) {
+    Vector3 toward = -light->gameObject()->transform().forward();
+    Shader::SetGlobalVector(kLightDirection, Vector4(toward, 0.0f));
+    Shader::SetGlobalColor(kLightColor, light->color * light->intensity);
+  } else {
+    Shader::SetGlobalVector(kLightDirection, Vector4(0, 1, 0, 0));
+    Shader::SetGlobalColor(kLightColor, Color(0, 0, 0, 1));
+  }
+  Shader::SetGlobalColor(kAmbient, Light::ambientColor());
+
+  queue_.clear();
+  for (auto& feature : data_.features)
+    if (feature && feature->isActive) feature->AddRenderPasses(*this, data);
+  const bool offscreen = !queue_.empty();
+  for (auto& builtin : builtins_) {
+    if (builtin->kind() == BuiltinPass::Kind::DepthPrepass && !data_.depthPrepass) continue;
+    if (builtin->kind() == BuiltinPass::Kind::FinalBlit && !offscreen) continue;
+    queue_.push_back(builtin.get());
+  }
+  std::stable_sort(queue_.begin(), queue_.end(),
+                   [](const ScriptableRenderPass* a, const ScriptableRenderPass* b) {
+                     return int(a->renderPassEvent) < int(b->renderPassEvent);
+                   });
+
+  // The camera colour: offscreen when passes may read or replace it, else the destination itself.
+  std::shared_ptr<RenderTexture> destination = camera.targetTexture;
+  const bool fullDestination = pixel.x == 0 && pixel.y == 0 && pixel.width == camera.targetWidth() &&
+                               pixel.height == camera.targetHeight();
+  std::shared_ptr<RenderTexture> colour;
+  RectInt colourViewport = pixel;
+  if (offscreen) {
+    context.BeginCamera(&cd, nullptr);
+    context.GetTemporary(kCameraColor, cd.cameraTargetDescriptor);  // fresh: the background colour
+    colour = context.Resolve(kCameraColor, colour) ? colour : nullptr;
+    colourViewport = {0, 0, pixel.width, pixel.height};
+    // Depth-only and no-clear cameras draw over what their target already shows.
+    if (!ClearsColour(camera.clearFlags) && fullDestination) device.Blit(destination.get(), colour.get());
+    context.BeginCamera(&cd, colour);
+  } else {
+    colour = destination;
+    context.BeginCamera(&cd, colour);
+    device.SetRenderTarget(colour.get());
+    device.SetViewport(pixel);
+    if (camera.clearFlags != CameraClearFlags::Nothing)
+      device.Clear(ClearsColour(camera.clearFlags), true, camera.backgroundColor);
+  }
+
+  CommandBuffer* setup = CommandBufferPool::Get("CameraSetup");
+  for (ScriptableRenderPass* pass : queue_)
+    pass->OnCameraSetup(*setup, data);
+  context.ExecuteCommandBuffer(*setup);
+  CommandBufferPool::Release(setup);
+
+  for (ScriptableRenderPass* pass : queue_) {
+    device.SetRenderTarget(colour.get());
+    device.SetViewport(colourViewport);
+    device.SetViewProjection(cd.viewMatrix, cd.projectionMatrix);
+    if (pass == builtins_.back().get()) {
+      // Final copy; passes after it draw onto the destination.
+      device.Blit(colour.get(), destination.get(), nullptr, 0, &pixel);
+      colour = destination;
+      colourViewport = pixel;
+      context.BeginCamera(&cd, colour);
+      continue;
+    }
+    if (pass->clearFlag() != ClearFlag::None)
+      device.Clear(HasFlag(pass->clearFlag(), ClearFlag::Color), HasFlag(pass->clearFlag(), ClearFlag::Depth),
+                   pass->clearColor());
+    pass->Execute(context, data);
+  }
+
+  CommandBuffer* cleanup = CommandBufferPool::Get("FrameCleanup");
+  for (ScriptableRenderPass* pass : queue_)
+    pass->FrameCleanup(*cleanup);
+  context.ExecuteCommandBuffer(*cleanup);
+  CommandBufferPool::Release(cleanup);
+  if (offscreen) context.ReleaseTemporary(kCameraColor);
+  context.BeginCamera(nullptr, nullptr);
+  queue_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,109 @@
+// The frame's render step.
+#include "engine/render/render_system.h"
+
+#include "engine/app/app.h"
+#include "engine/platform/log.h"
+#include "engine/render/null_device.h"
+
+namespace engine {
+
+namespace {
+RenderSystem*& CurrentSystem() {
+  static RenderSystem* current = nullptr;
+  return current;
+}
+
+std::unique_ptr<RenderDevice> OrNull(std::unique_ptr<RenderDevice> device) {
+  if (device) return device;
+  Log::Warning("RenderSystem: no device given; drawing on the null device");
+  return CreateNullDevice(DeviceSettings{});
+}
+}  // namespace
+
+RenderSystem::RenderSystem(std::unique_ptr<RenderDevice> device, RendererData data)
+    : owned_(OrNull(std::move(device))),
+      device_(owned_.get()),
+      renderer_(std::move(data)),
+      context_(*device_, temporaries_) {
+  RegisterRenderComponents();
+  previous_ = CurrentSystem();
+  CurrentSystem() = this;
+}
+
+RenderSystem::RenderSystem(RenderDevice& device, RendererData data)
+    : device_(&device), renderer_(std::move(data)), context_(*device_, temporaries_) {
+  RegisterRenderComponents();
+  previous_ = CurrentSystem();
+  CurrentSystem() = this;
+}
+
+RenderSystem::~RenderSystem() {
+  *alive_ = false;
+  if (app_) app_->RemoveHook(hook_);
+  if (CurrentSystem() == this) CurrentSystem() = previous_;
+}
+
+RenderSystem* RenderSystem::Current() {
+  return CurrentSystem();
+}
+
+void RenderSystem::AttachTo(App& app) {
+  if (app_) app_->RemoveHook(hook_);
+  app_ = &app;
+  hook_ = app.AddHook(FramePhase::Render, [this] { RenderFrame(); });
+  // The app may end first: then there is no hook left to remove.
+  std::shared_ptr<bool> alive = alive_;
+  app.OnTeardown([this, alive] {
+    if (*alive) app_ = nullptr;
+  });
+}
+
+void RenderSystem::RenderFrame() {
+  device_->BeginFrame();
+  for (Camera* camera : Camera::allCameras())
+    RenderCamera(*camera);
+  device_->SetRenderTarget(nullptr);
+  for (size_t i = 0; i < overlays_.size(); ++i) {
+    auto draw = overlays_[i].second;  // an overlay may add or remove overlays
+    draw(*device_);
+  }
+  if (!screenshot_.empty()) {
+    if (device_->SaveScreenshotPNG(screenshot_))
+      Log::Info(Cat("Screenshot written to ", screenshot_.string()));
+    screenshot_.clear();
+  }
+  device_->Present();
+  temporaries_.EndFrame();
+  queued_.clear();
+}
+
+void RenderSystem::RenderCamera(Camera& camera) {
+  renderer_.RenderCamera(camera, context_, queued_);
+}
+
+int RenderSystem::AddOverlay(std::function<void(RenderDevice&)> draw) {
+  int handle = nextOverlay_++;
+  overlays_.emplace_back(handle, std::move(draw));
+  return handle;
+}
+
+void RenderSystem::RemoveOverlay(int handle) {
+  std::erase_if(overlays_, [handle](const auto& o) { return o.first == handle; });
+}
+
+void RenderSystem::RequestScreenshot(std::filesystem::path path) {
+  screenshot_ = std::move(path);
+}
+
+namespace Screen {
+int width() {
+  RenderSystem* system = RenderSystem::Current();
+  return system ? system->device().width() : 1080;
+}
+int height() {
+  RenderSystem* system = RenderSystem::Current();
+  return system ? system->device().height() : 1920;
+}
+}  // namespace Screen
+
+}  // namespace engine

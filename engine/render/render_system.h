@@ -1,0 +1,77 @@
+#pragma once
+// The render system: the device, the renderer with its features, and the frame's render step. Attached to
+// the app, it runs at the render point of every frame: each enabled camera through the pipeline (lowest
+// depth first), then the overlays (the UI canvas), a requested screenshot, and present.
+//
+//   engine::RenderSystem render(engine::CreateRenderDeviceWithFallback(settings));
+//   render.renderer().AddFeature(std::make_shared<MyFeature>());
+//   render.AttachTo(app);
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/render/render_device.h"
+#include "engine/render/render_pipeline.h"
+
+namespace engine {
+
+class App;
+
+class RenderSystem {
+ public:
+  // A null device is replaced by the null backend, so the system always has one.
+  explicit RenderSystem(std::unique_ptr<RenderDevice> device, RendererData data = {});
+  // Draws on a device someone else owns (tests, tools); it must outlive the system.
+  explicit RenderSystem(RenderDevice& device, RendererData data = {});
+  ~RenderSystem();
+  RenderSystem(const RenderSystem&) = delete;
+  RenderSystem& operator=(const RenderSystem&) = delete;
+
+  // The most recently made system still alive, or null.
+  static RenderSystem* Current();
+
+  RenderDevice& device() { return *device_; }
+  ScriptableRenderer& renderer() { return renderer_; }
+  TemporaryTargets& temporaryTargets() { return temporaries_; }
+
+  // Renders at the app's render point every frame until this system or the app goes.
+  void AttachTo(App& app);
+  // One frame: begin, cameras, overlays, screenshot, present.
+  void RenderFrame();
+  // One camera through the pipeline, now, into its target.
+  void RenderCamera(Camera& camera);
+
+  // Drawn after the cameras, in the order added (the UI). Returns a handle for RemoveOverlay.
+  int AddOverlay(std::function<void(RenderDevice&)> draw);
+  void RemoveOverlay(int handle);
+  // Written after the overlays of the next frame, before present.
+  void RequestScreenshot(std::filesystem::path path);
+
+  // The frame's queued draws (see graphics.h); cleared when the frame's rendering ends.
+  void Queue(QueuedDraw draw) { queued_.push_back(std::move(draw)); }
+  const std::vector<QueuedDraw>& queuedDraws() const { return queued_; }
+
+ private:
+  std::unique_ptr<RenderDevice> owned_;
+  RenderDevice* device_;
+  ScriptableRenderer renderer_;
+  TemporaryTargets temporaries_;
+  ScriptableRenderContext context_;
+  std::vector<std::pair<int, std::function<void(RenderDevice&)>>> overlays_;
+  int nextOverlay_ = 1;
+  std::filesystem::path screenshot_;
+  std::vector<QueuedDraw> queued_;
+  App* app_ = nullptr;
+  int hook_ = 0;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  RenderSystem* previous_ = nullptr;
+};
+
+// The size of the screen (the current render system's default framebuffer; 1080 × 1920 without one).
+namespace Screen {
+int width();
+int height();
+}  // namespace Screen
+
+}  // namespace engine

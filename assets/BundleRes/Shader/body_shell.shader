@@ -8,18 +8,18 @@ Property _ShadeColor color 0.7 0.72 0.95 1
 Property _Smoothness float 0.8
 Property _RimStrength float 0.5
 #common
-uniform vec4 _MainLightPosition;
-uniform vec4 _MainLightColor;
+// The scene's main light; a scene without one gets a built-in sun from the upper left.
+bool HasSun() {
+  return dot(sf_MainLightColor.rgb, sf_MainLightColor.rgb) > 1e-6;
+}
 vec3 SunDirection() {
-  vec3 d = _MainLightPosition.xyz;
-  return dot(d, d) > 1e-6 ? normalize(d) : normalize(vec3(0.45, 0.8, -0.4));
+  return HasSun() ? normalize(sf_MainLightDirection.xyz) : normalize(vec3(-0.45, 0.8, -0.4));
 }
 vec3 SunColor() {
-  vec3 c = _MainLightColor.rgb;
-  return dot(c, c) > 1e-6 ? c : vec3(1.0, 0.97, 0.9);
+  return HasSun() ? sf_MainLightColor.rgb : vec3(1.0, 0.97, 0.9);
 }
 vec3 CameraPosition() {
-  return -(transpose(mat3(sf_MatrixV)) * sf_MatrixV[3].xyz);
+  return sf_WorldSpaceCameraPos.xyz;
 }
 Pass "Forward" LightMode=UniversalForward Cull=Back
 #vertex
@@ -59,7 +59,7 @@ void main() {
 
   float ndl = dot(n, l);
   float band = smoothstep(-0.02, 0.08, ndl) * 0.65 + smoothstep(0.42, 0.5, ndl) * 0.35;
-  vec3 ambient = sun * mix(vec3(0.36, 0.34, 0.46), vec3(0.58, 0.62, 0.72), n.y * 0.5 + 0.5);
+  vec3 ambient = sun * mix(vec3(0.36, 0.34, 0.46), vec3(0.58, 0.62, 0.72), n.y * 0.5 + 0.5) + sf_AmbientColor.rgb;
   vec3 lit = albedo * (ambient * _ShadeColor.rgb + sun * band * 0.72);
   float rim = smoothstep(0.6, 0.85, 1.0 - max(dot(n, v), 0.0));
   lit += sun * rim * _RimStrength * 0.45;

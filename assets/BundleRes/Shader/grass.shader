@@ -13,16 +13,15 @@ Property _WindScale float 0.35
 Property _TerrainBlend float 0.85
 Instanced _BaseColor
 #common
-uniform vec4 _MainLightPosition;
-uniform vec4 _MainLightColor;
-uniform vec4 _Time;
+// The scene's main light; a scene without one gets a built-in sun from the upper left.
+bool HasSun() {
+  return dot(sf_MainLightColor.rgb, sf_MainLightColor.rgb) > 1e-6;
+}
 vec3 SunDirection() {
-  vec3 d = _MainLightPosition.xyz;
-  return dot(d, d) > 1e-6 ? normalize(d) : normalize(vec3(0.45, 0.8, -0.4));
+  return HasSun() ? normalize(sf_MainLightDirection.xyz) : normalize(vec3(-0.45, 0.8, -0.4));
 }
 vec3 SunColor() {
-  vec3 c = _MainLightColor.rgb;
-  return dot(c, c) > 1e-6 ? c : vec3(1.0, 0.97, 0.9);
+  return HasSun() ? sf_MainLightColor.rgb : vec3(1.0, 0.97, 0.9);
 }
 Pass "Forward" LightMode=UniversalForward Cull=Off
 #vertex
@@ -37,7 +36,7 @@ void main() {
   vec4 world = m * vec4(in_Position, 1.0);
   vec3 root = m[3].xyz;
   // The tip moves most; the sway travels across the field as a slow wave.
-  float phase = dot(root.xz, vec2(0.8, 0.6)) * _WindScale + _Time.y * _WindSpeed;
+  float phase = dot(root.xz, vec2(0.8, 0.6)) * _WindScale + sf_Time.y * _WindSpeed;
   float bend = in_UV.y * in_UV.y * _WindStrength * length(m[1].xyz);
   world.xz += vec2(sin(phase), 0.6 * sin(phase * 0.7 + 1.3)) * bend;
   v_variation = _BaseColor;

@@ -8,16 +8,15 @@ Property _ColorVariation float 0.25
 Property _Flutter float 0.03
 Property _OutlineColor color 0.12 0.09 0.14 1
 #common
-uniform vec4 _MainLightPosition;
-uniform vec4 _MainLightColor;
-uniform vec4 _Time;
+// The scene's main light; a scene without one gets a built-in sun from the upper left.
+bool HasSun() {
+  return dot(sf_MainLightColor.rgb, sf_MainLightColor.rgb) > 1e-6;
+}
 vec3 SunDirection() {
-  vec3 d = _MainLightPosition.xyz;
-  return dot(d, d) > 1e-6 ? normalize(d) : normalize(vec3(0.45, 0.8, -0.4));
+  return HasSun() ? normalize(sf_MainLightDirection.xyz) : normalize(vec3(-0.45, 0.8, -0.4));
 }
 vec3 SunColor() {
-  vec3 c = _MainLightColor.rgb;
-  return dot(c, c) > 1e-6 ? c : vec3(1.0, 0.97, 0.9);
+  return HasSun() ? sf_MainLightColor.rgb : vec3(1.0, 0.97, 0.9);
 }
 Pass "Forward" LightMode=UniversalForward Cull=Off
 #vertex
@@ -30,7 +29,7 @@ void main() {
   vec3 base = m[3].xyz;
   float hash = fract(sin(dot(base, vec3(12.9898, 78.233, 37.719))) * 43758.5453);
   vec4 world = m * vec4(in_Position, 1.0);
-  world.y += sin(_Time.y * 2.3 + hash * 6.2831) * _Flutter * in_Position.z * 4.0;
+  world.y += sin(sf_Time.y * 2.3 + hash * 6.2831) * _Flutter * in_Position.z * 4.0;
   v_normal = mat3(m) * in_Normal;
   v_color = in_Color;
   v_hash = hash;

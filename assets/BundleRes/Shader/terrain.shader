@@ -9,15 +9,15 @@ Property _BaseColor color 1 1 1 1
 Property _ShadeColor color 0.72 0.72 0.95 1
 Property _OutlineColor color 0.16 0.12 0.12 1
 #common
-uniform vec4 _MainLightPosition;
-uniform vec4 _MainLightColor;
+// The scene's main light; a scene without one gets a built-in sun from the upper left.
+bool HasSun() {
+  return dot(sf_MainLightColor.rgb, sf_MainLightColor.rgb) > 1e-6;
+}
 vec3 SunDirection() {
-  vec3 d = _MainLightPosition.xyz;
-  return dot(d, d) > 1e-6 ? normalize(d) : normalize(vec3(0.45, 0.8, -0.4));
+  return HasSun() ? normalize(sf_MainLightDirection.xyz) : normalize(vec3(-0.45, 0.8, -0.4));
 }
 vec3 SunColor() {
-  vec3 c = _MainLightColor.rgb;
-  return dot(c, c) > 1e-6 ? c : vec3(1.0, 0.97, 0.9);
+  return HasSun() ? sf_MainLightColor.rgb : vec3(1.0, 0.97, 0.9);
 }
 Pass "Forward" LightMode=UniversalForward Cull=Back
 #vertex
@@ -51,7 +51,7 @@ void main() {
   vec3 albedo = v_color.rgb * _BaseColor.rgb * (1.0 + (noise - 0.5) * 2.0 * _NoiseStrength);
   float ndl = dot(n, SunDirection());
   float band = smoothstep(0.0, 0.12, ndl) * 0.55 + smoothstep(0.5, 0.6, ndl) * 0.45;
-  vec3 ambient = sun * mix(vec3(0.34, 0.33, 0.45), vec3(0.56, 0.6, 0.7), n.y * 0.5 + 0.5);
+  vec3 ambient = sun * mix(vec3(0.34, 0.33, 0.45), vec3(0.56, 0.6, 0.7), n.y * 0.5 + 0.5) + sf_AmbientColor.rgb;
   vec3 lit = albedo * (ambient * _ShadeColor.rgb + sun * band * 0.7);
   float edge = texture(_NormalLineTex, gl_FragCoord.xy * sf_ScreenParams.zw).r;
   lit = mix(lit, _OutlineColor.rgb, clamp(edge, 0.0, 1.0) * _OutlineColor.a);

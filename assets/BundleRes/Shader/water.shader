@@ -11,19 +11,18 @@ Property _WaveLength float 3.5
 Property _SparkleStrength float 0.6
 Property _NormalTex texture bump
 #common
-uniform vec4 _MainLightPosition;
-uniform vec4 _MainLightColor;
-uniform vec4 _Time;
+// The scene's main light; a scene without one gets a built-in sun from the upper left.
+bool HasSun() {
+  return dot(sf_MainLightColor.rgb, sf_MainLightColor.rgb) > 1e-6;
+}
 vec3 SunDirection() {
-  vec3 d = _MainLightPosition.xyz;
-  return dot(d, d) > 1e-6 ? normalize(d) : normalize(vec3(0.45, 0.8, -0.4));
+  return HasSun() ? normalize(sf_MainLightDirection.xyz) : normalize(vec3(-0.45, 0.8, -0.4));
 }
 vec3 SunColor() {
-  vec3 c = _MainLightColor.rgb;
-  return dot(c, c) > 1e-6 ? c : vec3(1.0, 0.97, 0.9);
+  return HasSun() ? sf_MainLightColor.rgb : vec3(1.0, 0.97, 0.9);
 }
 vec3 CameraPosition() {
-  return -(transpose(mat3(sf_MatrixV)) * sf_MatrixV[3].xyz);
+  return sf_WorldSpaceCameraPos.xyz;
 }
 Pass "Forward" LightMode=UniversalForward Cull=Back ZWrite=Off Blend=Alpha
 #vertex
@@ -36,7 +35,7 @@ out float v_crest;
 void main() {
   vec4 world = SF_MATRIX_M * vec4(in_Position, 1.0);
   float k = 6.2831 / max(_WaveLength, 0.01);
-  float t = _Time.y * _WaveSpeed;
+  float t = sf_Time.y * _WaveSpeed;
   float a = k * (world.x * 0.8 + world.z * 0.6) + t;
   float b = k * 1.7 * (world.x * -0.4 + world.z * 0.9) + t * 1.3;
   world.y += _WaveHeight * (sin(a) + 0.5 * sin(b));
@@ -64,8 +63,8 @@ void main() {
   vec3 v = normalize(CameraPosition() - v_world);
   // Two scrolling samples of the normal texture ripple the surface.
   vec2 uv = v_world.xz * 0.18;
-  vec3 n1 = texture(_NormalTex, uv + vec2(_Time.y * 0.03, _Time.y * 0.02)).xyz * 2.0 - 1.0;
-  vec3 n2 = texture(_NormalTex, uv * 1.7 - vec2(_Time.y * 0.025, -_Time.y * 0.035)).xyz * 2.0 - 1.0;
+  vec3 n1 = texture(_NormalTex, uv + vec2(sf_Time.y * 0.03, sf_Time.y * 0.02)).xyz * 2.0 - 1.0;
+  vec3 n2 = texture(_NormalTex, uv * 1.7 - vec2(sf_Time.y * 0.025, -sf_Time.y * 0.035)).xyz * 2.0 - 1.0;
   vec3 ripple = n1 + n2;
   vec3 n = normalize(v_normal + vec3(ripple.x, 0.0, ripple.y) * 0.25);
 

@@ -19,7 +19,8 @@ SF_INSTANTIATE_LOOK_GPU_TEST(ShaderAssetsTest);
 TEST_P(ShaderAssetsTest, EveryShippedShaderCompiles) {
   sftest::LogCapture log;
   int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(sftest::AssetRoot() / "BundleRes" / "Shader")) {
+  for (const auto& entry :
+       std::filesystem::directory_iterator(sftest::AssetRoot() / "BundleRes" / "Shader")) {
     if (entry.path().extension() != ".shader") continue;
     ++files;
     SCOPED_TRACE(entry.path().filename().string());
@@ -46,7 +47,8 @@ TEST(ShaderAssetsNamesTest, FeatureShadersAndSceneShadersCarryTheirNamesPassesAn
   for (const char* name : {"Game/ToonLit", "Game/Terrain", "Game/Leaf", "Game/Grass", "Game/Water",
                            "Shader Graphs/TerrainColor"})
     for (const char* global : {"_NormalLineTex", "_TerrainColorTex"})
-      EXPECT_EQ(Shader::Find(name)->FindProperty(Shader::PropertyToID(global)), nullptr) << name << " " << global;
+      EXPECT_EQ(Shader::Find(name)->FindProperty(Shader::PropertyToID(global)), nullptr)
+          << name << " " << global;
 
   // Per-instance data of the instanced shaders.
   auto food = Shader::Find("Game/Food");

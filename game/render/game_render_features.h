@@ -1,0 +1,16 @@
+#pragma once
+// The game's render features, in the order the renderer runs them: the outline and the terrain colour
+// capture (both right after the depth pre-passes; the outline first, so the capture's depth clear also
+// drops the depth of the outline's normals), then pixelation before post-processing.
+//
+//   for (auto& feature : GameRenderFeatures()) renderSystem.renderer().AddFeature(feature);
+//
+// Make the features after the game's shaders are registered: each pass looks up its shaders when made.
+#include <memory>
+#include <vector>
+
+#include "engine/render/render_pipeline.h"
+
+// Registers the features' volume components for profile documents (idempotent).
+void RegisterGameVolumeComponents();
+std::vector<std::shared_ptr<engine::ScriptableRendererFeature>> GameRenderFeatures();

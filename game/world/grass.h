@@ -1,0 +1,54 @@
+#pragma once
+// Grass: scatters `count` randomly coloured and sized blades over the 10 × 10 square that runs from the
+// object's position toward +x and +z, standing on the `terrain` when one is set, and draws them all with
+// one instanced draw per frame ("_BaseColor" holds each blade's colour).
+//
+// Blades are placed once, on the first frame (by then the terrain has baked its heights). Random values
+// come from engine::Random in this order per blade: x, z, scale, red, green, blue.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math/color.h"
+#include "engine/math/matrix4x4.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/scene/component.h"
+#include "engine/scene/field_visitor.h"
+
+// What grass asks of the ground: the surface's world height under a point (its x and z are read). A
+// component on the `terrain` object that implements this places the blades; the play terrain does.
+class TerrainHeightSource {
+ public:
+  virtual ~TerrainHeightSource() = default;
+  virtual float SampleWorldHeight(const engine::Vector3& worldPoint) const = 0;
+};
+
+class Grass : public engine::Component {
+  SF_COMPONENT(Grass)
+ public:
+  // Property id of "_BaseColor".
+  static int ColorId();
+
+  engine::ObjectRef terrain;                   // optional
+  std::shared_ptr<engine::Mesh> mesh;          // one blade (document field "mesh": an asset path)
+  std::shared_ptr<engine::Material> material;  // must allow instancing ("material": an asset path)
+  int count = 10000;
+
+  std::vector<engine::Color> baseColors;
+  std::vector<engine::Matrix4x4> transforms;
+  std::shared_ptr<engine::MaterialPropertyBlock> block;  // created on the first frame
+
+  // Places the blades (also done on the first frame); public for tools and tests.
+  void CreateBlades();
+
+  void Serialize(engine::FieldVisitor& v) override;
+
+ protected:
+  void Start() override;
+  void Update() override;
+
+ private:
+  std::string meshPath_, materialPath_;
+  bool created_ = false;
+};

@@ -14,3 +14,7 @@
 // Registers the features' volume components for profile documents (idempotent).
 void RegisterGameVolumeComponents();
 std::vector<std::shared_ptr<engine::ScriptableRendererFeature>> GameRenderFeatures();
+
+// Registers the components of the game's look with the component registry (idempotent): the instanced
+// renderers, grass, trees, the capture tool and the render test scene's showcase.
+void RegisterLookComponents();

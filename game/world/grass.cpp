@@ -2,11 +2,75 @@
 #include "game/world/grass.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/app/random.h"
 #include "engine/render/graphics.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/render_assets.h"
 #include "engine/scene/game_object.h"
+
+GroundHeightQuery::GroundHeightQuery(const engine::GameObject* ground) {
+  if (!ground) return;
+  for (const auto& component : ground->components())
+    if ((source_ = dynamic_cast<const TerrainHeightSource*>(component.get()))) return;
+  auto* filter = ground->GetComponent<engine::MeshFilter>();
+  if (!filter || !filter->sharedMesh) return;
+  const engine::Mesh& mesh = *filter->sharedMesh;
+  const engine::Matrix4x4& toWorld = ground->transform().localToWorldMatrix();
+  float maxX = -1e30f, maxZ = -1e30f;
+  minX_ = minZ_ = 1e30f;
+  for (int sub = 0; sub < mesh.subMeshCount(); ++sub)
+    for (uint32_t index : mesh.GetTriangles(sub)) {
+      engine::Vector3 p = toWorld.MultiplyPoint3x4(mesh.vertices()[index]);
+      corners_.push_back(p);
+      minX_ = std::min(minX_, p.x), maxX = std::max(maxX, p.x);
+      minZ_ = std::min(minZ_, p.z), maxZ = std::max(maxZ, p.z);
+    }
+  const size_t triangles = corners_.size() / 3;
+  if (triangles == 0) return;
+  // About four triangles per cell.
+  const float area = std::max((maxX - minX_) * (maxZ - minZ_), 1e-6f);
+  cellSize_ = std::max(std::sqrt(area * 4.0f / float(triangles)), 1e-3f);
+  columns_ = std::max(1, int((maxX - minX_) / cellSize_) + 1);
+  rows_ = std::max(1, int((maxZ - minZ_) / cellSize_) + 1);
+  cells_.assign(size_t(columns_) * size_t(rows_), {});
+  auto column = [&](float x) { return std::clamp(int((x - minX_) / cellSize_), 0, columns_ - 1); };
+  auto row = [&](float z) { return std::clamp(int((z - minZ_) / cellSize_), 0, rows_ - 1); };
+  for (size_t t = 0; t < triangles; ++t) {
+    const engine::Vector3* c = &corners_[t * 3];
+    int c0 = column(std::min({c[0].x, c[1].x, c[2].x})), c1 = column(std::max({c[0].x, c[1].x, c[2].x}));
+    int r0 = row(std::min({c[0].z, c[1].z, c[2].z})), r1 = row(std::max({c[0].z, c[1].z, c[2].z}));
+    for (int r = r0; r <= r1; ++r)
+      for (int col = c0; col <= c1; ++col)
+        cells_[size_t(r) * size_t(columns_) + size_t(col)].push_back(uint32_t(t));
+  }
+}
+
+float GroundHeightQuery::Sample(const engine::Vector3& worldPoint, float fallback) const {
+  if (source_) return source_->SampleWorldHeight(worldPoint);
+  if (cells_.empty()) return fallback;
+  const float x = worldPoint.x, z = worldPoint.z;
+  const int col = int(std::floor((x - minX_) / cellSize_)), row = int(std::floor((z - minZ_) / cellSize_));
+  if (col < 0 || row < 0 || col >= columns_ || row >= rows_) return fallback;
+  bool hit = false;
+  float best = fallback;
+  for (uint32_t t : cells_[size_t(row) * size_t(columns_) + size_t(col)]) {
+    const engine::Vector3 &a = corners_[t * 3], &b = corners_[t * 3 + 1], &c = corners_[t * 3 + 2];
+    // Barycentric coordinates of (x, z) in the triangle's x-z projection.
+    const float det = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
+    if (std::fabs(det) < 1e-12f) continue;
+    const float u = ((b.z - c.z) * (x - c.x) + (c.x - b.x) * (z - c.z)) / det;
+    const float v = ((c.z - a.z) * (x - c.x) + (a.x - c.x) * (z - c.z)) / det;
+    const float w = 1.0f - u - v;
+    constexpr float kSlack = -1e-5f;
+    if (u < kSlack || v < kSlack || w < kSlack) continue;
+    const float y = u * a.y + v * b.y + w * c.y;
+    if (!hit || y > best) best = y;
+    hit = true;
+  }
+  return best;
+}
 
 int Grass::ColorId() {
   static const int id = engine::PropertyToID("_BaseColor");
@@ -39,16 +103,13 @@ void Grass::CreateBlades() {
   transforms.assign(size_t(blades), engine::Matrix4x4::identity());
   ColorId();
 
-  const TerrainHeightSource* ground = nullptr;
-  if (terrain)
-    for (const auto& component : terrain->components())
-      if ((ground = dynamic_cast<const TerrainHeightSource*>(component.get()))) break;
+  const GroundHeightQuery ground(terrain.get());
 
   const engine::Vector3 origin = transform()->position();
   for (int i = 0; i < blades; ++i) {
     float x = origin.x + 10.0f * engine::Random::value();
     float z = origin.z + 10.0f * engine::Random::value();
-    float y = ground ? ground->SampleWorldHeight({x, origin.y, z}) : origin.y;
+    float y = ground.valid() ? ground.Sample({x, origin.y, z}, origin.y) : origin.y;
     float scale = 0.6f + 0.4f * engine::Random::value();
     transforms[size_t(i)] =
         engine::Matrix4x4::TRS({x, y, z}, engine::Quaternion::identity(), {scale, scale, scale});

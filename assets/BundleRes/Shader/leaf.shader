@@ -1,6 +1,7 @@
 // Tree leaves, drawn instanced: one card per crown triangle, lit on both faces with the crown's
 // greens. Each leaf's colour shifts a little with a hash of its position (the leaves carry no
-// per-instance vectors), and the cards flutter gently.
+// per-instance vectors), and the cards flutter gently. Leaves have no depth pass, so the outline follows
+// the crown underneath them rather than every card.
 Shader "Game/Leaf" Queue=Geometry
 Property _BaseColor color 0.42 0.7 0.28 1
 Property _ShadeColor color 0.18 0.36 0.22 1

@@ -1,13 +1,13 @@
 // The outline's second step, a full-screen pass over the normals image (_MainTex): outline strength
 // in every channel where the normal or the distance changes across _Width pixels by more than the
 // threshold. _Edge in [0, 1] is that threshold (0 outlines every change, 1 only the sharpest); a
-// width of 0 draws nothing. Pixels no outlined object covered (alpha 0 and a zero normal) count as
-// far away, so silhouettes against the sky and the ground both get a line.
+// width of 0 draws nothing. Pixels no outlined object covered (alpha 0: the camera's background, whose
+// alpha is 0) count as facing the camera at the far plane, so silhouettes get a line on any ground.
 Shader "Shader Graphs/NormalOutline" Queue=Overlay
 Property _MainTex texture black
 Property _Edge float 0
 Property _Width float 0
-Property _DepthSensitivity float 8
+Property _DepthSensitivity float 12
 Pass "Outline" Cull=Off ZWrite=Off ZTest=Always
 #vertex
 out vec2 v_uv;
@@ -23,16 +23,16 @@ uniform float _Width;
 uniform float _DepthSensitivity;
 in vec2 v_uv;
 out vec4 fragColor;
+// The view normal (xyz) and distance (w) under an offset in pixels.
 vec4 Sample(vec2 offset) {
   vec4 s = texture(_MainTex, v_uv + offset * _MainTex_TexelSize.xy);
-  // An uncovered pixel: no normal (all channels near zero) reads as the far plane.
-  if (dot(s.rgb, s.rgb) < 0.01) s = vec4(0.5, 0.5, 0.0, 1.0);
-  return s;
+  if (s.a < 0.5) return vec4(0.0, 0.0, -1.0, 1.0);
+  vec2 xy = s.rg * 2.0 - 1.0;
+  return vec4(xy, -sqrt(max(1.0 - dot(xy, xy), 0.0)), s.b);
 }
 float Difference(vec4 a, vec4 b) {
-  vec3 na = a.rgb * 2.0 - 1.0, nb = b.rgb * 2.0 - 1.0;
-  float normal = 1.0 - clamp(dot(normalize(na + 1e-5), normalize(nb + 1e-5)), 0.0, 1.0);
-  float depth = abs(a.a - b.a) * _DepthSensitivity;
+  float normal = 1.0 - clamp(dot(a.xyz, b.xyz), 0.0, 1.0);
+  float depth = abs(a.w - b.w) * _DepthSensitivity;
   return max(normal, depth);
 }
 void main() {

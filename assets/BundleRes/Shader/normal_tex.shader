@@ -1,5 +1,6 @@
-// The outline's first step: every outlined object drawn with its view-space normal in colour
-// (n × 0.5 + 0.5) and a coarse view distance in alpha, so the edge pass finds creases and silhouettes.
+// The outline's first step: every outlined object drawn with its view-space normal's x and y in red and
+// green (n × 0.5 + 0.5; the z of a visible normal follows from them), its view distance over
+// _DepthRange in blue, and alpha 1 for "covered", so the edge pass finds creases and silhouettes.
 Shader "Shader Graphs/NormalTex" Queue=Geometry
 Property _DepthRange float 60
 Pass "Normals" LightMode=SRPDefaultUnlit Cull=Back
@@ -20,5 +21,5 @@ in float v_viewDepth;
 out vec4 fragColor;
 void main() {
   vec3 n = normalize(v_viewNormal);
-  fragColor = vec4(n * 0.5 + 0.5, clamp(v_viewDepth / max(_DepthRange, 0.001), 0.0, 1.0));
+  fragColor = vec4(n.xy * 0.5 + 0.5, clamp(v_viewDepth / max(_DepthRange, 0.001), 0.0, 1.0), 1.0);
 }

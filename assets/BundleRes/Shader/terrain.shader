@@ -51,8 +51,8 @@ void main() {
   vec3 albedo = v_color.rgb * _BaseColor.rgb * (1.0 + (noise - 0.5) * 2.0 * _NoiseStrength);
   float ndl = dot(n, SunDirection());
   float band = smoothstep(0.0, 0.12, ndl) * 0.55 + smoothstep(0.5, 0.6, ndl) * 0.45;
-  vec3 ambient = sun * mix(vec3(0.34, 0.33, 0.45), vec3(0.56, 0.6, 0.7), n.y * 0.5 + 0.5) + sf_AmbientColor.rgb;
-  vec3 lit = albedo * (ambient * _ShadeColor.rgb + sun * band * 0.7);
+  vec3 ambient = sun * mix(vec3(0.3, 0.29, 0.4), vec3(0.5, 0.54, 0.62), n.y * 0.5 + 0.5) + sf_AmbientColor.rgb;
+  vec3 lit = albedo * (ambient * _ShadeColor.rgb + sun * band * 0.62);
   float edge = texture(_NormalLineTex, gl_FragCoord.xy * sf_ScreenParams.zw).r;
   lit = mix(lit, _OutlineColor.rgb, clamp(edge, 0.0, 1.0) * _OutlineColor.a);
   fragColor = vec4(lit, 1.0);

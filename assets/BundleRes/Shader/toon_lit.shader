@@ -64,8 +64,8 @@ void main() {
 
   float ndl = dot(n, l);
   float band = smoothstep(-0.02, 0.08, ndl) * 0.65 + smoothstep(0.42, 0.5, ndl) * 0.35;
-  vec3 ambient = sun * mix(vec3(0.36, 0.34, 0.46), vec3(0.58, 0.62, 0.72), n.y * 0.5 + 0.5) + sf_AmbientColor.rgb;
-  vec3 lit = albedo * (ambient * _ShadeColor.rgb + sun * band * 0.72);
+  vec3 ambient = sun * mix(vec3(0.3, 0.29, 0.4), vec3(0.5, 0.54, 0.62), n.y * 0.5 + 0.5) + sf_AmbientColor.rgb;
+  vec3 lit = albedo * (ambient * _ShadeColor.rgb + sun * band * 0.62);
 
   float facing = max(dot(n, v), 0.0);
   float rim = smoothstep(0.62, 0.86, 1.0 - facing) * (0.35 + 0.65 * band);

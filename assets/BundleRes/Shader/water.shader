@@ -71,10 +71,12 @@ void main() {
   float fresnel = pow(1.0 - max(dot(n, v), 0.0), 3.0);
   vec4 water = mix(_ShallowColor, _DeepColor, clamp(0.35 + fresnel * 0.9, 0.0, 1.0));
   water.rgb *= 0.9 + 0.15 * v_crest;
-  // Banded highlight: a toon sun glint and small sparkles.
-  float spec = pow(max(dot(n, normalize(SunDirection() + v)), 0.0), 90.0);
-  water.rgb += sun * smoothstep(0.3, 0.35, spec) * _SparkleStrength;
-  water.a = max(water.a, smoothstep(0.3, 0.35, spec));
+  // Small toon sparkles where the ripples catch the sun.
+  vec3 sparkleNormal = normalize(vec3(0.0, 1.0, 0.0) + vec3(ripple.x, 0.0, ripple.y) * 0.6);
+  float spec = pow(max(dot(sparkleNormal, normalize(SunDirection() + v)), 0.0), 160.0);
+  float sparkle = smoothstep(0.45, 0.5, spec) * _SparkleStrength;
+  water.rgb += sun * sparkle;
+  water.a = max(water.a, sparkle);
 
   // Shallow water over sand: the captured ground shows bright; a foam edge where it is brightest.
   vec4 ground = texture(_TerrainColorTex, gl_FragCoord.xy * sf_ScreenParams.zw);

@@ -130,6 +130,41 @@ std::string LookApiName(const ::testing::TestParamInfo<bool>& info) {
   return info.param ? "GLES30" : "GL33";
 }
 
+LookRig::LookRig(engine::RenderDevice& device,
+                 std::vector<std::shared_ptr<engine::ScriptableRendererFeature>> features)
+    : system(device) {
+  for (auto& feature : features)
+    system.renderer().AddFeature(feature);
+  system.AttachTo(app);
+  engine::GameObject* object = engine::GameObject::Create("Main Camera");
+  object->SetTag("MainCamera");
+  object->transform().SetPosition({0, 0, -10});
+  camera = object->AddComponent<engine::Camera>();
+  camera->orthographic = true;
+  camera->orthographicSize = 2.5f;
+  camera->backgroundColor = engine::Color(0, 0, 0, 0);
+  device.SetDrawRecording(true);
+}
+
+LookRig::~LookRig() {
+  engine::Shader::ClearGlobals();
+}
+
+std::vector<engine::DrawRecord> MeshDrawsOnly(const engine::RenderDevice& device) {
+  std::vector<engine::DrawRecord> out;
+  for (const auto& r : device.drawRecords())
+    if (r.kind == engine::DrawRecord::Kind::Mesh) out.push_back(r);
+  return out;
+}
+
+std::unique_ptr<engine::RenderDevice> MakeNullDevice(int width, int height) {
+  engine::DeviceSettings s;
+  s.backend = engine::DeviceBackend::Null;
+  s.width = width;
+  s.height = height;
+  return engine::CreateRenderDevice(s);
+}
+
 bool ColorNear(const engine::Color& a, const engine::Color& b, float tolerance) {
   return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance &&
          std::fabs(a.b - b.b) <= tolerance && std::fabs(a.a - b.a) <= tolerance;

@@ -6,9 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "engine/app/app.h"
+#include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_device.h"
+#include "engine/render/render_system.h"
 #include "engine/render/texture.h"
 
 namespace sftest {
@@ -43,6 +46,24 @@ class LookGpuTest : public ::testing::TestWithParam<bool> {
 std::string LookApiName(const ::testing::TestParamInfo<bool>& info);
 #define SF_INSTANTIATE_LOOK_GPU_TEST(Suite) \
   INSTANTIATE_TEST_SUITE_P(Api, Suite, ::testing::Values(false, true), ::sftest::LookApiName)
+
+// A small scene over a device: an app on a fixed clock, a render system with the given features, and a
+// main camera at `cameraPosition` looking down +z (orthographic, 5 units tall, unless changed).
+class LookRig {
+ public:
+  explicit LookRig(engine::RenderDevice& device,
+                   std::vector<std::shared_ptr<engine::ScriptableRendererFeature>> features = {});
+  ~LookRig();
+  engine::App app{engine::AppOptions{.fixedDelta = 1.0 / 30}};
+  engine::RenderSystem system;
+  engine::Camera* camera = nullptr;
+};
+
+// This frame's plain (not instanced) mesh draws.
+std::vector<engine::DrawRecord> MeshDrawsOnly(const engine::RenderDevice& device);
+
+// A null device of the given size, recording draws.
+std::unique_ptr<engine::RenderDevice> MakeNullDevice(int width = 64, int height = 64);
 
 bool ColorNear(const engine::Color& a, const engine::Color& b, float tolerance = 0.03f);
 

@@ -52,9 +52,10 @@ std::string LookApiName(const ::testing::TestParamInfo<bool>& info);
 class LookRig {
  public:
   explicit LookRig(engine::RenderDevice& device,
-                   std::vector<std::shared_ptr<engine::ScriptableRendererFeature>> features = {});
+                   std::vector<std::shared_ptr<engine::ScriptableRendererFeature>> features = {},
+                   engine::AppOptions options = {.fixedDelta = 1.0 / 30});
   ~LookRig();
-  engine::App app{engine::AppOptions{.fixedDelta = 1.0 / 30}};
+  engine::App app;
   engine::RenderSystem system;
   engine::Camera* camera = nullptr;
 };

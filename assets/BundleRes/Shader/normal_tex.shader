@@ -1,8 +1,10 @@
 // The outline's first step: every outlined object drawn with its view-space normal's x and y in red and
-// green (n × 0.5 + 0.5; the z of a visible normal follows from them), its view distance over
-// _DepthRange in blue, and alpha 1 for "covered", so the edge pass finds creases and silhouettes.
+// green (n × 0.5 + 0.5; the z of a visible normal follows from them), its view distance on a log scale
+// from _DepthNear to _DepthFar in blue (the same relative precision near and far), and alpha 1 for
+// "covered", so the edge pass finds creases and silhouettes.
 Shader "Shader Graphs/NormalTex" Queue=Geometry
-Property _DepthRange float 60
+Property _DepthNear float 0.3
+Property _DepthFar float 100
 Pass "Normals" LightMode=SRPDefaultUnlit Cull=Back
 #vertex
 out vec3 v_viewNormal;
@@ -15,11 +17,13 @@ void main() {
   gl_Position = sf_MatrixP * view;
 }
 #fragment
-uniform float _DepthRange;
+uniform float _DepthNear;
+uniform float _DepthFar;
 in vec3 v_viewNormal;
 in float v_viewDepth;
 out vec4 fragColor;
 void main() {
   vec3 n = normalize(v_viewNormal);
-  fragColor = vec4(n.xy * 0.5 + 0.5, clamp(v_viewDepth / max(_DepthRange, 0.001), 0.0, 1.0), 1.0);
+  float depth = log(max(v_viewDepth, _DepthNear) / _DepthNear) / log(_DepthFar / _DepthNear);
+  fragColor = vec4(n.xy * 0.5 + 0.5, clamp(depth, 0.0, 1.0), 1.0);
 }

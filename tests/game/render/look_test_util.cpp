@@ -131,7 +131,8 @@ std::string LookApiName(const ::testing::TestParamInfo<bool>& info) {
 }
 
 LookRig::LookRig(engine::RenderDevice& device,
-                 std::vector<std::shared_ptr<engine::ScriptableRendererFeature>> features, engine::AppOptions options)
+                 std::vector<std::shared_ptr<engine::ScriptableRendererFeature>> features,
+                 engine::AppOptions options)
     : app(options), system(device) {
   for (auto& feature : features)
     system.renderer().AddFeature(feature);

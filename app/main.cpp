@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/game_setup.h"
 #include "app/report.h"
 #include "engine/app/app.h"
 #include "engine/platform/log.h"
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (cl.headless && cl.frames < 0) cl.frames = 600;
+  // A headless run mixes its sound into nothing: SDL's dummy driver keeps decoding real without a sound card.
+  if (cl.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
   if (cl.headless && cl.fixedDt < 0) cl.fixedDt = 1.0 / 30.0;
 
   engine::AppOptions options;
@@ -55,6 +58,7 @@ int main(int argc, char** argv) {
   {
     engine::App game(options);
     engine::Log::Info(engine::Cat("serpentforge starting; data in ", options.dataDir.string()));
+    app::SetUpGame(game, {.window = !cl.headless});
     std::string first = cl.scene.empty() ? "Boot" : cl.scene;
     if (!game.scenes().LoadSceneNow(first)) return 1;
     while (!game.quitRequested() && (cl.frames < 0 || framesRun < cl.frames)) {

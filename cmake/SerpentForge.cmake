@@ -52,6 +52,7 @@ function(sf_test name)
   target_compile_options(${name} PRIVATE ${SF_WARNINGS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} sf_test_support GTest::gtest_main GTest::gmock Threads::Threads)
   # Folders reach the tests compiled into tests/support (temp_dir.h); the audio driver through the environment.
+  # (one entry only: the property's list would be split; the test presets set the content folder)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
 endfunction()
 

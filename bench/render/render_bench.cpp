@@ -5,9 +5,12 @@
 #include <cmath>
 #include <string>
 
+#include "engine/app/app.h"
 #include "engine/platform/log.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/obj_format.h"
 #include "engine/render/render_device.h"
+#include "engine/render/render_system.h"
 
 using namespace engine;
 
@@ -122,6 +125,35 @@ void BM_InstancedFrameHeadless(benchmark::State& state) {
   InstancedFrame(state, DeviceBackend::Headless);
 }
 BENCHMARK(BM_InstancedFrameHeadless)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
+
+// The pipeline's own cost per frame on the null device: culling, sorting and issuing `count` renderers.
+void BM_PipelineFrameNull(benchmark::State& state) {
+  Log::SetStderrLevel(LogLevel::Warning);
+  App app(AppOptions{.fixedDelta = 1.0 / 30});
+  DeviceSettings settings;
+  settings.backend = DeviceBackend::Null;
+  RenderSystem render(CreateRenderDevice(settings));
+  render.device().SetDrawRecording(false);
+  render.AttachTo(app);
+  GameObject* cameraObject = GameObject::Create("Camera");
+  cameraObject->transform().SetPosition({0, 0, -30});
+  cameraObject->AddComponent<Camera>();
+  auto mesh = std::make_shared<Mesh>("quad");
+  mesh->SetVertices({{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}});
+  mesh->SetTriangles({0, 1, 2, 0, 2, 3});
+  auto material = std::make_shared<Material>(Shader::Parse(kInstancedShader, "bench"));
+  const int count = int(state.range(0));
+  for (int i = 0; i < count; ++i) {
+    GameObject* o = GameObject::Create("Quad");
+    o->transform().SetPosition({float(i % 40) - 20, float(i / 40 % 40) - 20, float(i % 7)});
+    o->AddComponent<MeshFilter>()->sharedMesh = mesh;
+    o->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+  }
+  for (auto _ : state)
+    app.RunFrame();
+  state.SetItemsProcessed(int64_t(state.iterations()) * count);
+}
+BENCHMARK(BM_PipelineFrameNull)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_EncodePng540x960(benchmark::State& state) {
   Texture shot(540, 960);

@@ -2,6 +2,8 @@
 // junk), then decoded by SDL_mixer when a mixer is open.
 #include "engine/audio/audio_clip.h"
 
+#include "engine/assets/asset_kinds.h"
+
 #include "engine/audio/audio_device.h"
 #include "engine/audio/mixer_data.h"
 #include "engine/audio/mp3_info.h"
@@ -27,8 +29,7 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::vector<std::uint8_t> bytes, st
     Log::Error(Cat("audio clip \"", name, "\": not an MP3 stream (", why, ")"));
     return nullptr;
   }
-  std::shared_ptr<AudioClip> clip(new AudioClip());
-  clip->name_ = std::move(name);
+  std::shared_ptr<AudioClip> clip(new AudioClip(std::move(name)));
   clip->streamed_ = streamed;
   clip->sampleRate_ = info->sampleRate;
   clip->channels_ = info->channels;
@@ -43,6 +44,8 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::vector<std::uint8_t> bytes, st
   if (AudioDevice::Get().hasOutput() && !clip->EnsureMixerData()) return nullptr;
   return clip;
 }
+
+AudioClip::AudioClip(std::string name) : Asset(std::move(name)) {}
 
 AudioClip::~AudioClip() {
   AudioDevice::Get().Unregister(this);
@@ -70,7 +73,7 @@ bool AudioClip::EnsureMixerData() {
   }
   if (!data->chunk && !data->music) {
     decodeFailed_ = true;
-    Log::Error(Cat("audio clip \"", name_, "\": cannot decode (", Mix_GetError(), ")"));
+    Log::Error(Cat("audio clip \"", name(), "\": cannot decode (", Mix_GetError(), ")"));
     return false;
   }
   mixer_ = std::move(data);
@@ -79,6 +82,23 @@ bool AudioClip::EnsureMixerData() {
 
 void AudioClip::ReleaseMixerData() {
   mixer_.reset();
+}
+
+void RegisterAudioAssetKind() {
+  AssetKinds::Register(
+      ".mp3",
+      [](const std::string& path, std::string_view bytes, std::string& error) -> std::shared_ptr<Asset> {
+        std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        std::string why;
+        auto info = ReadMp3Info(data, &why);
+        if (!info) {
+          error = "not an MP3 stream (" + why + ")";
+          return nullptr;
+        }
+        auto clip = AudioClip::FromMp3(data, path, /*streamed=*/info->seconds() > 10.0);
+        if (!clip) error = "the MP3 stream could not be read";
+        return clip;
+      });
 }
 
 }  // namespace engine

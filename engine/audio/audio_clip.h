@@ -8,9 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/asset.h"
+
 namespace engine {
 
-class AudioClip {
+// Also an asset: bundles hold clips under "BundleRes/Audio/<name>.mp3"; name() is the file name without
+// extension.
+class AudioClip : public Asset {
  public:
   // Null (with an error logged that names the clip) when the bytes are not a playable MP3 stream.
   // With an open mixer an effect clip is decoded here; otherwise on its first play once a mixer is open.
@@ -23,7 +27,6 @@ class AudioClip {
   AudioClip(const AudioClip&) = delete;
   AudioClip& operator=(const AudioClip&) = delete;
 
-  const std::string& name() const { return name_; }
   // Seconds: from the decoded samples when decoded, else from the stream's frame headers.
   float length() const { return length_; }
   bool streamed() const { return streamed_; }
@@ -33,7 +36,7 @@ class AudioClip {
   struct MixerData;  // the decoder's objects; only the audio sources (.cpp) see inside
 
  private:
-  AudioClip() = default;
+  explicit AudioClip(std::string name);
   friend class AudioDevice;
   static std::shared_ptr<AudioClip> Create(std::vector<std::uint8_t> bytes, std::string name, bool streamed);
   // Decodes for the open mixer if not done yet. False (logged once) if the decoder refuses the bytes.
@@ -41,7 +44,6 @@ class AudioClip {
   // Frees the decoder's objects; called before the mixer closes.
   void ReleaseMixerData();
 
-  std::string name_;
   bool streamed_ = false;
   float length_ = 0;
   int sampleRate_ = 0;
@@ -50,5 +52,8 @@ class AudioClip {
   std::vector<std::uint8_t> bytes_;  // the MP3 frames (tags stripped); streamed clips read them while playing
   std::unique_ptr<MixerData> mixer_;
 };
+
+// Registers the ".mp3" asset kind: clips longer than 10 s (music) stream, shorter ones (effects) are decoded.
+void RegisterAudioAssetKind();
 
 }  // namespace engine

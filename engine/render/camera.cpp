@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/platform/log.h"
+#include "engine/render/enabled_list.h"
 #include "engine/render/render_assets.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/field_visitor.h"
@@ -11,31 +12,16 @@
 
 namespace engine {
 
-namespace {
-
-std::vector<Camera*>& Enabled() {
-  static std::vector<Camera*> cameras;
-  return cameras;
-}
-
-void Forget(Camera* camera) {
-  auto& list = Enabled();
-  list.erase(std::remove(list.begin(), list.end(), camera), list.end());
-}
-
-}  // namespace
-
 Camera::~Camera() {
-  Forget(this);
+  EnabledList<Camera>::Remove(this);
 }
 
 void Camera::OnEnable() {
-  Forget(this);
-  Enabled().push_back(this);
+  EnabledList<Camera>::Add(this);
 }
 
 void Camera::OnDisable() {
-  Forget(this);
+  EnabledList<Camera>::Remove(this);
 }
 
 Camera* Camera::main() {
@@ -45,7 +31,7 @@ Camera* Camera::main() {
 }
 
 std::vector<Camera*> Camera::allCameras() {
-  std::vector<Camera*> cameras = Enabled();
+  std::vector<Camera*> cameras = EnabledList<Camera>::items();
   std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
   return cameras;
 }

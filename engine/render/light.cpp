@@ -3,51 +3,37 @@
 
 #include <algorithm>
 
+#include "engine/render/enabled_list.h"
 #include "engine/scene/field_visitor.h"
 
 namespace engine {
 
-namespace {
-
-std::vector<Light*>& Enabled() {
-  static std::vector<Light*> lights;
-  return lights;
-}
-
-void Forget(Light* light) {
-  auto& list = Enabled();
-  list.erase(std::remove(list.begin(), list.end(), light), list.end());
-}
-
-}  // namespace
-
 Light::~Light() {
-  Forget(this);
+  EnabledList<Light>::Remove(this);
 }
 
 void Light::OnEnable() {
-  Forget(this);
-  Enabled().push_back(this);
+  EnabledList<Light>::Add(this);
 }
 
 void Light::OnDisable() {
-  Forget(this);
+  EnabledList<Light>::Remove(this);
 }
 
 const std::vector<Light*>& Light::allLights() {
-  return Enabled();
+  return EnabledList<Light>::items();
 }
 
 Light* Light::mainLight() {
   Light* best = nullptr;
-  for (Light* l : Enabled())
+  for (Light* l : EnabledList<Light>::items())
     if (l->type == LightType::Directional && (!best || l->intensity > best->intensity)) best = l;
   return best;
 }
 
 Color Light::ambientColor() {
   Color sum{0, 0, 0, 1};
-  for (Light* l : Enabled())
+  for (Light* l : EnabledList<Light>::items())
     if (l->type == LightType::Ambient) {
       sum.r += l->color.r * l->intensity;
       sum.g += l->color.g * l->intensity;

@@ -6,6 +6,7 @@
 
 #include "engine/platform/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/enabled_list.h"
 #include "engine/render/light.h"
 #include "engine/render/render_assets.h"
 #include "engine/render/volume.h"
@@ -14,20 +15,6 @@
 #include "engine/scene/registry.h"
 
 namespace engine {
-
-namespace {
-
-std::vector<Renderer*>& Enabled() {
-  static std::vector<Renderer*> renderers;
-  return renderers;
-}
-
-void Forget(Renderer* renderer) {
-  auto& list = Enabled();
-  list.erase(std::remove(list.begin(), list.end(), renderer), list.end());
-}
-
-}  // namespace
 
 void MeshFilter::Serialize(FieldVisitor& v) {
   std::string path = meshPath_;
@@ -39,20 +26,19 @@ void MeshFilter::Serialize(FieldVisitor& v) {
 }
 
 Renderer::~Renderer() {
-  Forget(this);
+  EnabledList<Renderer>::Remove(this);
 }
 
 void Renderer::OnEnable() {
-  Forget(this);
-  Enabled().push_back(this);
+  EnabledList<Renderer>::Add(this);
 }
 
 void Renderer::OnDisable() {
-  Forget(this);
+  EnabledList<Renderer>::Remove(this);
 }
 
 const std::vector<Renderer*>& Renderer::allRenderers() {
-  return Enabled();
+  return EnabledList<Renderer>::items();
 }
 
 std::shared_ptr<Material> Renderer::sharedMaterial() const {

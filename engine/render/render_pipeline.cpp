@@ -176,12 +176,13 @@ void ScriptableRenderContext::DrawRenderers(const CullingResults& cull, const Dr
   };
   std::vector<Item> items;
   // Adds the passes of `material` that the settings select (or the override once, when any matches).
-  auto select = [&](const Material* material, const std::string& user, Item item) {
+  auto select = [&](const Material* material, Item item) {
     if (!material) return;
     item.queue = material->renderQueue();
     if (!filter.renderQueueRange.Contains(item.queue)) return;
     const Shader* shader = material->shader().get();
     if (!shader) {
+      std::string user = item.renderer ? ComponentLabel(*item.renderer->renderer) : "Graphics.DrawMesh";
       ErrorOnce(Cat(user, ": material '", material->name, "' has no shader; not drawn"));
       return;
     }
@@ -205,15 +206,14 @@ void ScriptableRenderContext::DrawRenderers(const CullingResults& cull, const Dr
     if ((r->renderingLayerMask & filter.renderingLayerMask) == 0) continue;
     const int slots = std::min(int(r->sharedMaterials.size()), v.mesh->subMeshCount());
     for (int i = 0; i < slots; ++i)
-      select(r->sharedMaterials[size_t(i)].get(), ComponentLabel(*r),
-             Item{v.mesh, i, nullptr, 0, 0, v.distance, &v, nullptr});
+      select(r->sharedMaterials[size_t(i)].get(), Item{v.mesh, i, nullptr, 0, 0, v.distance, &v, nullptr});
   }
   const Vector3 eye = camera_ ? camera_->worldSpaceCameraPos : Vector3::zero();
   for (const QueuedDraw* q : cull.queuedDraws) {
     if (!filter.layerMask.Contains(q->layer)) continue;
     // An empty instanced draw still goes to the device (which records it and draws nothing).
     float distance = q->matrices.empty() ? 0.0f : Vector3::Distance(q->matrices[0].GetPosition(), eye);
-    select(q->material, "Graphics.DrawMesh", Item{q->mesh, q->subMesh, nullptr, 0, 0, distance, nullptr, q});
+    select(q->material, Item{q->mesh, q->subMesh, nullptr, 0, 0, distance, nullptr, q});
   }
   if (drawing.sorting != SortingCriteria::None) {
     const bool backToFront = drawing.sorting == SortingCriteria::CommonTransparent;

@@ -7,6 +7,7 @@
 
 #include "engine/platform/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/enabled_list.h"
 #include "engine/render/render_assets.h"
 #include "engine/scene/field_visitor.h"
 #include "engine/scene/game_object.h"
@@ -14,16 +15,6 @@
 namespace engine {
 
 namespace {
-
-std::vector<Volume*>& Enabled() {
-  static std::vector<Volume*> volumes;
-  return volumes;
-}
-
-void Forget(Volume* volume) {
-  auto& list = Enabled();
-  list.erase(std::remove(list.begin(), list.end(), volume), list.end());
-}
 
 using Json = nlohmann::json;
 
@@ -151,20 +142,19 @@ std::shared_ptr<VolumeProfile> VolumeProfile::FromDocument(std::string_view text
 }
 
 Volume::~Volume() {
-  Forget(this);
+  EnabledList<Volume>::Remove(this);
 }
 
 void Volume::OnEnable() {
-  Forget(this);
-  Enabled().push_back(this);
+  EnabledList<Volume>::Add(this);
 }
 
 void Volume::OnDisable() {
-  Forget(this);
+  EnabledList<Volume>::Remove(this);
 }
 
 const std::vector<Volume*>& Volume::allVolumes() {
-  return Enabled();
+  return EnabledList<Volume>::items();
 }
 
 void Volume::Serialize(FieldVisitor& v) {

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <variant>
 
+#include "engine/assets/asset_kinds.h"
 #include "engine/platform/log.h"
 #include "engine/scene/field_visitor.h"
 #include "engine/scene/layers.h"
@@ -581,7 +582,8 @@ std::string WriteObjectDocument(const GameObject& root, bool pretty) {
   return pretty ? doc.dump(2) : doc.dump();
 }
 
-Prefab::Prefab() : templates_(std::make_unique<Scene>("prefab", false)) {}
+Prefab::Prefab(std::string path)
+    : Asset(std::move(path)), templates_(std::make_unique<Scene>("prefab", false)) {}
 Prefab::~Prefab() = default;
 
 std::shared_ptr<Prefab> Prefab::FromDocument(const std::string& text, const std::string& documentName,
@@ -592,8 +594,7 @@ std::shared_ptr<Prefab> Prefab::FromDocument(const std::string& text, const std:
     error = documentName + ": a prefab needs a \"root\" object";
     return nullptr;
   }
-  std::shared_ptr<Prefab> prefab(new Prefab());
-  prefab->name_ = documentName;
+  std::shared_ptr<Prefab> prefab(new Prefab(documentName));
   DocumentBuilder builder(documentName, *prefab->templates_);
   prefab->root_ = builder.Build(doc["root"], nullptr, "root");
   if (!prefab->root_ || !builder.ApplyFields()) {
@@ -601,6 +602,14 @@ std::shared_ptr<Prefab> Prefab::FromDocument(const std::string& text, const std:
     return nullptr;
   }
   return prefab;
+}
+
+void RegisterPrefabAssetKind() {
+  AssetKinds::Register(
+      ".prefab",
+      [](const std::string& path, std::string_view bytes, std::string& error) -> std::shared_ptr<Asset> {
+        return Prefab::FromDocument(std::string(bytes), path, error);
+      });
 }
 
 namespace {

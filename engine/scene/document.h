@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/assets/asset.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector.h"
 #include "engine/scene/game_object.h"
@@ -29,21 +30,22 @@ bool LoadSceneDocument(const std::string& text, const std::string& documentName,
 // Writes an object tree back as a document object (for tools and round trips).
 std::string WriteObjectDocument(const GameObject& root, bool pretty = true);
 
-// A loaded prefab: a template tree that never wakes; Instantiate copies it.
-class Prefab {
+// A loaded prefab: a template tree that never wakes; Instantiate copies it. Also an asset (".prefab").
+class Prefab : public Asset {
  public:
   static std::shared_ptr<Prefab> FromDocument(const std::string& text, const std::string& documentName,
                                               std::string& error);
-  ~Prefab();
+  ~Prefab() override;
   GameObject* root() const { return root_; }
-  const std::string& name() const { return name_; }
 
  private:
-  Prefab();
+  explicit Prefab(std::string path);
   std::unique_ptr<Scene> templates_;
   GameObject* root_ = nullptr;
-  std::string name_;
 };
+
+// Registers the ".prefab" asset kind (documents as above) with engine::AssetKinds.
+void RegisterPrefabAssetKind();
 
 // A deep copy of `original` and its children (fields copied, references inside the tree pointed at the copy),
 // placed at a world position and rotation under `parent` (or as a root of the parent's/active scene), then

@@ -6,6 +6,7 @@
 #include "engine/app/app.h"
 #include "engine/render/light.h"
 #include "engine/render/render_system.h"
+#include "tests/engine/render/render_test_util.h"
 
 namespace {
 
@@ -14,14 +15,7 @@ using namespace engine;
 class CameraTest : public ::testing::Test {
  protected:
   App app_{AppOptions{.fixedDelta = 1.0 / 30}};
-  DeviceSettings settings_ = [] {
-    DeviceSettings s;
-    s.backend = DeviceBackend::Null;
-    s.width = 200;
-    s.height = 100;
-    return s;
-  }();
-  RenderSystem system_{CreateRenderDevice(settings_)};
+  RenderSystem system_{sftest::NullDevice(200, 100)};
 };
 
 TEST_F(CameraTest, ScreenPointsRoundTripThroughTheViewport) {

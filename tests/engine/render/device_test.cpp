@@ -13,14 +13,6 @@ namespace {
 using namespace engine;
 using sftest::MustParse;
 
-std::unique_ptr<RenderDevice> NullDevice() {
-  DeviceSettings s;
-  s.backend = DeviceBackend::Null;
-  s.width = 64;
-  s.height = 64;
-  return CreateRenderDevice(s);
-}
-
 // Sets an environment variable for the life of the object.
 class ScopedEnv {
  public:
@@ -42,7 +34,7 @@ class ScopedEnv {
 };
 
 TEST(NullDeviceTest, RecordsEveryDrawWithItsMeshPassAndInstanceCount) {
-  auto device = NullDevice();
+  auto device = sftest::NullDevice();
   ASSERT_NE(device, nullptr);
   EXPECT_EQ(device->api(), GraphicsApi::None);
   auto shader = MustParse(R"(Shader "Game/Food"
@@ -91,7 +83,7 @@ void main() {}
 }
 
 TEST(NullDeviceTest, RefusesWhatTheGpuBackendsRefuseAndCannotReadPixels) {
-  auto device = NullDevice();
+  auto device = sftest::NullDevice();
   sftest::LogCapture log;
   Material noShader;
   noShader.name = "orphan";

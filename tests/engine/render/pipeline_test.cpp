@@ -12,14 +12,6 @@ namespace {
 using namespace engine;
 using sftest::SceneRig;
 
-std::unique_ptr<RenderDevice> NullDevice() {
-  DeviceSettings s;
-  s.backend = DeviceBackend::Null;
-  s.width = 64;
-  s.height = 64;
-  return CreateRenderDevice(s);
-}
-
 std::vector<std::string> DrawnMaterials(const RenderDevice& device) {
   std::vector<std::string> names;
   for (const auto& r : sftest::MeshDraws(device))
@@ -29,7 +21,7 @@ std::vector<std::string> DrawnMaterials(const RenderDevice& device) {
 
 class PipelineTest : public ::testing::Test {
  protected:
-  std::unique_ptr<RenderDevice> device_ = NullDevice();
+  std::unique_ptr<RenderDevice> device_ = sftest::NullDevice();
   SceneRig rig_{*device_};
 };
 

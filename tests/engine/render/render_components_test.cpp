@@ -29,12 +29,7 @@ class RenderComponentsTest : public ::testing::Test {
   }
   void TearDown() override { RenderAssets::SetLoaders({}); }
 
-  std::unique_ptr<RenderDevice> device_ = [] {
-    DeviceSettings s;
-    s.backend = DeviceBackend::Null;
-    s.width = s.height = 64;
-    return CreateRenderDevice(s);
-  }();
+  std::unique_ptr<RenderDevice> device_ = sftest::NullDevice();
   sftest::SceneRig rig_{*device_};
   std::shared_ptr<Material> food_ = rig_.ColorMaterial(Color::red(), "food");
   std::vector<std::string> requested_;

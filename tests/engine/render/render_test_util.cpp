@@ -63,6 +63,14 @@ std::string ApiName(const ::testing::TestParamInfo<bool>& info) {
   return info.param ? "GLES30" : "GL33";
 }
 
+std::unique_ptr<engine::RenderDevice> NullDevice(int width, int height) {
+  engine::DeviceSettings s;
+  s.backend = engine::DeviceBackend::Null;
+  s.width = width;
+  s.height = height;
+  return engine::CreateRenderDevice(s);
+}
+
 std::shared_ptr<engine::Shader> MustParse(const std::string& text) {
   std::string error;
   auto shader = engine::Shader::Parse(text, "test.shader", &error);

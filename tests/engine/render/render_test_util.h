@@ -38,6 +38,9 @@ std::string ApiName(const ::testing::TestParamInfo<bool>& info);
 #define SF_INSTANTIATE_GPU_TEST(Suite) \
   INSTANTIATE_TEST_SUITE_P(Api, Suite, ::testing::Values(false, true), ::sftest::ApiName)
 
+// A null-backend device with a default framebuffer of that size.
+std::unique_ptr<engine::RenderDevice> NullDevice(int width = 64, int height = 64);
+
 // Parses a shader that must be valid.
 std::shared_ptr<engine::Shader> MustParse(const std::string& text);
 

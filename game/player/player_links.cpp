@@ -1,0 +1,46 @@
+// The connections of the player code to the asset loader, the quick-buy page and the audio service.
+#include "game/player/player_links.h"
+
+#include "engine/app/app.h"
+#include "engine/assets/asset_kinds.h"
+#include "engine/platform/log.h"
+#include "engine/scene/document.h"
+#include "game/content/assets_manager.h"
+#include "game/services/audio_manager.h"
+
+namespace {
+
+struct Links : engine::Singleton<Links> {
+  PlayerLinks::PrefabLoader prefabLoader;
+  PlayerLinks::QuickBuy quickBuy;
+};
+
+}  // namespace
+
+void PlayerLinks::SetPrefabLoader(PrefabLoader loader) {
+  Links::Ins().prefabLoader = std::move(loader);
+}
+
+void PlayerLinks::SetQuickBuy(QuickBuy quickBuy) {
+  Links::Ins().quickBuy = std::move(quickBuy);
+}
+
+std::shared_ptr<engine::Prefab> PlayerLinks::LoadPrefab(const std::string& path) {
+  // Models come from the bundles unless a test or tool connected a loader of its own.
+  if (!Links::Exists() || !Links::Ins().prefabLoader) {
+    if (!engine::AssetKinds::Has(".prefab")) engine::RegisterPrefabAssetKind();
+    return Common::AssetsManager::Load<engine::Prefab>(path);
+  }
+  return Links::Ins().prefabLoader(path);
+}
+
+void PlayerLinks::OpenQuickBuy(int goodsId) {
+  engine::Log::Info(engine::Cat("quick buy: goods ", goodsId));
+  if (!Links::Exists() || !Links::Ins().quickBuy) return;
+  QuickBuy quickBuy = Links::Ins().quickBuy;  // a copy: the page may connect a new one while it opens
+  quickBuy(goodsId);
+}
+
+void PlaySnakeSound(const std::string& path) {
+  Common::AudioManager::Instance().PlaySound(path);
+}

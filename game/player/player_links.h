@@ -1,0 +1,33 @@
+#pragma once
+// What the player code reaches beyond its own module: models and effects from the asset loader, the
+// quick-buy page for a missing prop, and sounds. The loader and the page are connected by the layers
+// that own them (tests connect fixtures); until then a model reads as missing and a quick-buy request is
+// only logged. Connections reset with the app.
+//
+//   PlayerLinks::SetPrefabLoader([](const std::string& path) { return
+//   AssetsManager::Load<engine::Prefab>(path); }); PlayerLinks::SetQuickBuy([](int goodsId) {
+//   UIPage::Open<UIQuickBuy>(goodsId); });
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+class Prefab;
+}
+
+class PlayerLinks {
+ public:
+  using PrefabLoader = std::function<std::shared_ptr<engine::Prefab>(const std::string& path)>;
+  using QuickBuy = std::function<void(int goodsId)>;
+
+  static void SetPrefabLoader(PrefabLoader loader);
+  static void SetQuickBuy(QuickBuy quickBuy);
+
+  // The prefab at `path` ("BundleRes/Prefab/Snake.prefab"), or nullptr when it can't be loaded.
+  static std::shared_ptr<engine::Prefab> LoadPrefab(const std::string& path);
+  // Offers the prop `goodsId` for sale because the player lacks it.
+  static void OpenQuickBuy(int goodsId);
+};
+
+// Plays a sound of the snake ("BundleRes/Audio/Score.mp3") on the game's audio service.
+void PlaySnakeSound(const std::string& path);

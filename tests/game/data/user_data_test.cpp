@@ -1,0 +1,247 @@
+// UserData: the first load (new player, stored document, unreadable text), the save check's timing, the
+// inventory and currency edge cases, the settings and the task records.
+#include "game/data/user_data.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/app/time.h"
+#include "game/data/platform_helper.h"
+#include "game/data/save_data_json.h"
+#include "tests/game/data/data_fixture.h"
+
+namespace {
+
+using Common::GameEventID;
+using datatest::EventLog;
+
+const std::string kNewPlayer =
+    R"({"dataBase":{"nickname":"Snake","avatarUrl":"","unlockLevel":0,"gold":1000,"money":1000},)"
+    R"("dataSetting":{"OperaValue":50,"SoundValue":50},"dataGoods":{"10002":{"goodsID":10002,"goodsCount":10}},)"
+    R"("dataEquips":{},"dataTasks":{}})";
+
+// A clock of 1/16 s frames, exact in binary, so the 0.2 s save interval falls on known frames.
+class UserDataTest : public datatest::DataTest {
+ protected:
+  UserDataTest() : DataTest(0.0625) {}
+  UserData& data() { return UserData::Instance(); }
+  // A frame as the game flow runs it: the frame, then the save check.
+  void Frame() {
+    app.RunFrame();
+    data().OnSaveCheck();
+  }
+};
+
+TEST_F(UserDataTest, ANewPlayerGetsTheGrantsAndTheDocumentIsWrittenAtOnce) {
+  EventLog events{GameEventID::UserData};
+  EXPECT_EQ(Stored(), "<none>");
+  UserData& d = data();
+  EXPECT_TRUE(d.isInit());
+  EXPECT_TRUE(d.isChange());
+  EXPECT_EQ(d.GetGold(), 1000u);
+  EXPECT_EQ(d.GetMoney(), 1000u);
+  EXPECT_EQ(d.GetGoodsCount(10002), 10);
+  EXPECT_EQ(d.GetUnlockLevel(), 0);
+  EXPECT_FLOAT_EQ(d.GetOpera(), 0.5f);
+  EXPECT_FLOAT_EQ(d.GetSound(), 0.5f);
+  EXPECT_EQ(d.data().dataBase.nickname, "Snake");
+
+  d.OnSaveCheck();
+  EXPECT_EQ(Stored(), kNewPlayer);
+  EXPECT_FALSE(d.isChange());
+  EXPECT_TRUE(log.Contains(">>>>>>>>>>True,True"));
+  EXPECT_TRUE(log.Contains("Commit: ok"));
+  Frames(1);
+  EXPECT_EQ(events.Count(GameEventID::UserData), 1) << "a finished load is announced once";
+}
+
+TEST_F(UserDataTest, AStoredDocumentIsLoadedAndTheHostsProfileReplacesItsNickname) {
+  SaveData stored;
+  stored.dataBase = {"Old name", "http://old/avatar.png", 6, (uint64_t(1) << 33), 7};
+  stored.dataGoods.Insert("10001", {10001, 2});
+  engine::Settings::Current().SetString("UserData", WriteSaveData(stored));
+
+  UserData& d = data();
+  EXPECT_EQ(d.GetUnlockLevel(), 6);
+  EXPECT_EQ(d.GetGold(), uint64_t(1) << 33);
+  EXPECT_EQ(d.GetGoodsCount(10001), 2);
+  EXPECT_EQ(d.GetGoodsCount(10002), 0) << "a returning player gets no grants";
+  EXPECT_EQ(d.data().dataBase.nickname, "Snake");
+  EXPECT_EQ(d.data().dataBase.avatarUrl, "");
+  EXPECT_FALSE(d.isChange());
+  EXPECT_TRUE(log.Contains("UserData Pull: {\"dataBase\""));
+}
+
+TEST_F(UserDataTest, AnUnreadableStoredTextIsKeptAsideAndTheGameStartsAsANewPlayer) {
+  const std::string broken = R"({"dataBase":{"gold":"lots"}})";
+  engine::Settings::Current().SetString("UserData", broken);
+  engine::Settings::Current().SetString("UserData.broken-20250906-120000", "an earlier one");
+
+  UserData& d = data();
+  EXPECT_TRUE(d.isInit());
+  EXPECT_EQ(d.GetGold(), 1000u);
+  EXPECT_EQ(engine::Settings::Current().GetString("UserData.broken-20250906-120000-2"), broken);
+  EXPECT_EQ(engine::Settings::Current().GetString("UserData.broken-20250906-120000"), "an earlier one");
+  EXPECT_TRUE(
+      log.Contains(engine::LogLevel::Error, "dataBase.gold: expected an unsigned integer, got string"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "UserData.broken-20250906-120000-2"));
+  d.OnSaveCheck();
+  EXPECT_EQ(Stored(), kNewPlayer);
+}
+
+TEST_F(UserDataTest, SavesAtMostEveryFifthOfASecondOfGameTimeAndNotWhilePaused) {
+  UserData& d = data();
+  d.OnSaveCheck();  // t = 0: the new player's document; the next check is due at 0.2
+  d.AddGold(1);
+  for (int i = 0; i < 3; ++i) {
+    Frame();  // t = 0.0625 … 0.1875
+    EXPECT_EQ(Stored(), kNewPlayer) << engine::Time::time();
+  }
+  Frame();  // t = 0.25
+  EXPECT_NE(Stored().find(R"("gold":1001)"), std::string::npos);
+
+  engine::Time::SetTimeScale(0);
+  d.AddGold(1);
+  for (int i = 0; i < 20; ++i)
+    Frame();
+  EXPECT_TRUE(d.isChange());
+  EXPECT_NE(Stored().find(R"("gold":1001)"), std::string::npos) << "the game clock stands still";
+  engine::Time::SetTimeScale(1);
+  for (int i = 0; i < 4; ++i)
+    Frame();
+  EXPECT_NE(Stored().find(R"("gold":1002)"), std::string::npos);
+  EXPECT_FALSE(d.isChange());
+}
+
+TEST_F(UserDataTest, CurrenciesAreTakenOnlyWhenTheyCanBePaid) {
+  UserData& d = data();
+  d.OnSaveCheck();
+  EXPECT_FALSE(d.UseGold(1001));
+  EXPECT_EQ(d.GetGold(), 1000u);
+  EXPECT_FALSE(d.isChange()) << "a refused use changes nothing";
+  EXPECT_TRUE(d.UseGold(1000));
+  EXPECT_EQ(d.GetGold(), 0u);
+  EXPECT_TRUE(d.isChange());
+
+  EXPECT_FALSE(d.UseMoney(1001));
+  EXPECT_TRUE(d.UseMoney(999));
+  EXPECT_EQ(d.GetMoney(), 1u);
+  d.AddMoney(UINT64_MAX);
+  EXPECT_EQ(d.GetMoney(), UINT64_MAX) << "stops at the top instead of wrapping";
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0) << "no message for missing currency";
+}
+
+TEST_F(UserDataTest, GoodsCountsNeverGoBelowZeroAndTheirRecordsStay) {
+  UserData& d = data();
+  d.AddGoods(10000, 3);
+  d.AddGoods(10000, 2);
+  EXPECT_EQ(d.GetGoodsCount(10000), 5);
+  d.RemoveGoods(10000, 2);
+  d.RemoveGoods(10000, 5);  // 3 held
+  EXPECT_EQ(d.GetGoodsCount(10000), 0);
+  std::vector<UDataGoods> all = d.GetAllGoods();
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0], (UDataGoods{10002, 10}));
+  EXPECT_EQ(all[1], (UDataGoods{10000, 0}));
+
+  d.RemoveGoods(12345, 1);
+  EXPECT_EQ(d.GetAllGoods().size(), 2u) << "removing what was never held adds no record";
+  EXPECT_EQ(d.GetGoodsCount(12345), 0);
+
+  d.OnSaveCheck();
+  EXPECT_FALSE(d.UseGoods(10002, 11));
+  EXPECT_FALSE(d.UseGoods(12345, 1));
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2);
+  EXPECT_TRUE(log.Contains("物品数量不足"));
+  EXPECT_FALSE(d.isChange());
+  EXPECT_TRUE(d.UseGoods(10002, 10));
+  EXPECT_EQ(d.GetGoodsCount(10002), 0);
+  EXPECT_TRUE(d.isChange());
+
+  EXPECT_FALSE(d.UseGoods(10000, -4)) << "a negative use would add goods";
+  EXPECT_EQ(d.GetGoodsCount(10000), 0);
+}
+
+TEST_F(UserDataTest, UsingEquipmentRaisesTheEventAndKeepsTheCount) {
+  EventLog events{GameEventID::UseEquip};
+  UserData& d = data();
+  d.AddEquip(20001, 2);
+  d.OnSaveCheck();
+  EXPECT_TRUE(d.UseEquip(20001, 2));
+  EXPECT_FALSE(d.UseEquip(20001, 3));
+  EXPECT_FALSE(d.UseEquip(20002, 1));
+  EXPECT_TRUE(log.Contains("装备数量不足"));
+  EXPECT_EQ(d.GetEquipCount(20001), 2);
+  EXPECT_FALSE(d.isChange());
+  Frames(1);
+  EXPECT_EQ(events.Values(GameEventID::UseEquip), std::vector<int>{20001});
+
+  d.RemoveEquip(20001, 5);
+  EXPECT_EQ(d.GetAllEquip(), std::vector<UDataEquip>{(UDataEquip{20001, 0})});
+}
+
+TEST_F(UserDataTest, SettingsStoreTruncatedWholePercents) {
+  UserData& d = data();
+  struct Case {
+    float slider;
+    int32_t stored;
+  };
+  const Case cases[] = {{0.5f, 50}, {0.509f, 50}, {0.0f, 0}, {1.0f, 100}, {0.999f, 99}};
+  for (const Case& c : cases) {
+    d.SetSound(c.slider);
+    d.SetOpera(c.slider);
+    EXPECT_EQ(d.data().dataSetting.SoundValue, c.stored) << c.slider;
+    EXPECT_EQ(d.data().dataSetting.OperaValue, c.stored) << c.slider;
+  }
+  d.SetSound(0.5f);
+  EXPECT_FLOAT_EQ(d.GetSound(), 0.5f);
+}
+
+TEST_F(UserDataTest, AMissingTaskRecordIsMadeDatedYesterdayOnItsKindsFirstTask) {
+  EventLog events{GameEventID::TaskUpdate};
+  UserData& d = data();
+  d.OnSaveCheck();
+  UDataTask r = d.GetTaskInfo(TaskType::游戏局数);
+  EXPECT_EQ(r, (UDataTask{TaskType::游戏局数, 20250905, 3, 0, 0}));
+  EXPECT_TRUE(d.isChange());
+  EXPECT_EQ(d.GetTaskInfo(TaskType::游戏局数), r) << "made once";
+  Frames(1);
+  EXPECT_EQ(events.Values(GameEventID::TaskUpdate), std::vector<int>{2});
+
+  StandOn(2025, 10, 1);
+  EXPECT_EQ(d.GetTaskInfo(TaskType::在线时间).time, 20251000) << "no real date; only the comparison matters";
+  EXPECT_EQ(d.GetTaskInfo(TaskType::玩家引导).taskId, 0) << "a kind without a first row";
+}
+
+TEST_F(UserDataTest, DailyProgressStartsAgainOnANewDayAndAddsUpWithinIt) {
+  UserData& d = data();
+  d.GetTaskInfo(TaskType::在线时间);         // dated yesterday
+  d.SetTaskState(TaskType::在线时间, 2, 1);  // as if the chain had moved on
+  d.SetTaskProgress(TaskType::在线时间, 3);
+  EXPECT_EQ(d.GetTaskInfo(TaskType::在线时间), (UDataTask{TaskType::在线时间, 20250906, 1, 3, 0}));
+  d.SetTaskProgress(TaskType::在线时间, 3);
+  EXPECT_EQ(d.GetTaskInfo(TaskType::在线时间).progress, 6);
+
+  d.SetTaskProgress(TaskType::解锁等级, 2);  // never reset: the stale date does not matter
+  d.SetTaskProgress(TaskType::解锁等级, 1);
+  EXPECT_EQ(d.GetTaskInfo(TaskType::解锁等级), (UDataTask{TaskType::解锁等级, 20250906, 4, 3, 0}));
+  d.SetTaskProgress(TaskType::玩家引导, 5);
+  EXPECT_EQ(d.GetTaskInfo(TaskType::玩家引导).progress, 0);
+
+  std::string text = WriteSaveData(d.data());
+  EXPECT_NE(text.find(R"("\u5728\u7EBF\u65F6\u95F4":{"taskType":1,"time":20250906,"taskId":1,"progress":6,)"),
+            std::string::npos);
+}
+
+TEST_F(UserDataTest, TheHostsProfileIsCopiedWithoutMarkingAChange) {
+  EventLog events{GameEventID::获取用户信息};
+  UserData& d = data();
+  d.OnSaveCheck();
+  PlatformHelper::Instance()->UserInfoCallback("Host name", "http://host/a.png", "cloud-1");
+  EXPECT_EQ(d.data().dataBase.nickname, "Host name");
+  EXPECT_EQ(d.data().dataBase.avatarUrl, "http://host/a.png");
+  EXPECT_FALSE(d.isChange());
+  Frames(1);
+  EXPECT_EQ(events.Count(GameEventID::获取用户信息), 1);
+}
+
+}  // namespace

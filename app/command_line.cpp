@@ -105,7 +105,7 @@ std::string Usage() {
   --seed N               seed of the random source (default 1)
   --autoplay             a bot plays: starts games, steers, eats, revives, goes home   [not built yet]
   --data-dir DIR         settings and logs (default: $XDG_DATA_HOME/serpentforge)
-  --screenshot PATH      write a PNG of a frame                                       [not built yet]
+  --screenshot PATH      write a PNG of a frame
   --screenshot-frame N   the frame to capture (default: the last)
   --report PATH          write a JSON summary at exit
   --scene NAME           start in this scene instead of booting

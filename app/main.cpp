@@ -7,9 +7,11 @@
 
 #include "app/command_line.h"
 #include "app/game_setup.h"
+#include "app/render_setup.h"
 #include "app/report.h"
 #include "engine/app/app.h"
 #include "engine/platform/log.h"
+#include "engine/render/render_system.h"
 
 namespace {
 
@@ -59,12 +61,20 @@ int main(int argc, char** argv) {
     engine::App game(options);
     engine::Log::Info(engine::Cat("serpentforge starting; data in ", options.dataDir.string()));
     app::SetUpGame(game, {.window = !cl.headless});
+    auto render = app::SetUpRendering(
+        game, {.window = !cl.headless, .noGpu = cl.noGpu, .width = cl.width, .height = cl.height});
+    app::LoadBundledShaders();
     std::string first = cl.scene.empty() ? "Boot" : cl.scene;
     if (!game.scenes().LoadSceneNow(first)) return 1;
+    // The screenshot frame: the one asked for, else the last of a bounded run.
+    int shotFrame = cl.screenshotFrame >= 0 ? cl.screenshotFrame : cl.frames - 1;
     while (!game.quitRequested() && (cl.frames < 0 || framesRun < cl.frames)) {
+      if (render && !cl.screenshot.empty() && framesRun == shotFrame)
+        render->RequestScreenshot(cl.screenshot);
       game.RunFrame();
       ++framesRun;
     }
+    render.reset();
     reportText = app::BuildReport(game, framesRun);
   }
   if (!cl.report.empty()) {

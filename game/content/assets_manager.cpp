@@ -119,21 +119,28 @@ std::optional<std::vector<uint8_t>> GetResMap() {
 }
 
 // The bundle's file name: through the map when isEncrypt, read once; "" (logged) if the map lacks it.
-std::string GetFileName(const std::string& bundleName) {
-  if (!AppConfig::isEncrypt) return bundleName;
+// The resource map, read on first need.
+ResMap& EnsureResMap() {
   State& s = S();
   if (!s.resMapDic) {
     s.resMapDic = std::make_unique<ResMap>();
     if (std::optional<std::vector<uint8_t>> text = GetResMap()) AddMapText(*text, *s.resMapDic);
   }
+  return *s.resMapDic;
+}
+
+std::string GetFileName(const std::string& bundleName) {
+  if (!AppConfig::isEncrypt) return bundleName;
+  State& s = S();
+  EnsureResMap();
   auto it = s.resMapDic->find(bundleName);
   if (it != s.resMapDic->end()) return it->second;
   engine::Log::Error(bundleName + " == null");
   return "";
 }
 
-std::shared_ptr<engine::Asset> LoadStreamingAsset(const std::string& bundleName, const std::string& name,
-                                                  const std::string& resName) {
+// Opens a bundle of the local streaming folder and records it; null (logged) when it can't be read.
+LoadedBundle* OpenStreamingBundle(const std::string& bundleName) {
   std::string file = GetFileName(bundleName);
   std::string uri = S().streamingAssetsPath + "/" + Lower(file);
   UrlFetch fetch(uri);
@@ -145,9 +152,15 @@ std::shared_ptr<engine::Asset> LoadStreamingAsset(const std::string& bundleName,
   }
   std::unique_ptr<LoadedBundle> opened = OpenBundle(std::move(fetch.data()), uri);
   if (!opened) return nullptr;
-  LoadedBundle& bundle = *opened;
+  LoadedBundle* bundle = opened.get();
   S().bundleDic[bundleName] = std::move(opened);
-  return AssetFrom(bundle, bundleName, name, resName);
+  return bundle;
+}
+
+std::shared_ptr<engine::Asset> LoadStreamingAsset(const std::string& bundleName, const std::string& name,
+                                                  const std::string& resName) {
+  LoadedBundle* bundle = OpenStreamingBundle(bundleName);
+  return bundle ? AssetFrom(*bundle, bundleName, name, resName) : nullptr;
 }
 
 }  // namespace
@@ -170,6 +183,20 @@ std::shared_ptr<engine::Asset> AssetsManager::LoadAsset(const std::string& resNa
   if (s.dataPath.empty()) return LoadStreamingAsset(bundleName, name, resName);
   engine::Log::Error("请先预加载资源");
   return nullptr;
+}
+
+std::vector<std::string> AssetsManager::AssetNames(const std::string& folder) {
+  State& s = S();
+  std::string bundleName = Lower(folder);
+  auto it = s.bundleDic.find(bundleName);
+  LoadedBundle* bundle = it != s.bundleDic.end() ? it->second.get() : nullptr;
+  if (!bundle && s.dataPath.empty()) {
+    // A folder that ships no bundle has nothing to list.
+    if (AppConfig::isEncrypt && !EnsureResMap().count(bundleName)) return {};
+    bundle = OpenStreamingBundle(bundleName);
+  }
+  if (!bundle) return {};
+  return bundle->archive->EntryNames();
 }
 
 void AssetsManager::ReportWrongKind(const std::string& resName, const engine::Asset& asset,

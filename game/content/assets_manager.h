@@ -101,6 +101,9 @@ class AssetsManager {
   static void SetDataPath(std::string path);
 
   static bool IsBundleLoaded(const std::string& bundleName);
+  // The file names in the bundle of "BundleRes/<folder>" (opened if needed), in archive order; empty when
+  // it can't be had.
+  static std::vector<std::string> AssetNames(const std::string& folder);
   static std::vector<std::string> LoadedBundleNames();
   // The resource map, or null before it is first needed.
   static const std::map<std::string, std::string>* resMapDic();

@@ -37,3 +37,9 @@ void RegisterLookComponents() {
   registry.Register<RenderImage>();
   registry.Register<RenderTestShowcase>();
 }
+
+void InstallGameLook(engine::RenderSystem& render) {
+  RegisterLookComponents();
+  for (auto& feature : GameRenderFeatures())
+    render.renderer().AddFeature(feature);
+}

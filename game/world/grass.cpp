@@ -9,11 +9,14 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_assets.h"
 #include "engine/scene/game_object.h"
+#include "game/world/custom_terrain.h"
 
-GroundHeightQuery::GroundHeightQuery(const engine::GameObject* ground) {
+GroundHeightQuery::GroundHeightQuery(engine::GameObject* ground) {
   if (!ground) return;
-  for (const auto& component : ground->components())
-    if ((source_ = dynamic_cast<const TerrainHeightSource*>(component.get()))) return;
+  if ((terrain_ = ground->GetComponent<CustomTerrain>())) {
+    terrainY_ = ground->transform().position().y;
+    return;
+  }
   auto* filter = ground->GetComponent<engine::MeshFilter>();
   if (!filter || !filter->sharedMesh) return;
   const engine::Mesh& mesh = *filter->sharedMesh;
@@ -48,7 +51,7 @@ GroundHeightQuery::GroundHeightQuery(const engine::GameObject* ground) {
 }
 
 float GroundHeightQuery::Sample(const engine::Vector3& worldPoint, float fallback) const {
-  if (source_) return source_->SampleWorldHeight(worldPoint);
+  if (terrain_) return terrain_->SampleHeight(worldPoint) + terrainY_;
   if (cells_.empty()) return fallback;
   const float x = worldPoint.x, z = worldPoint.z;
   const int col = int(std::floor((x - minX_) / cellSize_)), row = int(std::floor((z - minZ_) / cellSize_));

@@ -17,27 +17,22 @@
 #include "engine/scene/field_visitor.h"
 #include "engine/scene/game_object.h"
 
-// What grass asks of the ground: the surface's world height under a point (its x and z are read). A
-// component on the `terrain` object that implements this places the blades; the play terrain does.
-class TerrainHeightSource {
- public:
-  virtual ~TerrainHeightSource() = default;
-  virtual float SampleWorldHeight(const engine::Vector3& worldPoint) const = 0;
-};
+class CustomTerrain;
 
-// The height of a ground object under world points: its TerrainHeightSource when it has one, else a
-// vertical ray against its mesh (its MeshFilter, in world space, highest surface hit). Made once and
-// asked many times; the ground must not move in between.
+// The height of a ground object under world points: its CustomTerrain's height map (plus the terrain's
+// y) when it has one, else a vertical ray against its mesh (its MeshFilter, in world space, the highest
+// surface hit). Made once and asked many times; the ground must not move in between.
 class GroundHeightQuery {
  public:
-  explicit GroundHeightQuery(const engine::GameObject* ground);
+  explicit GroundHeightQuery(engine::GameObject* ground);
   // Whether the ground answers at all (a height source, or a mesh with triangles).
-  bool valid() const { return source_ || !cells_.empty(); }
+  bool valid() const { return terrain_ || !cells_.empty(); }
   // The ground's world height under (x, z), or `fallback` where it has none.
   float Sample(const engine::Vector3& worldPoint, float fallback) const;
 
  private:
-  const TerrainHeightSource* source_ = nullptr;
+  CustomTerrain* terrain_ = nullptr;
+  float terrainY_ = 0;
   std::vector<engine::Vector3> corners_;      // world-space triangle corners, three per triangle
   std::vector<std::vector<uint32_t>> cells_;  // triangles by grid cell over the ground's x-z box
   float minX_ = 0, minZ_ = 0, cellSize_ = 1;

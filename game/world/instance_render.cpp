@@ -5,11 +5,16 @@
 #include "engine/render/graphics.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/registry.h"
+#include "game/content/assets_manager.h"
 
 namespace {
 
+InstanceRender::ModelLoader DefaultLoader() {
+  return [](const std::string& path) { return Common::AssetsManager::Load<engine::Prefab>(path); };
+}
+
 InstanceRender::ModelLoader& Loader() {
-  static InstanceRender::ModelLoader loader;
+  static InstanceRender::ModelLoader loader = DefaultLoader();
   return loader;
 }
 
@@ -21,7 +26,7 @@ int UVDataId() {
 }  // namespace
 
 void InstanceRender::SetModelLoader(ModelLoader loader) {
-  Loader() = std::move(loader);
+  Loader() = loader ? std::move(loader) : DefaultLoader();
 }
 
 std::string InstanceRender::ModelPath(const std::string& modelName) {

@@ -37,7 +37,8 @@ struct InstanceRenderData {
 class InstanceRender : public engine::Component {
   SF_COMPONENT(InstanceRender)
  public:
-  // Finds a model (prefab) by resource path; the asset loader unless replaced (tests give documents).
+  // Finds a model (prefab) by resource path: the asset loader, AssetsManager, unless replaced (tests,
+  // tools); null puts the asset loader back.
   using ModelLoader = std::function<std::shared_ptr<engine::Prefab>(const std::string& path)>;
   static void SetModelLoader(ModelLoader loader);
   // "BundleRes/Prefab/{0}.prefab" with the model name in place of {0}.

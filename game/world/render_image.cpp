@@ -5,23 +5,11 @@
 #include <system_error>
 
 #include "engine/app/app.h"
+#include "engine/input/input.h"
 #include "engine/platform/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
-
-namespace {
-
-RenderImage::KeyDown& CaptureKey() {
-  static RenderImage::KeyDown key;
-  return key;
-}
-
-}  // namespace
-
-void RenderImage::SetCaptureKey(KeyDown keyDown) {
-  CaptureKey() = std::move(keyDown);
-}
 
 void RenderImage::Serialize(engine::FieldVisitor& v) {
   v.Field("cam", cam);
@@ -30,7 +18,7 @@ void RenderImage::Serialize(engine::FieldVisitor& v) {
 }
 
 void RenderImage::LateUpdate() {
-  if (CaptureKey() && CaptureKey()()) Capture();
+  if (engine::Input::GetKeyDown(engine::KeyCode::S)) Capture();
 }
 
 std::filesystem::path RenderImage::NextPath() const {

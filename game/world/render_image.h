@@ -5,7 +5,6 @@
 // The data folder is the app's (--data-dir), or the working folder without one. A folder that can't be
 // made or written logs an error; the index still moves on.
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include "engine/math/rect.h"
@@ -22,10 +21,6 @@ class RenderImage : public engine::Component {
   engine::WeakPtr<engine::Camera> cam;
   engine::Rect rect{0, 0, 1080, 1920};  // capture size and read-back area, pixels
   int index = 0;
-
-  // Whether S went down this frame; replaceable (tests, tools, a platform without a keyboard).
-  using KeyDown = std::function<bool()>;
-  static void SetCaptureKey(KeyDown keyDown);
 
   // The file the next capture writes.
   std::filesystem::path NextPath() const;

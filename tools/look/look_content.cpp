@@ -148,8 +148,7 @@ std::unique_ptr<engine::RenderSystem> MakeRenderSystem(engine::App& app, int wid
   auto device = engine::CreateRenderDevice(settings);
   if (!device) return nullptr;
   auto system = std::make_unique<engine::RenderSystem>(std::move(device));
-  for (auto& feature : GameRenderFeatures())
-    system->renderer().AddFeature(feature);
+  InstallGameLook(*system);
   system->AttachTo(app);
   return system;
 }

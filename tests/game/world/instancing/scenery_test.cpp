@@ -7,7 +7,9 @@
 #include <iterator>
 
 #include "engine/app/random.h"
+#include "engine/input/input.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/world/custom_terrain.h"
 #include "game/world/grass.h"
 #include "game/world/render_image.h"
 #include "game/world/tree.h"
@@ -30,13 +32,6 @@ in vec4 v_color;
 out vec4 fragColor;
 void main() { fragColor = v_color; }
 )";
-
-// A ground whose height is 0.5 + 0.1 x.
-class SlopeGround : public Component, public TerrainHeightSource {
-  SF_COMPONENT(SlopeGround)
- public:
-  float SampleWorldHeight(const Vector3& p) const override { return 0.5f + 0.1f * p.x; }
-};
 
 class SceneryTest : public ::testing::Test {
  protected:
@@ -80,7 +75,8 @@ TEST_F(SceneryTest, GrassDrawsPositionScaleAndColourInOrderFromTheRandomSource) 
   Rng expected(77);
   for (size_t i = 0; i < 300; ++i) {
     SCOPED_TRACE(i);
-    const float x = 5 + 10 * expected.Value(), z = 5 + 10 * expected.Value(), scale = 0.6f + 0.4f * expected.Value();
+    const float x = 5 + 10 * expected.Value(), z = 5 + 10 * expected.Value(),
+                scale = 0.6f + 0.4f * expected.Value();
     const float r = expected.Value(), g = expected.Value(), b = expected.Value();
     const Matrix4x4& m = grass->transforms[i];
     const Vector3 p = m.GetPosition();
@@ -106,9 +102,17 @@ TEST_F(SceneryTest, GrassDrawsPositionScaleAndColourInOrderFromTheRandomSource) 
   EXPECT_EQ(Grass::ColorId(), Shader::PropertyToID("_BaseColor"));
 }
 
-TEST_F(SceneryTest, GrassStandsOnAHeightSourceOrOnAGroundMesh) {
+TEST_F(SceneryTest, GrassStandsOnThePlayTerrainOrOnAGroundMesh) {
+  // A play terrain 1 unit up whose height map rises along x: local height 0.5 + 0.1 x over x in ±20.
   GameObject* slope = GameObject::Create("Slope");
-  slope->AddComponent<SlopeGround>();
+  slope->transform().SetPosition({0, 1, 0});
+  slope->AddComponent<CustomTerrain>()->SetHeightMap({.width = 2,
+                                                      .height = 2,
+                                                      .values = {0, 1, 0, 1},
+                                                      .origin = {-20, -20},
+                                                      .spacing = {40, 40},
+                                                      .bottom = -1.5f,
+                                                      .range = 4});
   // A mesh ground: a 40 × 40 plane tilted so that y = 1 + 0.25 z, placed 2 units up.
   GameObject* ramp = GameObject::Create("Ramp");
   ramp->transform().SetPosition({0, 2, 0});
@@ -122,7 +126,7 @@ TEST_F(SceneryTest, GrassStandsOnAHeightSourceOrOnAGroundMesh) {
   rig_.app.RunFrame();
   for (const Matrix4x4& m : onSlope->transforms) {
     const Vector3 p = m.GetPosition();
-    EXPECT_NEAR(p.y, 0.5f + 0.1f * p.x, 1e-5f);
+    EXPECT_NEAR(p.y, 1.5f + 0.1f * p.x, 1e-4f);
   }
   for (const Matrix4x4& m : onRamp->transforms) {
     const Vector3 p = m.GetPosition();
@@ -212,14 +216,13 @@ TEST_P(RenderImageTest, EachPressOfSWritesTheNextNumberedPicture) {
   auto* capture = GameObject::Create("Capture")->AddComponent<RenderImage>();
   capture->cam = rig.camera;
   capture->rect = Rect(0, 0, 40, 24);
-  bool pressed = false;
-  RenderImage::SetCaptureKey([&pressed] { return pressed; });
+  Input::Install(rig.app);
   sftest::LogCapture log;
-  for (bool press : {true, false, true}) {
-    pressed = press;
+  // S down, held, up, down again: two presses.
+  for (bool down : {true, true, false, true}) {
+    Input::InjectKey(KeyCode::S, down);
     rig.app.RunFrame();
   }
-  RenderImage::SetCaptureKey(nullptr);
   EXPECT_EQ(capture->index, 2);
   const auto folder = data.path() / "Import" / "Terrain";
   EXPECT_TRUE(log.Contains(LogLevel::Debug, "Save Path:" + (folder / "exportImg0.png").string()));

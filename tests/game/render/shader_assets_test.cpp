@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/render/material.h"
 #include "engine/render/shader.h"
 #include "tests/game/render/look_test_util.h"
 #include "tests/support/log_capture.h"
@@ -30,6 +31,37 @@ TEST_P(ShaderAssetsTest, EveryShippedShaderCompiles) {
   }
   EXPECT_GE(files, 11);
   EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+// The head's flash: "_MainColor", "_Smoothness" and "_Alpha" from white, 1, -0.16 at rest to red, 0, 1.
+TEST_P(ShaderAssetsTest, ToonLitShowsTheHeadFlash) {
+  auto shader = sftest::LoadGameShader("toon_lit.shader");
+  ASSERT_NE(shader, nullptr);
+  auto quad = std::make_shared<Mesh>("quad");
+  quad->SetVertices({{-1, -1, 0.5f}, {-1, 1, 0.5f}, {1, 1, 0.5f}, {1, -1, 0.5f}});
+  quad->SetNormals({{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}});
+  quad->SetColors(
+      {{0.4f, 0.8f, 0.3f, 1}, {0.4f, 0.8f, 0.3f, 1}, {0.4f, 0.8f, 0.3f, 1}, {0.4f, 0.8f, 0.3f, 1}});
+  quad->SetTriangles({0, 1, 2, 0, 2, 3});
+  auto draw = [&](const Color& mainColor, float smoothness, float alpha) {
+    Material material(shader);
+    material.SetColor("_MainColor", mainColor);
+    material.SetFloat("_Smoothness", smoothness);
+    material.SetFloat("_Alpha", alpha);
+    device().Clear(true, true, {0, 0, 0, 1});
+    device().DrawMesh(*quad, 0, material, material.FindPass("Forward"), Matrix4x4::identity());
+    Texture screen;
+    EXPECT_TRUE(device().ReadPixels(nullptr, screen));
+    return screen.GetPixel(32, 32);
+  };
+  const Color rest = draw(Color::white(), 1, -0.16f);
+  const Color full = draw(Color::red(), 0, 1);
+  const Color half = draw({1, 0.5f, 0.5f, 1}, 0.5f, 0.42f);
+  EXPECT_GT(rest.g, rest.r) << "the green surface at rest";
+  EXPECT_GT(full.r, 0.5f);
+  EXPECT_LT(full.g, 0.1f);
+  EXPECT_GT(half.r, rest.r);
+  EXPECT_LT(half.g, rest.g);
 }
 
 TEST(ShaderAssetsNamesTest, FeatureShadersAndSceneShadersCarryTheirNamesPassesAndProperties) {

@@ -28,15 +28,15 @@ void RenderTestShowcase::Serialize(engine::FieldVisitor& v) {
 }
 
 void RenderTestShowcase::Start() {
-  LayBody();
-  ScatterFood();
+  const GroundHeightQuery query(ground.get());
+  LayBody(query);
+  ScatterFood(query);
 }
 
-void RenderTestShowcase::ScatterFood() {
+void RenderTestShowcase::ScatterFood(const GroundHeightQuery& query) {
   engine::GameObject* holder = engine::GameObject::Create("Food", gameObject()->scene());
   holder->transform().SetParent(transform(), false);
   floorFood_ = holder->AddComponent<InstanceRenderFood>();
-  const GroundHeightQuery query(ground.get());
   const engine::Vector3 scale{0.3f, 0.3f, 0.3f};
   int placed = 0;
   // Points under water are drawn again; the bound keeps a drowned area from looping for ever.
@@ -50,12 +50,11 @@ void RenderTestShowcase::ScatterFood() {
   }
 }
 
-void RenderTestShowcase::LayBody() {
+void RenderTestShowcase::LayBody(const GroundHeightQuery& query) {
   engine::GameObject* holder = engine::GameObject::Create("Body", gameObject()->scene());
   holder->transform().SetParent(transform(), false);
   bodyShells_ = holder->AddComponent<InstanceRenderBodyNode>();
   bodyFood_ = holder->AddComponent<InstanceRenderFood>();
-  const GroundHeightQuery query(ground.get());
   const float heading = bodyHeading * engine::Mathf::Deg2Rad;
   const engine::Vector3 along{std::sin(heading), 0, std::cos(heading)};
   const engine::Vector3 side{along.z, 0, -along.x};
@@ -80,11 +79,12 @@ void RenderTestShowcase::LayBody() {
 }
 
 bool RenderTestShowcase::NearBody(const engine::Vector3& point) const {
-  // The head sits one spacing ahead of the first shell.
-  for (float k = -1.5f; k < float(bodyTypes.size()); k += 0.5f) {
-    engine::Vector3 along = engine::Vector3{std::sin(bodyHeading * engine::Mathf::Deg2Rad), 0,
-                                            std::cos(bodyHeading * engine::Mathf::Deg2Rad)};
-    engine::Vector3 p = bodyStart + along * (k * nodeSpacing);
+  // The shells, and the head one spacing ahead of the first.
+  for (size_t k = 0; k <= bodyPoints_.size(); ++k) {
+    engine::Vector3 p = k < bodyPoints_.size() ? bodyPoints_[k]
+                        : bodyPoints_.empty()
+                            ? bodyStart
+                            : bodyPoints_[0] * 2.0f - (bodyPoints_.size() > 1 ? bodyPoints_[1] : bodyStart);
     if (engine::Vector3::Distance({point.x, 0, point.z}, {p.x, 0, p.z}) < 1.3f) return true;
   }
   return false;

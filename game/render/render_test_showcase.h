@@ -9,6 +9,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/field_visitor.h"
 
+class GroundHeightQuery;
 class InstanceRenderFood;
 class InstanceRenderBodyNode;
 
@@ -40,8 +41,8 @@ class RenderTestShowcase : public engine::Component {
   void Start() override;
 
  private:
-  void ScatterFood();
-  void LayBody();
+  void ScatterFood(const GroundHeightQuery& query);
+  void LayBody(const GroundHeightQuery& query);
   // Food stays clear of the snake.
   bool NearBody(const engine::Vector3& point) const;
   std::vector<engine::Vector3> bodyPoints_;

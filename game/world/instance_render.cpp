@@ -86,15 +86,16 @@ void InstanceRenderFood::AddItem(bool isShow, int index, const engine::Vector3& 
 void InstanceRenderFood::OnUpdateDrawData() {
   if (!isChanged) return;
   isChanged = false;
-  std::vector<engine::Matrix4x4> matrices;
+  // The arrays keep their storage from rebuild to rebuild (the body rebuilds every frame).
+  std::vector<engine::Matrix4x4>& matrices =
+      data->transforms ? *data->transforms : data->transforms.emplace();
+  matrices.clear();
   std::vector<engine::Vector4> uv;
-  matrices.reserve(items_.size());
   uv.reserve(items_.size());
   for (const auto& [index, item] : items_) {
     matrices.push_back(item.transform);
     uv.push_back(item.uvData);
   }
-  data->transforms = std::move(matrices);
   if (!data->block) data->block = std::make_shared<engine::MaterialPropertyBlock>();
   data->block->Clear();
   data->block->SetVectorArray(UVDataId(), std::move(uv));
@@ -117,11 +118,11 @@ void InstanceRenderBodyNode::AddItem(bool isShow, int index, const engine::Vecto
 void InstanceRenderBodyNode::OnUpdateDrawData() {
   if (!isChanged) return;
   isChanged = false;
-  std::vector<engine::Matrix4x4> matrices;
-  matrices.reserve(transforms_.size());
+  std::vector<engine::Matrix4x4>& matrices =
+      data->transforms ? *data->transforms : data->transforms.emplace();
+  matrices.clear();
   for (const auto& [index, matrix] : transforms_)
     matrices.push_back(matrix);
-  data->transforms = std::move(matrices);
 }
 
 void RegisterInstanceRenderComponents() {

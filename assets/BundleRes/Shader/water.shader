@@ -73,8 +73,8 @@ void main() {
   water.rgb *= 0.9 + 0.15 * v_crest;
   // Small toon sparkles where the ripples catch the sun.
   vec3 sparkleNormal = normalize(vec3(0.0, 1.0, 0.0) + vec3(ripple.x, 0.0, ripple.y) * 0.6);
-  float spec = pow(max(dot(sparkleNormal, normalize(SunDirection() + v)), 0.0), 160.0);
-  float sparkle = smoothstep(0.45, 0.5, spec) * _SparkleStrength;
+  float glint = pow(max(dot(sparkleNormal, normalize(SunDirection() + v)), 0.0), 160.0);
+  float sparkle = smoothstep(0.45, 0.5, glint) * _SparkleStrength;
   water.rgb += sun * sparkle;
   water.a = max(water.a, sparkle);
 

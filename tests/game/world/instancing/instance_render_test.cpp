@@ -177,11 +177,13 @@ TEST_F(InstanceRenderTest, ArraysAreRebuiltOnlyInFramesWithAChange) {
   nodes->AddItem(true, 1, {1, 2, 3}, turn, {1, 1, 1});
   nodes->AddItem(true, 2, {0, 0, -1}, Quaternion::identity(), {0.5f, 0.5f, 0.5f});
   rig_.app.RunFrame();
-  const Matrix4x4* built = nodes->data->transforms->data();
   EXPECT_EQ((*nodes->data->transforms)[0], Matrix4x4::TRS({1, 2, 3}, turn, {1, 1, 1}));
+  // A mark in the built array survives frames without a change: nothing is rebuilt.
+  const Matrix4x4 mark = Matrix4x4::Translate({99, 99, 99});
+  (*nodes->data->transforms)[0] = mark;
   rig_.app.RunFrame();
   rig_.app.RunFrame();
-  EXPECT_EQ(nodes->data->transforms->data(), built) << "an unchanged renderer keeps its last arrays";
+  EXPECT_EQ((*nodes->data->transforms)[0], mark) << "an unchanged renderer keeps its last arrays";
   ASSERT_EQ(InstancedDraws().size(), 1u);
   EXPECT_EQ(InstancedDraws()[0].instanceCount, 2);
   // Re-registering an item (as the body does every frame) rebuilds.

@@ -71,10 +71,11 @@ void main() {
   float fresnel = pow(1.0 - max(dot(n, v), 0.0), 3.0);
   vec4 water = mix(_ShallowColor, _DeepColor, clamp(0.35 + fresnel * 0.9, 0.0, 1.0));
   water.rgb *= 0.9 + 0.15 * v_crest;
-  // Small toon sparkles where the ripples catch the sun.
-  vec3 sparkleNormal = normalize(vec3(0.0, 1.0, 0.0) + vec3(ripple.x, 0.0, ripple.y) * 0.6);
-  float glint = pow(max(dot(sparkleNormal, normalize(SunDirection() + v)), 0.0), 160.0);
-  float sparkle = smoothstep(0.45, 0.5, glint) * _SparkleStrength;
+  // Small toon sparkles where two ripple layers crest together (a stylised glint: the sun sits behind
+  // the camera in most views, where a true reflection never shows), plus the true glint where it does.
+  float crest = (n1.x + n2.y) * 0.5;
+  float glint = pow(max(dot(n, normalize(SunDirection() + v)), 0.0), 60.0);
+  float sparkle = max(smoothstep(0.25, 0.29, crest), smoothstep(0.35, 0.4, glint)) * _SparkleStrength;
   water.rgb += sun * sparkle;
   water.a = max(water.a, sparkle);
 

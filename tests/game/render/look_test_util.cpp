@@ -1,7 +1,6 @@
-// Shipped content and shared headless devices for the look tests.
+// Shipped content, a small scene rig and the GPU fixture for the look tests.
 #include "tests/game/render/look_test_util.h"
 
-#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -21,26 +20,6 @@ std::string ReadText(const fs::path& path) {
   text << in.rdbuf();
   return text.str();
 }
-
-struct SharedDevices {
-  bool tried = false;
-  std::unique_ptr<engine::RenderDevice> gl, gles;
-};
-
-SharedDevices& Devices() {
-  static SharedDevices devices;
-  return devices;
-}
-
-// Destroys the shared devices before static teardown, while EGL is still fully alive.
-class DeviceEnvironment : public ::testing::Environment {
- public:
-  void TearDown() override {
-    Devices().gl.reset();
-    Devices().gles.reset();
-  }
-};
-[[maybe_unused]] auto* const g_environment = ::testing::AddGlobalTestEnvironment(new DeviceEnvironment);
 
 }  // namespace
 
@@ -90,44 +69,9 @@ std::shared_ptr<engine::Texture> LoadContentTexture(const std::string& resourceP
   return nullptr;
 }
 
-void LookGpuTest::SetUp() {
-  SharedDevices& d = Devices();
-  if (!d.tried) {
-    d.tried = true;
-    for (bool es : {false, true}) {
-      engine::DeviceSettings s;
-      s.backend = engine::DeviceBackend::Headless;
-      s.gles = es;
-      s.width = 64;
-      s.height = 64;
-      (es ? d.gles : d.gl) = engine::CreateRenderDevice(s);
-    }
-  }
-  if (!d.gl && !d.gles) GTEST_SKIP() << "EGL surfaceless rendering cannot start on this machine (see log)";
-  device_ = (gles() ? d.gles : d.gl).get();
-  ASSERT_NE(device_, nullptr) << (gles() ? "GL ES 3.0" : "GL 3.3 core")
-                              << " context failed while the other works";
-  device_->Resize(64, 64);
-  device_->SetMaxInstancesPerDraw(1023);
-  device_->SetDrawRecording(true);
-  device_->BeginFrame();
-  device_->SetViewProjection(engine::Matrix4x4::identity(), engine::Matrix4x4::identity());
-  device_->Clear(true, true, {0, 0, 0, 1});
-}
-
 void LookGpuTest::TearDown() {
-  engine::Shader::ClearGlobals();
+  GpuTest::TearDown();
   engine::Shader::ClearRegistry();
-}
-
-engine::Texture LookGpuTest::ReadScreen() {
-  engine::Texture image;
-  EXPECT_TRUE(device().ReadPixels(nullptr, image));
-  return image;
-}
-
-std::string LookApiName(const ::testing::TestParamInfo<bool>& info) {
-  return info.param ? "GLES30" : "GL33";
 }
 
 LookRig::LookRig(engine::RenderDevice& device,
@@ -164,11 +108,6 @@ std::unique_ptr<engine::RenderDevice> MakeNullDevice(int width, int height) {
   s.width = width;
   s.height = height;
   return engine::CreateRenderDevice(s);
-}
-
-bool ColorNear(const engine::Color& a, const engine::Color& b, float tolerance) {
-  return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance &&
-         std::fabs(a.b - b.b) <= tolerance && std::fabs(a.a - b.a) <= tolerance;
 }
 
 }  // namespace sftest

@@ -13,6 +13,7 @@
 #include "engine/render/render_device.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
+#include "tests/engine/render/render_test_util.h"
 
 namespace sftest {
 
@@ -28,24 +29,13 @@ std::shared_ptr<engine::Mesh> LoadGeneratedModel(const std::string& fileName);
 // A texture by resource path ("BundleRes/Texture/food_atlas.png"), generated content first.
 std::shared_ptr<engine::Texture> LoadContentTexture(const std::string& resourcePath);
 
-// A fixture parameterised by API (false: GL 3.3 core, true: GL ES 3.0) over shared headless devices. It
-// skips only when EGL cannot start for either API; one failing while the other works is a failure.
-class LookGpuTest : public ::testing::TestWithParam<bool> {
+// The render tests' GPU fixture (a shared headless device per API, see render_test_util.h) that also
+// forgets the shaders a test registered.
+class LookGpuTest : public GpuTest {
  protected:
-  void SetUp() override;
   void TearDown() override;
-  engine::RenderDevice& device() { return *device_; }
-  bool gles() const { return GetParam(); }
-  // The default framebuffer, read back.
-  engine::Texture ReadScreen();
-
- private:
-  engine::RenderDevice* device_ = nullptr;
 };
-
-std::string LookApiName(const ::testing::TestParamInfo<bool>& info);
-#define SF_INSTANTIATE_LOOK_GPU_TEST(Suite) \
-  INSTANTIATE_TEST_SUITE_P(Api, Suite, ::testing::Values(false, true), ::sftest::LookApiName)
+#define SF_INSTANTIATE_LOOK_GPU_TEST(Suite) SF_INSTANTIATE_GPU_TEST(Suite)
 
 // A small scene over a device: an app on a fixed clock, a render system with the given features, and a
 // main camera at `cameraPosition` looking down +z (orthographic, 5 units tall, unless changed).
@@ -65,7 +55,5 @@ std::vector<engine::DrawRecord> MeshDrawsOnly(const engine::RenderDevice& device
 
 // A null device of the given size, recording draws.
 std::unique_ptr<engine::RenderDevice> MakeNullDevice(int width = 64, int height = 64);
-
-bool ColorNear(const engine::Color& a, const engine::Color& b, float tolerance = 0.03f);
 
 }  // namespace sftest

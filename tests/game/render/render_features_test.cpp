@@ -206,8 +206,8 @@ TEST_P(RenderFeaturesTest, PixelationGivesBlocksOfOneColourSizedByPixelExt) {
         const Color first = screen.GetPixel(bx, by);
         for (int y = by; y < by + block; ++y)
           for (int x = bx; x < bx + block; ++x)
-            ASSERT_TRUE(sftest::ColorNear(screen.GetPixel(x, y), first, 0.01f)) << x << "," << y;
-        if (bx + 2 * block <= kSize && !sftest::ColorNear(screen.GetPixel(bx + block, by), first, 0.01f))
+            ASSERT_TRUE(sftest::Near(screen.GetPixel(x, y), first, 0.01f)) << x << "," << y;
+        if (bx + 2 * block <= kSize && !sftest::Near(screen.GetPixel(bx + block, by), first, 0.01f))
           ++differingNeighbours;
       }
     // Block edges are where the colour changes: the pattern differs from block to block.
@@ -217,7 +217,7 @@ TEST_P(RenderFeaturesTest, PixelationGivesBlocksOfOneColourSizedByPixelExt) {
   rig_->camera->renderPostProcessing = false;
   rig_->app.RunFrame();
   const Texture plain = Screen();
-  EXPECT_FALSE(sftest::ColorNear(plain.GetPixel(10, 10), plain.GetPixel(11, 10), 0.01f));
+  EXPECT_FALSE(sftest::Near(plain.GetPixel(10, 10), plain.GetPixel(11, 10), 0.01f));
 }
 
 TEST_P(RenderFeaturesTest, OutlineTextureMarksSilhouettesAndStaysZeroOnFlatGround) {
@@ -240,7 +240,7 @@ TEST_P(RenderFeaturesTest, OutlineTextureMarksSilhouettesAndStaysZeroOnFlatGroun
   const Texture plain = Screen();
   auto isBox = [&](int x, int y) {
     if (x < 0 || y < 0 || x >= kSize || y >= kSize) return false;
-    return sftest::ColorNear(plain.GetPixel(x, y), {0.8f, 0.3f, 0.2f, 1}, 0.05f);
+    return sftest::Near(plain.GetPixel(x, y), {0.8f, 0.3f, 0.2f, 1}, 0.05f);
   };
   rig_->camera->renderPostProcessing = true;
   rig_->app.RunFrame();
@@ -278,7 +278,7 @@ TEST_P(RenderFeaturesTest, OutlineTextureMarksSilhouettesAndStaysZeroOnFlatGroun
   ASSERT_GT(farGround, 1000);
   EXPECT_EQ(quietGround, farGround);
   // The normals image does not stay on screen: the ground shows its own colour.
-  EXPECT_TRUE(sftest::ColorNear(Screen().GetPixel(4, 4), {0.2f, 0.6f, 0.2f, 1}, 0.02f));
+  EXPECT_TRUE(sftest::Near(Screen().GetPixel(4, 4), {0.2f, 0.6f, 0.2f, 1}, 0.02f));
 
   // A width of 0 draws no line at all.
   outline->Width.value = 0;
@@ -312,17 +312,17 @@ TEST_P(RenderFeaturesTest, TerrainColorTextureHoldsTheTerrainAsTheCameraSeesIt) 
   int boxPixels = 0;
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x) {
-      if (!sftest::ColorNear(screen.GetPixel(x, y), {0.9f, 0.1f, 0.1f, 1}, 0.05f)) continue;
+      if (!sftest::Near(screen.GetPixel(x, y), {0.9f, 0.1f, 0.1f, 1}, 0.05f)) continue;
       ++boxPixels;
-      EXPECT_TRUE(sftest::ColorNear(captured.GetPixel(x, y), ground, 0.02f)) << x << "," << y;
+      EXPECT_TRUE(sftest::Near(captured.GetPixel(x, y), ground, 0.02f)) << x << "," << y;
     }
   EXPECT_GT(boxPixels, 30);
   // The pane shows the ground's own colour (the capture), as if it were not there.
-  EXPECT_TRUE(sftest::ColorNear(captured.GetPixel(kSize / 2, 4), ground, 0.02f));
+  EXPECT_TRUE(sftest::Near(captured.GetPixel(kSize / 2, 4), ground, 0.02f));
   int paneMatches = 0;
   for (int y = 0; y < kSize; ++y)
     for (int x = kSize / 2; x < kSize; ++x)
-      paneMatches += sftest::ColorNear(screen.GetPixel(x, y), ground, 0.02f);
+      paneMatches += sftest::Near(screen.GetPixel(x, y), ground, 0.02f);
   EXPECT_GT(paneMatches, kSize * kSize / 4);
 }
 
@@ -357,7 +357,7 @@ TEST_P(RenderFeaturesTest, MissingShadersAreReportedAndTheFrameIsOtherwiseNormal
   const Texture screen = Screen();
   for (int y = 0; y < kSize; y += 3)
     for (int x = 0; x < kSize; x += 3)
-      ASSERT_TRUE(sftest::ColorNear(screen.GetPixel(x, y), reference.GetPixel(x, y), 0.01f)) << x << "," << y;
+      ASSERT_TRUE(sftest::Near(screen.GetPixel(x, y), reference.GetPixel(x, y), 0.01f)) << x << "," << y;
 }
 
 }  // namespace

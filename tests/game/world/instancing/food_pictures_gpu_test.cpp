@@ -121,13 +121,13 @@ TEST_P(FoodPicturesTest, PicturesTurnToFaceTheCameraAndTransparentCornersShowThe
   Texture screen;
   ASSERT_TRUE(device().ReadPixels(nullptr, screen));
   const Color centre = screen.GetPixel(kSize / 2, kSize / 2);
-  EXPECT_FALSE(sftest::ColorNear(centre, Color(0, 0, 1, 1), 0.1f)) << "the picture covers the centre";
+  EXPECT_FALSE(sftest::Near(centre, Color(0, 0, 1, 1), 0.1f)) << "the picture covers the centre";
   // Across the middle row the picture covers what the cell's opaque part covers over the picture's
   // full width (2 × 1.2 units of the 5 unit view, about 61 pixels): it is seen face on.
   const Vector4 cell = AtlasCell(0);
   int covered = 0, opaque = 0;
   for (int x = 0; x < kSize; ++x) {
-    covered += !sftest::ColorNear(screen.GetPixel(x, kSize / 2), Color(0, 0, 1, 1), 0.1f);
+    covered += !sftest::Near(screen.GetPixel(x, kSize / 2), Color(0, 0, 1, 1), 0.1f);
     const float u = (((float(x) + 0.5f) / kSize * 2 - 1) * kHalfView / 1.2f) * 0.5f + 0.5f;
     if (u > 0 && u < 1)
       opaque += atlas_->GetPixelBilinear(u * cell.x + cell.z, 0.5f * cell.y + cell.w).a >= 0.5f;
@@ -136,7 +136,7 @@ TEST_P(FoodPicturesTest, PicturesTurnToFaceTheCameraAndTransparentCornersShowThe
   EXPECT_NEAR(covered, opaque, 3);
   // The round corners are cut out (the picture's bottom-left pixel is near uv (0.03, 0.03)).
   ASSERT_LT(atlas_->GetPixelBilinear(0.03f * cell.x + cell.z, 0.03f * cell.y + cell.w).a, 0.5f);
-  EXPECT_TRUE(sftest::ColorNear(screen.GetPixel(kSize / 2 - 29, kSize / 2 - 29), Color(0, 0, 1, 1), 0.02f))
+  EXPECT_TRUE(sftest::Near(screen.GetPixel(kSize / 2 - 29, kSize / 2 - 29), Color(0, 0, 1, 1), 0.02f))
       << screen.GetPixel(kSize / 2 - 29, kSize / 2 - 29).r;
 }
 

@@ -235,7 +235,7 @@ TEST_P(RenderImageTest, EachPressOfSWritesTheNextNumberedPicture) {
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->width(), 40);
     EXPECT_EQ(picture->height(), 24);
-    EXPECT_TRUE(sftest::ColorNear(picture->GetPixel(20, 12), Color(1, 0.5f, 0, 1)));  // opaque RGB
+    EXPECT_TRUE(sftest::Near(picture->GetPixel(20, 12), Color(1, 0.5f, 0, 1)));  // opaque RGB
   }
   // The camera draws to the screen again afterwards.
   EXPECT_EQ(rig.camera->targetTexture, nullptr);

@@ -135,13 +135,19 @@ void GameMainPlayerEffect::SetControlPoint() {
 
 void GameMainPlayerEffect::GetPoints() {
   SetControlPoint();
-  std::vector<engine::Vector3> p;
+  std::vector<engine::Vector3> points;
   for (const engine::ObjectRef& point : controlPoints)
-    if (engine::GameObject* o = point.get()) p.push_back(o->transform().position());
-  const size_t n = p.size();
-  if (n <= 2) return;
-  allPoints.clear();
+    if (engine::GameObject* o = point.get()) points.push_back(o->transform().position());
+  if (points.size() <= 2) return;
+  allPoints = CurveSamples(points, pointCount);
+  AveragePoints();
+}
 
+std::vector<engine::Vector3> GameMainPlayerEffect::CurveSamples(const std::vector<engine::Vector3>& p,
+                                                                int pointCount) {
+  std::vector<engine::Vector3> samples;
+  const size_t n = p.size();
+  if (n <= 2) return samples;
   // Guides: M1, P1, M2, P2, ..., Mn-2, Pn-2, Mn-1 (2n - 3 entries), M the midpoints.
   std::vector<engine::Vector3> guides;
   guides.reserve(2 * n - 3);
@@ -149,12 +155,13 @@ void GameMainPlayerEffect::GetPoints() {
     guides.push_back((p[k - 1] + p[k]) / 2);
     if (k < n - 1) guides.push_back(p[k]);
   }
-  // One segment from each midpoint to the next; the last segment's end point is left out.
+  // One segment from each midpoint to the next, pulled toward the point between; the last segment's end
+  // point is left out.
   for (size_t s = 0; s + 2 < guides.size(); s += 2)
     for (int i = 0; i < pointCount; ++i)
-      allPoints.push_back(GetCurvePoint(guides[s], guides[s + 1], guides[s + 2],
-                                        static_cast<float>(i) / static_cast<float>(pointCount)));
-  AveragePoints();
+      samples.push_back(GetCurvePoint(guides[s], guides[s + 1], guides[s + 2],
+                                      static_cast<float>(i) / static_cast<float>(pointCount)));
+  return samples;
 }
 
 engine::Vector3 GameMainPlayerEffect::GetCurvePoint(const engine::Vector3& p1, const engine::Vector3& p2,

@@ -59,6 +59,10 @@ class GameMainPlayerEffect final : public engine::Component {
   void GetPoints();
   // Resamples allPoints at even spacing stepLen along the polyline, across corners.
   void AveragePoints();
+  // The curve samples through `points` before they are evened: one segment per midpoint pair, `pointCount`
+  // samples each, without the last segment's end point. Nothing for two points or fewer.
+  static std::vector<engine::Vector3> CurveSamples(const std::vector<engine::Vector3>& points,
+                                                   int pointCount);
   // The quadratic Bezier point of p1, p2, p3 at t (clamped to [0, 1]).
   static engine::Vector3 GetCurvePoint(const engine::Vector3& p1, const engine::Vector3& p2,
                                        const engine::Vector3& p3, float t);

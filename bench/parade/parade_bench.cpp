@@ -75,7 +75,8 @@ void BM_AnimatorsStep(benchmark::State& state) {
   bite.events = {{0.2f, "AnimFarmEvent_Attack", 0}};
   bite.tracks.push_back({"Jaw", engine::AnimatedProperty::LocalEulerX,
                          engine::AnimationCurve({{0, 0}, {0.2f, 35}, {0.4f, 0}})});
-  bite.tracks.push_back({"", engine::AnimatedProperty::LocalScaleY, engine::AnimationCurve::EaseInOut(0, 1, 0.4f, 1.1f)});
+  bite.tracks.push_back(
+      {"", engine::AnimatedProperty::LocalScaleY, engine::AnimationCurve::EaseInOut(0, 1, 0.4f, 1.1f)});
   std::vector<Sink*> sinks;
   for (int i = 0; i < count; ++i) {
     engine::GameObject* head = engine::GameObject::Create("Head");

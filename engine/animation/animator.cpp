@@ -296,7 +296,8 @@ void Animator::Advance(float seconds) {
   ++passes_;
   finished_ = true;
   const std::string next = clips_[current_].next;
-  if (!next.empty()) Play(next);
+  if (!next.empty() && Play(next)) return;
+  if (destroyOnFinish && gameObject()) Destroy(gameObject());
 }
 
 bool Animator::FireUpTo(double upTo) {
@@ -365,6 +366,7 @@ void Animator::LateUpdate() {
 void Animator::Serialize(FieldVisitor& v) {
   v.Field("defaultState", defaultState);
   v.Field("speed", speed);
+  v.Field("destroyOnFinish", destroyOnFinish);
 }
 
 // ---- Declarations ----------------------------------------------------------------------------------------

@@ -101,6 +101,8 @@ class Animator final : public Component {
   std::string defaultState;
   // Multiplies the game clock; 0 (or less) holds the animation.
   float speed = 1;
+  // Destroys the object once a state that doesn't loop ends without a next state (one-shot effects).
+  bool destroyOnFinish = false;
 
   // Adds a state, or replaces the one of the same name (a replaced running state stops). A clip of length 0
   // or less is a single instant; such a clip can't loop (logged, played once).

@@ -222,6 +222,21 @@ TEST_F(AnimatorTest, ALoopNeedsALengthAndAnEventNeedsAReceiver) {
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "has no receiver"));
 }
 
+TEST_F(AnimatorTest, AOneShotRemovesItsObjectWhenItEnds) {
+  animator->destroyOnFinish = true;
+  animator->AddState(Clip("Pop", 0.3f, false, {}));
+  animator->AddState(Clip("Fade", 0.2f, false, {}));
+  animator->Play("Pop");
+  engine::WeakPtr<GameObject> effect = head;
+  Run(2);
+  EXPECT_TRUE(effect);
+  animator->Play("Fade");  // a new state: the end is later
+  Run(1);
+  EXPECT_TRUE(effect);
+  Run(1);
+  EXPECT_FALSE(effect);
+}
+
 TEST(AnimatorDocumentTest, StatesAndCurvesDeclaredInAPrefab) {
   engine::App app{engine::AppOptions{.fixedDelta = 0.1}};
   sftest::LogCapture log;

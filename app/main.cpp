@@ -12,6 +12,7 @@
 #include "engine/app/app.h"
 #include "engine/platform/log.h"
 #include "engine/render/render_system.h"
+#include "game/ui/ui_setup.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
     auto render = app::SetUpRendering(
         game, {.window = !cl.headless, .noGpu = cl.noGpu, .width = cl.width, .height = cl.height});
     app::LoadBundledShaders();
+    Common::InstallGameUI(game, render.get());
     std::string first = cl.scene.empty() ? "Boot" : cl.scene;
     if (!game.scenes().LoadSceneNow(first)) return 1;
     // The screenshot frame: the one asked for, else the last of a bounded run.

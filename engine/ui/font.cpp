@@ -1,0 +1,201 @@
+// FreeType faces and the shelf-packed glyph atlas.
+#include "engine/ui/font.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/platform/log.h"
+
+namespace engine {
+
+namespace {
+// One FreeType library for the process; faces are made and dropped on the main thread only.
+FT_Library Library() {
+  static FT_Library library = [] {
+    FT_Library lib = nullptr;
+    if (FT_Init_FreeType(&lib) != 0) {
+      Log::Error("FreeType could not start; text will not draw");
+      return FT_Library(nullptr);
+    }
+    return lib;
+  }();
+  return library;
+}
+constexpr int kPadding = 1;  // empty texels around each glyph so bilinear sampling never bleeds
+}  // namespace
+
+struct Font::Face {
+  std::vector<uint8_t> bytes;  // FreeType reads the face from this memory for as long as it lives
+  FT_Face face = nullptr;
+  ~Face() {
+    if (face) FT_Done_Face(face);
+  }
+};
+
+Font::Font() = default;
+Font::~Font() = default;
+
+std::shared_ptr<Font> Font::FromBytes(std::vector<uint8_t> bytes, std::string name, int faceIndex) {
+  FT_Library lib = Library();
+  if (!lib) return nullptr;
+  auto face = std::make_unique<Face>();
+  face->bytes = std::move(bytes);
+  if (face->bytes.empty() || FT_New_Memory_Face(lib, face->bytes.data(), FT_Long(face->bytes.size()),
+                                                FT_Long(faceIndex), &face->face) != 0) {
+    face->face = nullptr;
+    Log::Error(Cat("font ", name, ": not a font FreeType can read"));
+    return nullptr;
+  }
+  FT_Select_Charmap(face->face, FT_ENCODING_UNICODE);
+  std::shared_ptr<Font> font(new Font());
+  font->name_ = std::move(name);
+  font->face_ = std::move(face);
+  font->ClearAtlas();
+  font->generation_ = 0;
+  return font;
+}
+
+bool Font::HasCharacter(char32_t codepoint) const {
+  return FT_Get_Char_Index(face_->face, FT_ULong(codepoint)) != 0;
+}
+
+bool Font::SetPixelSize(int pixelSize) {
+  if (pixelSize == currentPixelSize_) return true;
+  if (FT_Set_Pixel_Sizes(face_->face, 0, FT_UInt(pixelSize)) != 0) return false;
+  currentPixelSize_ = pixelSize;
+  return true;
+}
+
+FontLineMetrics Font::GetLineMetrics(int pixelSize) {
+  pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+  FontLineMetrics m;
+  if (!SetPixelSize(pixelSize)) return {float(pixelSize), 0, float(pixelSize)};
+  const FT_Size_Metrics& sm = face_->face->size->metrics;
+  m.ascender = float(sm.ascender) / 64.0f;
+  m.descender = float(-sm.descender) / 64.0f;
+  m.lineHeight = float(sm.height) / 64.0f;
+  if (m.lineHeight <= 0) m.lineHeight = m.ascender + m.descender;
+  return m;
+}
+
+const GlyphInfo& Font::GetGlyph(char32_t codepoint, int pixelSize) {
+  pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+  uint64_t key = Key(codepoint, pixelSize);
+  if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+
+  GlyphInfo info;
+  FT_Face face = face_->face;
+  FT_UInt index = FT_Get_Char_Index(face, FT_ULong(codepoint));
+  info.present = index != 0;
+  if (SetPixelSize(pixelSize) && FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0 &&
+      FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+    const FT_Bitmap& bm = face->glyph->bitmap;
+    info.advance = float(face->glyph->advance.x) / 64.0f;
+    info.bearingX = face->glyph->bitmap_left;
+    info.bearingY = face->glyph->bitmap_top;
+    if (bm.width > 0 && bm.rows > 0 && bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
+      int w = int(bm.width), h = int(bm.rows);
+      RectInt r;
+      if (!Pack(w, h, r)) {
+        // A full atlas even at the largest size: start over. Texts see the new generation and lay out again.
+        Log::Warning(Cat("font ", name_, ": glyph atlas full at ", atlas_->width(), " x ", atlas_->height(),
+                         "; cleared"));
+        ClearAtlas();
+        SetPixelSize(pixelSize);
+        FT_Load_Glyph(face, index, FT_LOAD_DEFAULT);
+        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
+        if (!Pack(w, h, r)) return glyphs_[key] = info;  // larger than an empty atlas: drawn blank
+      }
+      const FT_Bitmap& b = face->glyph->bitmap;
+      auto data = atlas_->rawData();
+      int aw = atlas_->width();
+      for (int row = 0; row < h; ++row) {
+        // FreeType rows run top-down, atlas rows bottom-up.
+        const uint8_t* src = b.buffer + ptrdiff_t(row) * b.pitch;
+        size_t dst = (size_t(r.y + h - 1 - row) * size_t(aw) + size_t(r.x)) * 4;
+        for (int col = 0; col < w; ++col, dst += 4) {
+          data[dst] = data[dst + 1] = data[dst + 2] = 255;
+          data[dst + 3] = src[col];
+        }
+      }
+      info.width = w;
+      info.height = h;
+      info.atlasRect = r;
+      atlasDirty_ = true;
+    }
+  }
+  return glyphs_[key] = info;
+}
+
+bool Font::Pack(int w, int h, RectInt& out) {
+  int pw = w + 2 * kPadding, ph = h + 2 * kPadding;
+  for (;;) {
+    int aw = atlas_->width(), ah = atlas_->height();
+    // The tightest shelf that takes it; shelves much taller than the glyph are left for bigger ones.
+    Shelf* best = nullptr;
+    for (Shelf& s : shelves_)
+      if (s.height >= ph && s.height <= ph + ph / 3 + 2 && s.x + pw <= aw &&
+          (!best || s.height < best->height))
+        best = &s;
+    if (!best && shelfTop_ + ph <= ah && pw <= aw) {
+      shelves_.push_back({shelfTop_, ph, 0});
+      shelfTop_ += ph;
+      best = &shelves_.back();
+    }
+    if (best) {
+      out = {best->x + kPadding, best->y + kPadding, w, h};
+      best->x += pw;
+      return true;
+    }
+    if (aw >= kMaxAtlasSize && ah >= kMaxAtlasSize) return false;
+    GrowAtlas();
+  }
+}
+
+void Font::GrowAtlas() {
+  int aw = atlas_->width(), ah = atlas_->height();
+  int nw = aw, nh = ah;
+  if (nh <= nw && nh < kMaxAtlasSize)
+    nh *= 2;
+  else
+    nw *= 2;
+  std::vector<uint8_t> old(atlas_->rawData().begin(), atlas_->rawData().end());
+  atlas_->Reinitialize(nw, nh, TextureFormat::RGBA8);
+  auto data = atlas_->rawData();
+  for (size_t i = 0; i < data.size(); i += 4)
+    data[i] = data[i + 1] = data[i + 2] = 255, data[i + 3] = 0;
+  for (int y = 0; y < ah; ++y)
+    std::memcpy(&data[size_t(y) * size_t(nw) * 4], &old[size_t(y) * size_t(aw) * 4], size_t(aw) * 4);
+  atlasDirty_ = true;
+}
+
+void Font::ClearAtlas() {
+  glyphs_.clear();
+  shelves_.clear();
+  shelfTop_ = 0;
+  if (!atlas_) {
+    atlas_ = std::make_shared<Texture>(kInitialAtlasSize, kInitialAtlasSize, TextureFormat::RGBA8);
+    atlas_->name = name_ + " atlas";
+    atlas_->SetFilterMode(FilterMode::Bilinear);
+    atlas_->SetWrapMode(WrapMode::Clamp);
+  } else {
+    atlas_->Reinitialize(kInitialAtlasSize, kInitialAtlasSize, TextureFormat::RGBA8);
+  }
+  // Transparent white, so bilinear edges fade in alpha only.
+  auto data = atlas_->rawData();
+  for (size_t i = 0; i < data.size(); i += 4)
+    data[i] = data[i + 1] = data[i + 2] = 255, data[i + 3] = 0;
+  atlasDirty_ = true;
+  ++generation_;
+}
+
+void Font::ApplyAtlas() {
+  if (!atlasDirty_) return;
+  atlas_->Apply();
+  atlasDirty_ = false;
+}
+
+}  // namespace engine

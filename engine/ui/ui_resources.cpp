@@ -1,0 +1,140 @@
+// UI resource loaders and caches.
+#include "engine/ui/ui_resources.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "engine/platform/log.h"
+
+namespace engine {
+
+namespace {
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+}  // namespace
+
+UIResources::UIResources() {
+  if (App* app = App::TryCurrent()) roots_.push_back(app->options().contentDir);
+}
+
+void UIResources::SetSpriteLoader(SpriteLoader loader) {
+  spriteLoader_ = std::move(loader);
+}
+void UIResources::SetTextureLoader(TextureLoader loader) {
+  textureLoader_ = std::move(loader);
+}
+void UIResources::SetFontLoader(BytesLoader loader) {
+  fontLoader_ = std::move(loader);
+}
+void UIResources::SetFileRoots(std::vector<std::filesystem::path> roots) {
+  roots_ = std::move(roots);
+}
+
+std::optional<std::vector<uint8_t>> UIResources::ReadFile(const std::string& path) const {
+  for (const auto& root : roots_)
+    if (auto bytes = ReadWholeFile(root / path)) return bytes;
+  return std::nullopt;
+}
+
+std::shared_ptr<Sprite> UIResources::LoadSpriteFromFiles(const std::string& path) {
+  auto image = ReadFile(path);
+  if (!image) return nullptr;
+  std::string sidecar;
+  std::filesystem::path sidecarPath = std::filesystem::path(path).replace_extension(".sprite");
+  if (auto text = ReadFile(sidecarPath.string())) sidecar.assign(text->begin(), text->end());
+  return Sprite::FromEncoded(*image, sidecar, std::filesystem::path(path).stem().string());
+}
+
+std::shared_ptr<Sprite> UIResources::LoadSprite(const std::string& path) {
+  if (path.empty()) return nullptr;
+  if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
+  if (auto it = codeSprites_.find(path); it != codeSprites_.end()) return it->second.lock();
+  if (failed_.count("s:" + path)) return nullptr;
+  auto sprite = spriteLoader_ ? spriteLoader_(path) : LoadSpriteFromFiles(path);
+  if (!sprite) {
+    Log::Error(Cat("UI sprite not found: ", path));
+    failed_["s:" + path] = true;
+    return nullptr;
+  }
+  sprite->path = path;
+  sprites_[path] = sprite;
+  return sprite;
+}
+
+std::shared_ptr<Texture> UIResources::LoadTexture(const std::string& path) {
+  if (path.empty()) return nullptr;
+  if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+  if (auto it = codeTextures_.find(path); it != codeTextures_.end()) return it->second.lock();
+  if (failed_.count("t:" + path)) return nullptr;
+  std::shared_ptr<Texture> texture;
+  if (textureLoader_) {
+    texture = textureLoader_(path);
+  } else if (auto bytes = ReadFile(path)) {
+    texture = Texture::Decode(*bytes, path);
+  }
+  if (!texture) {
+    Log::Error(Cat("UI texture not found: ", path));
+    failed_["t:" + path] = true;
+    return nullptr;
+  }
+  textures_[path] = texture;
+  return texture;
+}
+
+std::shared_ptr<Font> UIResources::LoadFont(const std::string& path) {
+  if (auto it = fonts_.find(path); it != fonts_.end()) return it->second;
+  if (failed_.count("f:" + path)) return path.empty() ? nullptr : LoadFont("");
+  std::optional<std::vector<uint8_t>> bytes;
+  if (fontLoader_) bytes = fontLoader_(path);
+  if (!bytes) bytes = path.empty() ? ReadWholeFile(kDefaultFontFile) : ReadFile(path);
+  std::shared_ptr<Font> font;
+  if (bytes) font = Font::FromBytes(std::move(*bytes), path.empty() ? "default" : path);
+  if (!font) {
+    Log::Error(Cat("UI font not found: ", path.empty() ? std::string(kDefaultFontFile) : path));
+    failed_["f:" + path] = true;
+    return path.empty() ? nullptr : LoadFont("");
+  }
+  fonts_[path] = font;
+  return font;
+}
+
+std::vector<std::shared_ptr<Font>> UIResources::fonts() const {
+  std::vector<std::shared_ptr<Font>> out;
+  for (auto& [path, font] : fonts_)
+    out.push_back(font);
+  return out;
+}
+
+std::string UIResources::KeyFor(const std::shared_ptr<Sprite>& sprite) {
+  if (!sprite) return "";
+  if (!sprite->path.empty()) return sprite->path;
+  sprite->path = Cat("#sprite:", nextKey_++);
+  codeSprites_[sprite->path] = sprite;
+  return sprite->path;
+}
+
+std::string UIResources::KeyFor(const std::shared_ptr<Texture>& texture) {
+  if (!texture) return "";
+  for (auto& [key, t] : textures_)
+    if (t == texture) return key;
+  for (auto& [key, t] : codeTextures_)
+    if (t.lock() == texture) return key;
+  std::string key = Cat("#texture:", nextKey_++);
+  codeTextures_[key] = texture;
+  return key;
+}
+
+const std::shared_ptr<Texture>& UIResources::whiteTexture() {
+  if (!white_) {
+    white_ = std::make_shared<Texture>(1, 1);
+    white_->name = "UI white";
+    white_->SetPixel(0, 0, Color::white());
+    white_->Apply();
+  }
+  return white_;
+}
+
+}  // namespace engine

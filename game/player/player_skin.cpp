@@ -29,20 +29,12 @@ Player* PlayerSkin::player() const {
 void PlayerSkin::Start() {
   if (!animator) animator = gameObject()->GetComponent<engine::Animator>();
   AttackRange();
-  Weapon();
-}
-
-engine::CapsuleCollider* PlayerSkin::Weapon() const {
-  if (!weapon && weaponObject_)
-    const_cast<PlayerSkin*>(this)->weapon = weaponObject_->GetComponent<engine::CapsuleCollider>();
-  return weapon.get();
 }
 
 engine::CapsuleCollider* PlayerSkin::AttackRange() const {
-  if (!attackRangeCollider) {
-    engine::GameObject* holder = attackRangeObject_ ? attackRangeObject_.get() : gameObject();
-    const_cast<PlayerSkin*>(this)->attackRangeCollider = holder->GetComponent<engine::CapsuleCollider>();
-  }
+  if (!attackRangeCollider)
+    const_cast<PlayerSkin*>(this)->attackRangeCollider =
+        gameObject()->GetComponent<engine::CapsuleCollider>();
   return attackRangeCollider.get();
 }
 
@@ -105,7 +97,7 @@ CapsuleRange PlayerSkin::GetRange(int axis, float height, float radius, const en
 }
 
 std::vector<engine::Collider*> PlayerSkin::GetHitColliders() const {
-  const engine::CapsuleCollider* w = Weapon();
+  const engine::CapsuleCollider* w = weapon.get();
   if (!w) return {};
   CapsuleRange range = GetRange(*w);
   return engine::Physics::OverlapCapsule(range.point1, range.point2, range.radius);
@@ -134,16 +126,6 @@ Player* PlayerSkin::GetAttackTarget() const {
 }
 
 void PlayerSkin::Serialize(engine::FieldVisitor& v) {
-  // Held as object references: a copied model gets its components only after every object exists, so a
-  // capsule below the skin can't be looked up while the fields are read.
-  if (!v.reading()) {
-    if (weapon) weaponObject_ = weapon->gameObject();
-    if (attackRangeCollider) attackRangeObject_ = attackRangeCollider->gameObject();
-  }
-  v.Field("weapon", weaponObject_);
-  v.Field("attackRangeCollider", attackRangeObject_);
-  if (v.reading()) {
-    weapon.reset();
-    attackRangeCollider.reset();
-  }
+  v.Field("weapon", weapon);
+  v.Field("attackRangeCollider", attackRangeCollider);
 }

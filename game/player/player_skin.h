@@ -41,7 +41,7 @@ struct CapsuleRange {
 class PlayerSkin final : public engine::Component, public engine::AnimationEventReceiver {
   SF_COMPONENT(PlayerSkin)
  public:
-  // The weapon's hit volume, set on the model. Documents name the object that carries the capsule.
+  // The weapon's hit volume, set on the model.
   engine::WeakPtr<engine::CapsuleCollider> weapon;
   // The range in which targets are sought: the capsule on the skin's own object unless the model names one.
   engine::WeakPtr<engine::CapsuleCollider> attackRangeCollider;
@@ -73,18 +73,13 @@ class PlayerSkin final : public engine::Component, public engine::AnimationEvent
   Player* GetAttackTarget() const;
 
   void OnAnimationEvent(const engine::AnimationEvent& event) override;
-  // "weapon" and "attackRangeCollider" are object references, read as those objects' capsules when the skin
-  // first needs them (so they may name objects anywhere in the model, also below the skin).
+  // "weapon" and "attackRangeCollider": references to capsules of the model.
   void Serialize(engine::FieldVisitor& v) override;
 
  protected:
   void Start() override;
 
  private:
-  // The capsules, from the documents' object references on first use.
-  engine::CapsuleCollider* Weapon() const;
+  // The range capsule: the one named, else the one on this object.
   engine::CapsuleCollider* AttackRange() const;
-
-  engine::ObjectRef weaponObject_;
-  engine::ObjectRef attackRangeObject_;
 };

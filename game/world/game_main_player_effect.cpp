@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "engine/animation/animator.h"
-#include "engine/app/app.h"
 #include "engine/physics/collider.h"
 #include "engine/platform/log.h"
 #include "engine/scene/game_object.h"
@@ -17,6 +16,7 @@
 #include "game/core/config_manager.h"
 #include "game/core/game_event.h"
 #include "game/data/user_data.h"
+#include "game/player/game_manager.h"
 #include "game/player/player_attack.h"
 #include "game/player/player_evasion.h"
 #include "game/player/player_manager.h"
@@ -25,10 +25,6 @@
 #include "game/world/water_manager.h"
 
 namespace {
-
-struct ParadeLinks : engine::Singleton<ParadeLinks> {
-  std::function<void(uint32_t)> selfPlayerSink;
-};
 
 // The food atlas has 10 x 10 cells, so no saved unlock level beyond its last type is drawn.
 constexpr int kAtlasTypes = 100;
@@ -52,10 +48,6 @@ int ParadeLevel() {
 constexpr std::string_view kSwitchedOffParts[] = {"PlayerMove", "PlayerEat"};
 
 }  // namespace
-
-void GameMainPlayerEffect::SetSelfPlayerSink(std::function<void(uint32_t)> sink) {
-  ParadeLinks::Ins().selfPlayerSink = std::move(sink);
-}
 
 void GameMainPlayerEffect::Awake() {
   Common::GameEvent::AddListener(Common::GameEventID::UserData, this, &GameMainPlayerEffect::OnUserData);
@@ -88,11 +80,7 @@ void GameMainPlayerEffect::CreatePlayer() {
     return;
   }
   snakeId_ = parading->uID;
-  if (ParadeLinks::Exists() && ParadeLinks::Ins().selfPlayerSink)
-    ParadeLinks::Ins().selfPlayerSink(parading->uID);
-  else
-    engine::Log::Warning(
-        engine::Cat("parade: snake ", parading->uID, " is the own player, but nobody keeps it"));
+  GameManager::Ins().playerIDSelf = parading->uID;
 
   // From the head backwards the body reads L, L - 1, ..., 0: each node goes right behind the head.
   const int level = ParadeLevel();

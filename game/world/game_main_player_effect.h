@@ -10,10 +10,10 @@
 // one unit past it), so the longer snake still fits.
 //
 // The snake is made once, as soon as the saved data is loaded (at start, or on the UserData event): player
-// row 10000 at (0, 1.5, -10), the own player from then on, with nodes 0 ... unlock level behind the head,
-// its movement and contact parts and its capsule collider switched off. Main thread only.
+// row 10000 at (0, 1.5, -10), the own player from then on (GameManager::playerIDSelf), with nodes 0 ...
+// unlock level behind the head, its movement and contact parts and its capsule collider switched off. Main
+// thread only.
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "engine/math/vector.h"
@@ -69,10 +69,6 @@ class GameMainPlayerEffect final : public engine::Component {
 
   // The snake made by CreatePlayer, or null.
   PlayerSnake* snake() const;
-
-  // Where the parade reports the user's snake: the game flow connects its own-player id here (reset with
-  // the app). Unconnected, the id is only logged.
-  static void SetSelfPlayerSink(std::function<void(uint32_t)> sink);
 
   void Serialize(engine::FieldVisitor& v) override;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The fixture of the parade and water tests: a fresh app on a 0.1 s clock, the snake's row as fixture text
 // (with stand-ins for the movement and contact parts), a snake model with a character controller and a
-// capsule, and the own player's id kept here as the game flow would keep it.
+// capsule.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -15,7 +15,7 @@
 #include "engine/scene/game_object.h"
 #include "game/core/class_registry.h"
 #include "game/core/config_manager.h"
-#include "game/data/data_links.h"
+#include "game/player/game_manager.h"
 #include "game/player/player_links.h"
 #include "game/player/player_manager.h"
 #include "game/player/player_snake.h"
@@ -98,8 +98,6 @@ class ParadeTest : public ::testing::Test {
       EXPECT_TRUE(prefab) << error;
       return prefab;
     });
-    DataLinks::SetSelfPlayerId([this] { return selfId; });
-    GameMainPlayerEffect::SetSelfPlayerSink([this](uint32_t id) { selfId = id; });
   }
   ~ParadeTest() override {
     auto& behaviours = Common::ClassRegistry<engine::Component>::Instance();
@@ -112,7 +110,11 @@ class ParadeTest : public ::testing::Test {
   engine::App app{engine::AppOptions{.fixedDelta = 0.1}};
   sftest::LogCapture log;
   std::map<std::string, std::string> tables;
-  uint32_t selfId = 0;
 };
+
+// The own player's id, as the game flow keeps it.
+inline uint32_t& SelfId() {
+  return GameManager::Ins().playerIDSelf;
+}
 
 }  // namespace paradetest

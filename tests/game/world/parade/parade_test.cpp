@@ -146,7 +146,7 @@ TEST_F(ParadeSnakeTest, TheSnakeCarriesOneNodePerUnlockedTypeNewestFirst) {
     SCOPED_TRACE(level);
     PlayerSnake* snake = StartParade(level - UserData::Instance().GetUnlockLevel());
     ASSERT_TRUE(snake);
-    EXPECT_EQ(selfId, snake->uID);
+    EXPECT_EQ(SelfId(), snake->uID);
     std::vector<int> expected = {-1};
     for (int type = level; type >= 0; --type)
       expected.push_back(type);

@@ -124,7 +124,7 @@ TEST_F(WaterTest, HalfwayRoundsToTheEvenCellAndAJumpLaysAllNineAnew) {
 TEST_F(WaterTest, TheFirstFrameTruncatesTheOwnHeadsCellThenShiftsOnce) {
   Player* snake = PlayerManager::Ins().CreatePlayer<Player>(10000, {7, 0, 0});
   ASSERT_TRUE(snake && snake->sceneObject);
-  selfId = snake->uID;
+  SelfId() = snake->uID;
   WaterManager* water = MakeWater();
   app.RunFrame();
   EXPECT_EQ(water->target.get(), snake->sceneObject.get());
@@ -155,7 +155,7 @@ TEST_F(WaterTest, NothingMovesWithoutNineSlicesATargetOrAUsableSize) {
   WaterManager* water = MakeWater();
   app.RunFrame();
   Player* late = PlayerManager::Ins().CreatePlayer<Player>(10000, {30, 0, 0});
-  selfId = late->uID;
+  SelfId() = late->uID;
   app.RunFrames(2);
   EXPECT_FALSE(water->target);
   EXPECT_EQ(water->lastIndex, Vector2Int(0, 0));

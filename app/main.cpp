@@ -6,15 +6,12 @@
 #include <string>
 
 #include "app/command_line.h"
-#include "app/game_setup.h"
-#include "app/render_setup.h"
+#include "app/program_setup.h"
 #include "app/report.h"
 #include "engine/app/app.h"
 #include "engine/platform/log.h"
 #include "engine/render/render_system.h"
 #include "game/content/splash_set.h"
-#include "game/render/game_render_features.h"
-#include "game/ui/ui_setup.h"
 
 namespace {
 
@@ -64,12 +61,8 @@ int main(int argc, char** argv) {
   {
     engine::App game(options);
     engine::Log::Info(engine::Cat("serpentforge starting; data in ", options.dataDir.string()));
-    app::SetUpGame(game, {.window = !cl.headless});
-    auto render = app::SetUpRendering(
+    auto render = app::SetUpProgram(
         game, {.window = !cl.headless, .noGpu = cl.noGpu, .width = cl.width, .height = cl.height});
-    app::LoadBundledShaders();
-    if (render) InstallGameLook(*render);  // after the shaders: the features look theirs up when made
-    Common::InstallGameUI(game, render.get());
     std::string first = cl.scene.empty() ? "Boot" : cl.scene;
     if (!game.scenes().LoadSceneNow(first)) return 1;
     // The screenshot frame: the one asked for, else the last of a bounded run.

@@ -202,31 +202,37 @@ TEST_F(FoodFieldTest, WithoutTheOwnSnakeEveryItemIsTheFirstFood) {
   EXPECT_EQ(log.Count(LogLevel::Error), 0);  // looking for the missing snake is not an error
 }
 
-TEST_F(FoodFieldTest, ACellEatenOnScreenWaitsAndTheReplacementGoesElsewhere) {
+TEST_F(FoodFieldTest, CellsEatenOnScreenWaitAndTheReplacementsGoElsewhere) {
   FoodManager* field = Field(Terrain());
   HighSnake();
   ASSERT_TRUE(field->ready());
   const size_t full = field->renderFood->items().size();
   ASSERT_EQ(full, 225u - 157u);
-  // A camera over one occupied cell, seeing all of it.
-  int cell = *Occupied(*field).begin();
-  Vector2 origin = field->grid().CellOrigin(cell);
-  Vector3 centre{origin.x + 1 - 15, 0, origin.y + 1 - 15};
-  engine::Camera* camera = TopCamera(centre, 2);
-  ASSERT_TRUE(field->IsCameraRange(centre));
-  ASSERT_FALSE(field->IsCameraRange(centre + Vector3{4, 0, 4}));
-
-  field->ClearFood(*ItemIn(cell));
-  EXPECT_EQ(field->idleCellIndex.back(), cell);
+  // A camera over the middle of the floor: the whole depth, x within +-8.4 (columns 4 ... 10 entirely).
+  engine::Camera* camera = TopCamera({0, 0, 0}, 15);
+  ASSERT_TRUE(field->IsCameraRange({8, 0, 14}));
+  ASSERT_FALSE(field->IsCameraRange({9, 0, 0}));
+  std::vector<int> eaten;
+  for (int cell : Occupied(*field)) {
+    MountFood* item = ItemIn(cell);
+    if (!field->IsCameraRange(item->transform()->position())) continue;
+    field->ClearFood(*item);
+    eaten.push_back(cell);
+  }
+  ASSERT_GT(eaten.size(), 20u);
+  EXPECT_EQ(field->idleCellIndex.back(), eaten.back());
   RunFor(2);  // ten refills
   std::set<int> occupied = Occupied(*field);
-  EXPECT_EQ(occupied.size(), full) << "the replacement went to another cell";
-  EXPECT_EQ(occupied.count(cell), 0u) << "the cell on screen stays idle";
+  EXPECT_EQ(occupied.size(), full) << "the replacements went to other cells";
   for (const auto& [index, item] : field->renderFood->items())
-    EXPECT_FALSE(field->IsCameraRange(item.transform.GetPosition()))
-        << "no item is laid on screen: " << index;
+    EXPECT_FALSE(field->IsCameraRange(item.transform.GetPosition())) << "no item is laid on screen: " << index;
+  for (int cell : eaten) {
+    if (int column = cell % 15; column >= 4 && column <= 10) {
+      EXPECT_EQ(occupied.count(cell), 0u) << "cell " << cell << " is on screen and stays idle";
+    }
+  }
   camera->gameObject()->SetActive(false);
-  EXPECT_FALSE(field->IsCameraRange(centre)) << "without a main camera nothing is on screen";
+  EXPECT_FALSE(field->IsCameraRange({0, 0, 0})) << "without a main camera nothing is on screen";
 }
 
 TEST_F(FoodFieldTest, AFullFieldRefillsNothingAndUnderWaterNothingIsLaid) {

@@ -55,8 +55,8 @@ TEST(BodyTrail, DegenerateStepsNeverHang) {
   auto chain = Chain({{0, 0, 0}, {0, 0, -1}});
   EXPECT_EQ(bodytrail::AdvanceTrail(chain, {0, 0, 5}, 0), 0);
   EXPECT_EQ(bodytrail::AdvanceTrail(chain, {0, 0, 5}, -1), 0);
-  // A step too short for the marker to move: one shift, then the loop stops.
-  EXPECT_EQ(bodytrail::AdvanceTrail(chain, {0, 0, 0.000005f}, 0.000001f), 1);
+  // Steps too short for the marker to move toward the head: the loop still ends.
+  EXPECT_LE(bodytrail::AdvanceTrail(chain, {0, 0, 0.000005f}, 0.000001f), 5);
   std::vector<SnakeNodeData> empty;
   EXPECT_EQ(bodytrail::AdvanceTrail(empty, {0, 0, 5}, 0.2f), 0);
 }

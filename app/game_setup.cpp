@@ -14,6 +14,7 @@
 #include "engine/scene/document.h"
 #include "engine/scene/registry.h"
 #include "game/content/assets_manager.h"
+#include "game/content/game_boot.h"
 #include "game/core/config_manager.h"
 #include "game/core/config_rows.h"
 #include "game/services/audio_manager.h"
@@ -32,6 +33,7 @@ void RegisterComponents() {
   engine::RegisterPhysicsComponents();
   RegisterCustomTerrain();
   engine::ComponentRegistry::Global().Register<Common::AudioManager>();
+  game::RegisterFlowComponents();
 }
 
 // Tables are text assets of the bundles.

@@ -12,6 +12,8 @@
 #include "engine/app/app.h"
 #include "engine/platform/log.h"
 #include "engine/render/render_system.h"
+#include "game/content/splash_set.h"
+#include "game/ui/ui_setup.h"
 
 namespace {
 
@@ -55,6 +57,7 @@ int main(int argc, char** argv) {
   options.contentDir = ExecutableDir();
   options.seed = cl.seed;
 
+  SplashSet::SplashScreenSet();  // at once, before anything is shown
   int framesRun = 0;
   std::string reportText;
   {
@@ -64,6 +67,7 @@ int main(int argc, char** argv) {
     auto render = app::SetUpRendering(
         game, {.window = !cl.headless, .noGpu = cl.noGpu, .width = cl.width, .height = cl.height});
     app::LoadBundledShaders();
+    Common::InstallGameUI(game, render.get());
     std::string first = cl.scene.empty() ? "Boot" : cl.scene;
     if (!game.scenes().LoadSceneNow(first)) return 1;
     // The screenshot frame: the one asked for, else the last of a bounded run.
@@ -77,6 +81,7 @@ int main(int argc, char** argv) {
     render.reset();
     reportText = app::BuildReport(game, framesRun);
   }
+  SplashSet::Join();
   if (!cl.report.empty()) {
     if (!app::WriteReport(cl.report, reportText)) return 1;
     engine::Log::Info("report written to " + cl.report);

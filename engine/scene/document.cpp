@@ -629,23 +629,26 @@ GameObject* CloneInto(const GameObject& original, Scene& staging) {
     c->transform().SetLocalPositionAndRotation(st.localPosition(), st.localRotation());
     c->transform().SetLocalScale(st.localScale());
   }
-  // Components after every object exists, so references inside the tree can move to the copy.
+  // Components after every object exists, and fields after every component exists, so references inside the
+  // tree (to objects and to their components) can move to the copy.
+  std::vector<std::pair<Component*, Component*>> pairs;
   for (const GameObject* s : sources) {
     GameObject* c = remap[s];
     for (auto& sc : s->components()) {
       auto copy = ComponentRegistry::Global().Create(sc->TypeName());
       if (!copy) {
-        Log::Error(
-            Cat("Instantiate: component \"", sc->TypeName(), "\" of ", PathOf(s), " is not registered"));
+        Log::Error(Cat("Instantiate: component \"", sc->TypeName(), "\" of ", PathOf(s), " is not registered"));
         continue;
       }
-      Capture capture;
-      sc->Serialize(capture);
-      Apply apply(capture.values, remap);
-      copy->Serialize(apply);
       copy->SetEnabled(sc->enabled());
-      c->AddComponent(std::move(copy));
+      pairs.emplace_back(sc.get(), c->AddComponent(std::move(copy)));
     }
+  }
+  for (auto& [source, copy] : pairs) {
+    Capture capture;
+    source->Serialize(capture);
+    Apply apply(capture.values, remap);
+    copy->Serialize(apply);
   }
   return remap[&original];
 }

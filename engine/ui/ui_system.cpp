@@ -120,13 +120,43 @@ void UISystem::RegisterComponents() {
   r.Register<ScrollRect>();
 }
 
+RenderDevice* UISystem::device() const {
+  // A render system that has gone is no longer drawn into.
+  if (render_) return RenderSystem::Current() == render_ ? &render_->device() : nullptr;
+  return device_;
+}
+
 Vector2Int UISystem::screenSize() const {
-  if (device_) return {device_->width(), device_->height()};
+  if (RenderDevice* d = device()) return {d->width(), d->height()};
   return screen_;
 }
 
 void UISystem::SetScreenSize(int width, int height) {
   screen_ = {std::max(1, width), std::max(1, height)};
+}
+
+namespace {
+// The frame's pointer events from the input module, in order (mouse buttons other than the left one are not
+// UI pointers). The hook is added after Input::Install's, so it runs after input's step.
+void ForwardPointerEvents() {
+  for (const InputEvent& e : Input::pointerEvents()) {
+    if (e.type != InputEvent::Type::Pointer || e.pointerId < kMouseLeftPointer) continue;
+    PointerAction phase = e.phase == PointerPhase::Down ? PointerAction::Down
+                          : e.phase == PointerPhase::Up ? PointerAction::Up
+                                                        : PointerAction::Move;
+    EventSystem::InjectPointer({e.pointerId, phase, e.position});
+  }
+}
+}  // namespace
+
+void UISystem::Attach(App& app, RenderSystem& render) {
+  Detach();
+  app_ = &app;
+  render_ = &render;
+  overlay_ = render.AddOverlay([](RenderDevice& d) {
+    if (UISystem::Exists()) UISystem::Ins().Draw(d);
+  });
+  inputHook_ = app.AddHook(FramePhase::Input, ForwardPointerEvents);
 }
 
 void UISystem::Attach(App& app, RenderDevice* device) {
@@ -136,26 +166,19 @@ void UISystem::Attach(App& app, RenderDevice* device) {
   hook_ = app.AddHook(FramePhase::Render, [this] {
     if (device_) Draw(*device_);
   });
-  // The frame's pointer events from the input module reach the event system in order (mouse buttons other
-  // than the left one are not UI pointers). Attach after Input::Install so this runs after input's step.
-  inputHook_ = app.AddHook(FramePhase::Input, [] {
-    for (const InputEvent& e : Input::pointerEvents()) {
-      if (e.type != InputEvent::Type::Pointer || e.pointerId < kMouseLeftPointer) continue;
-      PointerAction phase = e.phase == PointerPhase::Down ? PointerAction::Down : PointerAction::Move;
-      if (e.phase == PointerPhase::Up) phase = PointerAction::Up;
-      EventSystem::InjectPointer({e.pointerId, phase, e.position});
-    }
-  });
+  inputHook_ = app.AddHook(FramePhase::Input, ForwardPointerEvents);
 }
 
 void UISystem::Detach() {
-  if (app_ && hook_ && App::TryCurrent() == app_) {
-    app_->RemoveHook(hook_);
-    app_->RemoveHook(inputHook_);
+  if (app_ && App::TryCurrent() == app_) {
+    if (hook_) app_->RemoveHook(hook_);
+    if (inputHook_) app_->RemoveHook(inputHook_);
   }
+  if (render_ && overlay_ && RenderSystem::Current() == render_) render_->RemoveOverlay(overlay_);
   app_ = nullptr;
   device_ = nullptr;
-  hook_ = inputHook_ = 0;
+  render_ = nullptr;
+  hook_ = inputHook_ = overlay_ = 0;
 }
 
 void UISystem::RegisterCanvas(Canvas* canvas) {

@@ -1,7 +1,7 @@
 #pragma once
 // The UI system: the registry of canvases and event systems, the screen size, layout of every canvas,
-// and drawing. Once attached to an app it draws every canvas over the frame in the Render phase; add it
-// after the camera hooks so the UI lands over the 3D frame.
+// and drawing. Attached to the app's render system it draws every canvas over the 3D frame, as the
+// render system's overlay after its cameras.
 //
 // Drawing: every graphic's triangles go to screen pixels; graphics that overlap draw in hierarchy order,
 // and those that do not may be regrouped so that one texture's graphics share one draw (a sub-mesh of one
@@ -18,6 +18,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_device.h"
+#include "engine/render/render_system.h"
 
 namespace engine {
 
@@ -64,11 +65,14 @@ class UISystem : public Singleton<UISystem> {
   Vector2Int screenSize() const;
   void SetScreenSize(int width, int height);
 
-  // Draws every canvas into `device` from now on, in `app`'s Render phase (null device: nothing drawn),
-  // and hands the input module's pointer events to the event system in the Input phase.
+  // Draws every canvas as an overlay of the render system (after its cameras, before its screenshot and
+  // present), and hands the input module's pointer events to the event system in the Input phase.
+  void Attach(App& app, RenderSystem& render);
+  // The same on a bare device, drawn by a hook of the app's Render phase (null: nothing drawn), for tools
+  // and tests without a render system.
   void Attach(App& app, RenderDevice* device);
   void Detach();
-  RenderDevice* device() const { return device_; }
+  RenderDevice* device() const;
 
   // Sizes every canvas for the screen and lays out their rect transforms.
   void Layout();
@@ -110,6 +114,8 @@ class UISystem : public Singleton<UISystem> {
   RenderDevice* device_ = nullptr;
   int hook_ = 0;
   int inputHook_ = 0;
+  RenderSystem* render_ = nullptr;
+  int overlay_ = 0;
   UIDrawList list_;
   std::unique_ptr<Mesh> mesh_;
   std::unique_ptr<Material> material_;

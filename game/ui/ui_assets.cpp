@@ -10,6 +10,19 @@
 
 namespace Common {
 
+namespace {
+// A bundled picture as a sprite: the sprite kind's own asset, or the raw bytes when another module took the
+// ".png" kind for raw files.
+std::shared_ptr<engine::Sprite> LoadPicture(const std::string& path) {
+  std::shared_ptr<engine::Asset> asset = AssetsManager::LoadAsset(path);
+  if (auto sprite = std::dynamic_pointer_cast<engine::SpriteAsset>(asset)) return sprite->sprite;
+  if (auto raw = std::dynamic_pointer_cast<engine::TextAsset>(asset))
+    return engine::Sprite::FromEncoded(raw->bytes(), "", asset->name());
+  if (asset) engine::Log::Error("not a picture: " + path);
+  return nullptr;
+}
+}  // namespace
+
 void UIAssets::SetLayoutSource(LayoutSource source) {
   source_ = std::move(source);
   bundles_ = false;
@@ -23,19 +36,19 @@ void UIAssets::UseBundles() {
   layouts_.clear();
   // A sprite is its picture plus its slice sidecar next to it; the UI kit ships one for every sprite.
   engine::UIResources::Ins().SetSpriteLoader([](const std::string& path) -> std::shared_ptr<engine::Sprite> {
-    auto png = AssetsManager::Load<engine::SpriteAsset>(path);
-    if (!png || !png->sprite) return nullptr;
+    std::shared_ptr<engine::Sprite> picture = LoadPicture(path);
+    if (!picture) return nullptr;
     std::string sidecar = std::filesystem::path(path).replace_extension(".sprite").string();
     auto slice = AssetsManager::Load<engine::SpriteSliceAsset>(sidecar);
-    if (!slice) return png->sprite;
-    auto sprite = engine::Sprite::Create(png->sprite->texture(), {}, slice->pivot, slice->border);
-    sprite->name = png->name();
+    if (!slice) return picture;
+    auto sprite = engine::Sprite::Create(picture->texture(), {}, slice->pivot, slice->border);
+    sprite->name = picture->name;
     return sprite;
   });
   engine::UIResources::Ins().SetTextureLoader(
       [](const std::string& path) -> std::shared_ptr<engine::Texture> {
-        auto png = AssetsManager::Load<engine::SpriteAsset>(path);
-        return png && png->sprite ? png->sprite->texture() : nullptr;
+        std::shared_ptr<engine::Sprite> picture = LoadPicture(path);
+        return picture ? picture->texture() : nullptr;
       });
 }
 

@@ -34,16 +34,25 @@ void RegisterGameUIComponents() {
   r.Register<UITestEntry>();
 }
 
-void InstallGameUI(engine::App& app, engine::RenderDevice* device, std::vector<std::filesystem::path> roots) {
+namespace {
+void AttachUI(engine::App& app, engine::RenderSystem* render) {
+  if (render)
+    engine::UISystem::Ins().Attach(app, *render);
+  else
+    engine::UISystem::Ins().Attach(app, static_cast<engine::RenderDevice*>(nullptr));
+}
+}  // namespace
+
+void InstallGameUI(engine::App& app, engine::RenderSystem* render, std::vector<std::filesystem::path> roots) {
   RegisterGameUIComponents();
   engine::UIResources::Ins().SetFileRoots(std::move(roots));
-  engine::UISystem::Ins().Attach(app, device);
+  AttachUI(app, render);
 }
 
-void InstallGameUI(engine::App& app, engine::RenderDevice* device) {
+void InstallGameUI(engine::App& app, engine::RenderSystem* render) {
   RegisterGameUIComponents();
   UIAssets::Ins().UseBundles();
-  engine::UISystem::Ins().Attach(app, device);
+  AttachUI(app, render);
 }
 
 }  // namespace Common

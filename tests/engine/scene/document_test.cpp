@@ -24,7 +24,7 @@ class Documents : public ::testing::Test {
 const char* kPrefab = R"({"root": {
   "name": "Snake", "tag": "Player", "layer": "Terrain", "position": [1, 2, 3], "rotation": [0, 90, 0],
   "components": [{"type": "Recorder", "label": "head", "count": 7, "target": {"ref": "Snake/Eye/Pupil"},
-                  "offset": [0.5, 0, -1]}],
+                  "offset": [0.5, 0, -1], "peer": {"ref": "Snake/Tail"}}],
   "children": [
     {"name": "Eye", "position": [0, 0, 1], "children": [{"name": "Pupil", "active": false}]},
     {"name": "Tail", "components": [{"type": "Recorder", "enabled": false, "target": {"ref": "Snake"}}]}
@@ -43,6 +43,7 @@ TEST_F(Documents, PrefabBuildsTheTreeWithFieldsAndReferences) {
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->count, 7);
   EXPECT_EQ(r->target.get(), root->transform().Find("Eye/Pupil")->gameObject());
+  EXPECT_EQ(r->peer.get(), root->transform().Find("Tail")->gameObject()->GetComponent<Recorder>());
   EXPECT_FALSE(r->started());
   EXPECT_FALSE(root->transform().Find("Eye/Pupil")->gameObject()->activeSelf());
 }
@@ -62,6 +63,8 @@ TEST_F(Documents, InstantiateCopiesFieldsAndPointsInnerReferencesAtTheCopy) {
   auto* tail = a->transform().Find("Tail")->gameObject()->GetComponent<Recorder>();
   EXPECT_FALSE(tail->enabled());
   EXPECT_EQ(tail->target.get(), a);
+  // A reference to a component of an object later in the tree moves to the copy's component too.
+  EXPECT_EQ(ra->peer.get(), tail);
   EXPECT_EQ(a->transform().position(), Vector3(5, 0, 0));
   // The child keeps its local offset under the copied root.
   Vector3 eye = a->transform().Find("Eye")->position();

@@ -22,6 +22,7 @@ class Recorder : public engine::Component {
   float speed = 1.5f;
   engine::ObjectRef target;
   engine::Vector3 offset;
+  engine::WeakPtr<Recorder> peer;
 
   void Serialize(engine::FieldVisitor& v) override {
     v.Field("label", label);
@@ -29,6 +30,7 @@ class Recorder : public engine::Component {
     v.Field("speed", speed);
     v.Field("target", target);
     v.Field("offset", offset);
+    v.Field("peer", peer);
   }
 
  protected:

@@ -103,7 +103,8 @@ TEST_F(ImageTest, RadialFillsCoverTheirShareOfTheRect) {
             EXPECT_LE(std::fabs(v.position.x), 100.01f);
             EXPECT_LE(std::fabs(v.position.y), 100.01f);
           }
-          EXPECT_NEAR(Area(vh), 200 * 200 * amount, 40) << int(m) << " " << origin << " " << cw << " " << amount;
+          EXPECT_NEAR(Area(vh), 200 * 200 * amount, 40)
+              << int(m) << " " << origin << " " << cw << " " << amount;
         }
 }
 

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "engine/render/render_device.h"
+#include "engine/render/render_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -37,12 +40,14 @@ class UITestPage : public ::testing::TestWithParam<Size> {
     s.backend = DeviceBackend::Headless;
     s.width = GetParam().w;
     s.height = GetParam().h;
-    device_ = CreateRenderDevice(s);
-    if (!device_) {
+    auto device = CreateRenderDevice(s);
+    if (!device) {
       s.backend = DeviceBackend::Null;
-      device_ = CreateRenderDevice(s);
+      device = CreateRenderDevice(s);
     }
-    InstallGameUI(*app_, device_.get(), {sftest::AssetRoot(), sftest::BuildRoot() / "generated"});
+    render_ = std::make_unique<RenderSystem>(std::move(device));
+    render_->AttachTo(*app_);
+    InstallGameUI(*app_, render_.get(), {sftest::AssetRoot(), sftest::BuildRoot() / "generated"});
     ASSERT_TRUE(app_->scenes().LoadSceneNow("UITest"));
     Frame();
     page_ = UIPage::Instance()->getView<UITest>(false);
@@ -50,15 +55,11 @@ class UITestPage : public ::testing::TestWithParam<Size> {
   }
   void TearDown() override {
     if (UISystem::Exists()) UISystem::Ins().Detach();
+    render_.reset();
     app_.reset();
-    device_.reset();
     LanguageManager::Dispose();
   }
-  void Frame() {
-    device_->BeginFrame();
-    device_->Clear(true, true, Color::black());
-    app_->RunFrame();
-  }
+  void Frame() { app_->RunFrame(); }
   Vector2 CentreOf(const char* path) {
     UISystem::Ins().Layout();
     return page_->view->transform()
@@ -74,14 +75,20 @@ class UITestPage : public ::testing::TestWithParam<Size> {
   }
 
   std::unique_ptr<App> app_;
-  std::unique_ptr<RenderDevice> device_;
+  std::unique_ptr<RenderSystem> render_;
   UITest* page_ = nullptr;
 };
 
 TEST_P(UITestPage, DrawsEveryWidgetAndKeepsTheListSmall) {
   sftest::LogCapture logs;
-  for (int i = 0; i < 3; ++i)
-    Frame();
+  std::filesystem::create_directories(sftest::BuildRoot() / "ui_shots");
+  std::filesystem::path picture =
+      sftest::BuildRoot() / "ui_shots" /
+      ("UITest_" + std::to_string(GetParam().w) + "x" + std::to_string(GetParam().h) + ".png");
+  Frame();
+  Frame();
+  render_->RequestScreenshot(picture);  // the game's own screenshot path, UI included
+  Frame();
   EXPECT_EQ(logs.Count(LogLevel::Error), 0) << (logs.Lines().empty() ? "" : logs.Lines().front().text);
   ASSERT_NE(page_->list, nullptr);
   EXPECT_EQ(page_->list->itemTotalCount, UITest::kEntries);
@@ -96,12 +103,13 @@ TEST_P(UITestPage, DrawsEveryWidgetAndKeepsTheListSmall) {
     EXPECT_GE(r.yMin(), screen.yMin() - 0.5f) << path;
     EXPECT_LE(r.yMax(), screen.yMax() + 0.5f) << path;
   }
-  if (device_->backend() != DeviceBackend::Headless) GTEST_SKIP() << "no headless GL: nothing to look at";
+  if (render_->device().backend() != DeviceBackend::Headless)
+    GTEST_SKIP() << "no headless GL: nothing to look at";
+  std::ifstream file(picture, std::ios::binary);
+  std::vector<uint8_t> png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   Texture shot;
-  ASSERT_TRUE(device_->ReadPixels(nullptr, shot));
-  std::filesystem::create_directories(sftest::BuildRoot() / "ui_shots");
-  shot.SavePNG(sftest::BuildRoot() / "ui_shots" /
-               ("UITest_" + std::to_string(GetParam().w) + "x" + std::to_string(GetParam().h) + ".png"));
+  ASSERT_TRUE(shot.LoadImage(png));
+  EXPECT_EQ(shot.width(), GetParam().w);
   // The sky shows around the panel; the cream panel body fills the middle.
   auto near = [](Color a, Color b) {
     return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 0.08f;
@@ -183,10 +191,10 @@ TEST(UITestPageFromBundles, OpensWithEverySpriteFoundAndPlaysTheClickSound) {
     App app(AppOptions{.fixedDelta = 1.0 / 30, .contentDir = content});
     DeviceSettings s;
     s.backend = DeviceBackend::Null;
-    auto device = CreateRenderDevice(s);
-    InstallGameUI(app, device.get());
+    RenderSystem render(CreateRenderDevice(s));
+    render.AttachTo(app);
+    InstallGameUI(app, &render);
     ASSERT_TRUE(app.scenes().LoadSceneNow("UITest"));
-    device->BeginFrame();
     app.RunFrame();
     auto* page = UIPage::Instance()->getView<UITest>(false);
     ASSERT_NE(page, nullptr);
@@ -204,7 +212,6 @@ TEST(UITestPageFromBundles, OpensWithEverySpriteFoundAndPlaysTheClickSound) {
     EventSystem::InjectPointer({-1, PointerAction::Down, start});
     EventSystem::InjectPointer({-1, PointerAction::Up, start});
     EXPECT_EQ(page->clicks, 1);
-    device->BeginFrame();
     app.RunFrame();
     UISystem::Ins().Detach();
   }

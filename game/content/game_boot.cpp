@@ -1,0 +1,41 @@
+// The boot scene's start-up, and the flow's registration.
+#include "game/content/game_boot.h"
+
+#include <any>
+#include <string>
+
+#include "engine/scene/registry.h"
+#include "game/data/data_links.h"
+#include "game/data/platform_helper.h"
+#include "game/player/game_main.h"
+#include "game/player/game_manager.h"
+#include "game/player/game_paly.h"
+#include "game/player/player_links.h"
+#include "game/ui/screens/ui_quick_buy.h"
+#include "game/ui/screens/ui_tip_box.h"
+#include "game/ui/ui_page.h"
+
+void GameBoot::Start() {
+  // The first access sets the bridge up once without a continuation; this second Init runs in full
+  // again and then hands over.
+  PlatformHelper* platform = PlatformHelper::Instance();
+  GameManager::Ins();
+  platform->Init([] { GameManager::Ins().GameMain(); });
+}
+
+namespace game {
+
+void RegisterFlowComponents() {
+  auto& registry = engine::ComponentRegistry::Global();
+  registry.Register<GameManager>();
+  registry.Register<GameMain>();
+  registry.Register<GamePaly>();
+  registry.Register<GameBoot>();
+
+  PlayerLinks::SetQuickBuy(
+      [](int goodsId) { Common::UIPage::Instance()->Open<UIQuickBuy>(std::any(goodsId)); });
+  DataLinks::SetTipBox(
+      [](const std::string& text) { Common::UIPage::Instance()->Open<UITipBox>(std::any(text)); });
+}
+
+}  // namespace game

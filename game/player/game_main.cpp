@@ -1,0 +1,32 @@
+// The menu scene's start-up.
+#include "game/player/game_main.h"
+
+#include "engine/audio/audio_device.h"
+#include "game/core/game_event.h"
+#include "game/data/user_data.h"
+#include "game/player/game_manager.h"
+#include "game/services/audio_manager.h"
+#include "game/ui/screens/ui_main.h"
+#include "game/ui/ui_page.h"
+
+namespace {
+
+void ApplySoundSetting() {
+  engine::AudioDevice::Get().SetMasterVolume(UserData::Instance().GetSound());
+}
+
+}  // namespace
+
+void GameMain::Start() {
+  GameManager::Ins();  // a run that starts in the menu still gets its save checks
+  Common::GameEvent::AddListener(Common::GameEventID::UserData, this, &GameMain::OnUserData);
+  Common::UIPage::Instance()->Open<UIMain>();
+  Common::AudioManager& audio = Common::AudioManager::Instance();
+  audio.PlayBGM(kMusic);
+  audio.SetBGMVolume(kMusicVolume, kMusicFadeSpeed, true);
+  ApplySoundSetting();
+}
+
+void GameMain::OnUserData(const Common::IEventData&) {
+  ApplySoundSetting();
+}

@@ -1,0 +1,20 @@
+#pragma once
+// GameMain: the entry of the menu scene "Main". When the scene starts it opens the main menu, starts the
+// menu music with its fade-in and sets the master volume from the saved sound setting, again whenever the
+// saved data reports a change. (The menu parade makes its own snake in this scene.)
+#include "engine/scene/component.h"
+#include "game/core/event_data.h"
+
+class GameMain final : public engine::Component {
+  SF_COMPONENT(GameMain)
+ public:
+  static constexpr const char* kMusic = "BundleRes/Audio/BGM1.mp3";
+  static constexpr float kMusicVolume = 0.3f;
+  static constexpr float kMusicFadeSpeed = 0.1f;  // per second: a 10 s fade-in
+
+ protected:
+  void Start() override;
+
+ private:
+  void OnUserData(const Common::IEventData& evt);
+};

@@ -1,0 +1,28 @@
+#pragma once
+// GamePaly: the entry of the play scene "GamePlay". When the scene starts it creates the user's snake,
+// makes it the flow's own player, opens the HUD and the controls page, has the main camera follow the
+// snake and starts the play music with its fade-in.
+#include "engine/math/vector.h"
+#include "engine/scene/component.h"
+
+class PlayerSnake;
+
+class GamePaly final : public engine::Component {
+  SF_COMPONENT(GamePaly)
+ public:
+  static constexpr const char* kMusic = "BundleRes/Audio/BGM2.mp3";
+  static constexpr float kMusicVolume = 0.15f;
+  static constexpr float kMusicFadeSpeed = 0.1f;
+
+  // The snake's player row and where it starts.
+  int playerConfigId = 10000;
+  engine::Vector3 startPosition{0, 1, 0};
+
+  void Serialize(engine::FieldVisitor& v) override;
+
+ protected:
+  void Start() override;
+
+ private:
+  static void FollowWithCamera(PlayerSnake* snake);
+};

@@ -13,6 +13,7 @@
 #include "engine/platform/log.h"
 #include "engine/render/render_system.h"
 #include "game/content/splash_set.h"
+#include "game/render/game_render_features.h"
 #include "game/ui/ui_setup.h"
 
 namespace {
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
     auto render = app::SetUpRendering(
         game, {.window = !cl.headless, .noGpu = cl.noGpu, .width = cl.width, .height = cl.height});
     app::LoadBundledShaders();
+    if (render) InstallGameLook(*render);  // after the shaders: the features look theirs up when made
     Common::InstallGameUI(game, render.get());
     std::string first = cl.scene.empty() ? "Boot" : cl.scene;
     if (!game.scenes().LoadSceneNow(first)) return 1;

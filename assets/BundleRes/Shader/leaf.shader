@@ -1,0 +1,61 @@
+// Tree leaves, drawn instanced: one card per crown triangle, lit on both faces with the crown's
+// greens. Each leaf's colour shifts a little with a hash of its position (the leaves carry no
+// per-instance vectors), and the cards flutter gently. Leaves have no depth pass, so the outline follows
+// the crown underneath them rather than every card.
+Shader "Game/Leaf" Queue=Geometry
+Property _BaseColor color 0.42 0.7 0.28 1
+Property _ShadeColor color 0.18 0.36 0.22 1
+Property _ColorVariation float 0.25
+Property _Flutter float 0.03
+Property _OutlineColor color 0.12 0.09 0.14 1
+#common
+// The scene's main light; a scene without one gets a built-in sun from the upper left.
+bool HasSun() {
+  return dot(sf_MainLightColor.rgb, sf_MainLightColor.rgb) > 1e-6;
+}
+vec3 SunDirection() {
+  return HasSun() ? normalize(sf_MainLightDirection.xyz) : normalize(vec3(-0.45, 0.8, -0.4));
+}
+vec3 SunColor() {
+  return HasSun() ? sf_MainLightColor.rgb : vec3(1.0, 0.97, 0.9);
+}
+Pass "Forward" LightMode=UniversalForward Cull=Off
+#vertex
+uniform float _Flutter;
+out vec3 v_normal;
+out vec4 v_color;
+out float v_hash;
+void main() {
+  mat4 m = SF_MATRIX_M;
+  vec3 base = m[3].xyz;
+  float hash = fract(sin(dot(base, vec3(12.9898, 78.233, 37.719))) * 43758.5453);
+  vec4 world = m * vec4(in_Position, 1.0);
+  world.y += sin(sf_Time.y * 2.3 + hash * 6.2831) * _Flutter * in_Position.z * 4.0;
+  v_normal = mat3(m) * in_Normal;
+  v_color = in_Color;
+  v_hash = hash;
+  gl_Position = sf_MatrixVP * world;
+}
+#fragment
+uniform vec4 _BaseColor;
+uniform vec4 _ShadeColor;
+uniform float _ColorVariation;
+uniform vec4 _OutlineColor;
+uniform sampler2D _NormalLineTex;
+in vec3 v_normal;
+in vec4 v_color;
+in float v_hash;
+out vec4 fragColor;
+void main() {
+  vec3 n = normalize(v_normal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 sun = SunColor();
+  vec3 albedo = _BaseColor.rgb * v_color.rgb * (1.0 - _ColorVariation * 0.5 + _ColorVariation * v_hash);
+  float ndl = dot(n, SunDirection());
+  float band = smoothstep(-0.25, 0.1, ndl) * 0.6 + smoothstep(0.35, 0.5, ndl) * 0.4;
+  vec3 shade = mix(_ShadeColor.rgb, vec3(1.0), 0.25);
+  vec3 lit = albedo * sun * mix(shade * 0.75, vec3(1.05), band);
+  float edge = texture(_NormalLineTex, gl_FragCoord.xy * sf_ScreenParams.zw).r;
+  lit = mix(lit, _OutlineColor.rgb, clamp(edge, 0.0, 1.0) * _OutlineColor.a * 0.6);
+  fragColor = vec4(lit, 1.0);
+}

@@ -1,0 +1,89 @@
+// The game's stylised lit surface: two soft bands of sunlight over a cool shade, ambient taken from the
+// sun's colour, a rim light, a small highlight sized by _Smoothness, and the screen-space outline.
+// The snake head flashes through _MainColor, _Smoothness and _Alpha: _MainColor tints the surface and,
+// with _Alpha above 0, glows over it (the head rests at alpha -0.16, no glow).
+Shader "Game/ToonLit" Queue=Geometry
+Property _MainTex texture white
+Property _BaseColor color 1 1 1 1
+Property _MainColor color 1 1 1 1
+Property _Smoothness float 0.5
+Property _Alpha float -0.16
+Property _ShadeColor color 0.78 0.74 0.95 1
+Property _RimStrength float 0.35
+Property _OutlineColor color 0.12 0.09 0.14 1
+#common
+
+// The scene's main light; a scene without one gets a built-in sun from the upper left.
+bool HasSun() {
+  return dot(sf_MainLightColor.rgb, sf_MainLightColor.rgb) > 1e-6;
+}
+vec3 SunDirection() {
+  return HasSun() ? normalize(sf_MainLightDirection.xyz) : normalize(vec3(-0.45, 0.8, -0.4));
+}
+vec3 SunColor() {
+  return HasSun() ? sf_MainLightColor.rgb : vec3(1.0, 0.97, 0.9);
+}
+vec3 CameraPosition() {
+  return sf_WorldSpaceCameraPos.xyz;
+}
+Pass "Forward" LightMode=UniversalForward Cull=Back
+#vertex
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+  vec4 world = SF_MATRIX_M * vec4(in_Position, 1.0);
+  v_world = world.xyz;
+  v_normal = mat3(SF_MATRIX_M) * in_Normal;
+  v_uv = in_UV;
+  v_color = in_Color;
+  gl_Position = sf_MatrixVP * world;
+}
+#fragment
+uniform sampler2D _MainTex;
+uniform sampler2D _NormalLineTex;
+uniform vec4 _BaseColor;
+uniform vec4 _MainColor;
+uniform float _Smoothness;
+uniform float _Alpha;
+uniform vec4 _ShadeColor;
+uniform float _RimStrength;
+uniform vec4 _OutlineColor;
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+out vec4 fragColor;
+void main() {
+  vec3 n = normalize(v_normal);
+  vec3 v = normalize(CameraPosition() - v_world);
+  vec3 l = SunDirection();
+  vec3 sun = SunColor();
+  vec3 albedo = texture(_MainTex, v_uv).rgb * v_color.rgb * _BaseColor.rgb * _MainColor.rgb;
+
+  float ndl = dot(n, l);
+  float band = smoothstep(-0.02, 0.08, ndl) * 0.65 + smoothstep(0.42, 0.5, ndl) * 0.35;
+  vec3 ambient = sun * mix(vec3(0.3, 0.29, 0.4), vec3(0.5, 0.54, 0.62), n.y * 0.5 + 0.5) + sf_AmbientColor.rgb;
+  vec3 lit = albedo * (ambient * _ShadeColor.rgb + sun * band * 0.62);
+
+  float facing = max(dot(n, v), 0.0);
+  float rim = smoothstep(0.62, 0.86, 1.0 - facing) * (0.35 + 0.65 * band);
+  lit += sun * rim * _RimStrength * 0.5;
+  float s = clamp(_Smoothness, 0.0, 1.0);
+  float highlight = pow(max(dot(n, normalize(l + v)), 0.0), exp2(3.0 + 6.0 * s));
+  lit += sun * smoothstep(0.55, 0.6, highlight) * s * band * 0.3;
+
+  // The flash glow, then the outline on top.
+  lit = mix(lit, _MainColor.rgb * (0.55 + 0.45 * band), clamp(_Alpha, 0.0, 1.0) * 0.7);
+  float edge = texture(_NormalLineTex, gl_FragCoord.xy * sf_ScreenParams.zw).r;
+  lit = mix(lit, _OutlineColor.rgb, clamp(edge, 0.0, 1.0) * _OutlineColor.a);
+  fragColor = vec4(lit, 1.0);
+}
+// Depth for the pre-passes; also what marks the surface for the outline's normals pass. Colour stays.
+Pass "DepthOnly" LightMode=DepthOnly Cull=Back Blend=Zero,One
+#vertex
+void main() { gl_Position = SF_OBJECT_TO_CLIP(in_Position); }
+#fragment
+out vec4 fragColor;
+void main() { fragColor = vec4(0.0); }

@@ -1,0 +1,86 @@
+// Leaf cards from crown triangles, and the per-frame instanced draw of the leaves.
+#include "game/world/tree.h"
+
+#include <algorithm>
+
+#include "engine/app/random.h"
+#include "engine/render/graphics.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_assets.h"
+#include "engine/scene/game_object.h"
+
+namespace {
+
+// Unit length, or zero for a vector of length at most 0.00001.
+engine::Vector3 NormalizedOrZero(const engine::Vector3& v) {
+  float length = v.magnitude();
+  return length > 0.00001f ? v / length : engine::Vector3::zero();
+}
+
+}  // namespace
+
+void Tree::Serialize(engine::FieldVisitor& v) {
+  v.Field("hatList", hatList);
+  std::string meshPath = meshPath_, materialPath = materialPath_;
+  v.Field("lerfMesh", meshPath);
+  v.Field("lerfMaterial", materialPath);
+  v.Field("lookDis", lookDis);
+  v.Field("leafSize", leafSize);
+  v.Field("diffSize", diffSize);
+  v.Field("isEditor", isEditor);
+  if (v.reading()) {
+    if (meshPath != meshPath_)
+      lerfMesh = engine::RenderAssets::LoadMesh(meshPath_ = meshPath, engine::ComponentLabel(*this));
+    if (materialPath != materialPath_)
+      lerfMaterial =
+          engine::RenderAssets::LoadMaterial(materialPath_ = materialPath, engine::ComponentLabel(*this));
+  }
+}
+
+void Tree::Start() {
+  if (!created_) CreateLeaf();
+}
+
+void Tree::CreateLeaf() {
+  created_ = true;
+  transforms.clear();
+  count = 0;
+  for (const engine::ObjectRef& hat : hatList) {
+    if (!hat) continue;
+    auto* filter = hat->GetComponent<engine::MeshFilter>();
+    if (!filter || !filter->sharedMesh) continue;
+    const engine::Mesh& mesh = *filter->sharedMesh;
+    const engine::Transform& h = hat->transform();
+    const std::vector<engine::Vector3>& corners = mesh.vertices();
+    const engine::Vector3 look = h.TransformPoint({0.0f, lookDis, 0.0f});
+    for (int sub = 0; sub < mesh.subMeshCount(); ++sub) {
+      const std::vector<uint32_t>& indices = mesh.GetTriangles(sub);
+      for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const engine::Vector3& a = corners[indices[t]];
+        const engine::Vector3& b = corners[indices[t + 1]];
+        const engine::Vector3& c = corners[indices[t + 2]];
+        ++count;
+        engine::Vector3 m = h.TransformPoint(((a + b) / 2.0f + c) / 2.0f);
+        engine::Vector3 e1 = NormalizedOrZero(b - a);
+        engine::Vector3 e2 = NormalizedOrZero(c - a);
+        engine::Vector3 n = h.TransformDirection(engine::Vector3::Cross(e1, e2));
+        engine::Vector3 d = look - m;
+        float distance = d.magnitude();
+        engine::Vector3 u = distance > 0.00001f ? d / distance : engine::Vector3::zero();
+        engine::Quaternion rotation = engine::Quaternion::LookRotation(u, n);
+        float scale = distance * (leafSize + engine::Random::value() * diffSize) + 0.5f;
+        transforms.push_back(engine::Matrix4x4::TRS(m, rotation, {scale, scale, scale}));
+      }
+    }
+  }
+}
+
+void Tree::Update() {
+  if (!created_ || isEditor) CreateLeaf();
+  if (!block) block = std::make_shared<engine::MaterialPropertyBlock>();
+  if (!lerfMesh || !lerfMaterial) return;
+  const size_t leaves = size_t(std::clamp(count, 0, int(transforms.size())));
+  engine::Graphics::DrawMeshInstanced(*lerfMesh, 0, *lerfMaterial,
+                                      std::span<const engine::Matrix4x4>(transforms).first(leaves),
+                                      block.get(), gameObject()->layer());
+}

@@ -225,7 +225,8 @@ TEST_F(FoodFieldTest, CellsEatenOnScreenWaitAndTheReplacementsGoElsewhere) {
   std::set<int> occupied = Occupied(*field);
   EXPECT_EQ(occupied.size(), full) << "the replacements went to other cells";
   for (const auto& [index, item] : field->renderFood->items())
-    EXPECT_FALSE(field->IsCameraRange(item.transform.GetPosition())) << "no item is laid on screen: " << index;
+    EXPECT_FALSE(field->IsCameraRange(item.transform.GetPosition()))
+        << "no item is laid on screen: " << index;
   for (int cell : eaten) {
     if (int column = cell % 15; column >= 4 && column <= 10) {
       EXPECT_EQ(occupied.count(cell), 0u) << "cell " << cell << " is on screen and stays idle";

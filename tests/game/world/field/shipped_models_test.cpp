@@ -33,7 +33,8 @@ TEST_F(ShippedModelsTest, FoodItemsAndBodyNodesCarryTheirTagAndATriggerAtTheRoot
     const char* path;
     const char* tag;
   };
-  for (Case c : {Case{"BundleRes/Prefab/Food.prefab", "Food"}, Case{"BundleRes/Prefab/snakeNode.prefab", "SnakeNode"}}) {
+  for (Case c : {Case{"BundleRes/Prefab/Food.prefab", "Food"},
+                 Case{"BundleRes/Prefab/snakeNode.prefab", "SnakeNode"}}) {
     auto prefab = Shipped(c.path);
     ASSERT_TRUE(prefab) << c.path;
     const engine::GameObject& root = *prefab->root();

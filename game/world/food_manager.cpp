@@ -75,15 +75,7 @@ FoodManager::FoodManager() {
   foodCreateCurve = engine::AnimationCurve::Linear(0, 1, 1, 0.5f);
 }
 
-void FoodManager::Awake() {
-  instance_ = this;
-}
-
-void FoodManager::OnDestroy() {
-  if (instance_ == this) instance_.reset();
-}
-
-void FoodManager::Start() {
+void FoodManager::StartField() {
   // The renderer comes with the field's first run, so a manager that never runs (the chain's tests, a
   // disabled field) loads no model.
   if (!renderFood) renderFood = gameObject()->AddComponent<InstanceRenderFood>();
@@ -111,7 +103,7 @@ void FoodManager::Start() {
   engine::Log::Debug(engine::Cat("unlock:", snake ? snake->GetPropertyValue(PropertyType::Level) : 0.0f));
 }
 
-void FoodManager::Update() {
+void FoodManager::UpdateField() {
   if (!ready_) return;
   float now = engine::Time::time();
   if (now >= refreshTime) {
@@ -228,7 +220,7 @@ void FoodManager::ClearFood(MountFood& food) {
   foodPool.push_back(&food);
 }
 
-void FoodManager::Serialize(engine::FieldVisitor& v) {
+void FoodManager::SerializeFields(engine::FieldVisitor& v) {
   v.Field("cellSize", cellSize);
   v.Field("terrain", terrain);
   v.Field("water", water);

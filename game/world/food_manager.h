@@ -107,15 +107,23 @@ class FoodManager : public engine::Component {
   bool ready() const { return ready_; }
   const foodfield::CellGrid& grid() const { return grid_; }
 
-  void Serialize(engine::FieldVisitor& v) override;
+  // The overrides stay inline, so the class has no key function: its type information is made wherever it
+  // is used, and the player module, which reads the count, links without this module.
+  void Serialize(engine::FieldVisitor& v) override { SerializeFields(v); }
 
  protected:
-  void Awake() override;
-  void Start() override;
-  void Update() override;
-  void OnDestroy() override;
+  void Awake() override { instance_ = this; }
+  void Start() override { StartField(); }
+  void Update() override { UpdateField(); }
+  void OnDestroy() override {
+    if (instance_ == this) instance_.reset();
+  }
 
  private:
+  void SerializeFields(engine::FieldVisitor& v);
+  void StartField();
+  void UpdateField();
+
   // The main camera's projection for one refill; none without a camera.
   struct ScreenView {
     bool valid = false;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/app/app.h"
 #include "engine/math/mathf.h"
 #include "engine/math/quaternion.h"
 #include "engine/scene/document.h"
@@ -86,12 +87,26 @@ void PlayerSnakeBody::Update() {
 }
 
 void PlayerSnakeBody::OnDestroy() {
-  // The nodes stand in the scene on their own; they go with the body that placed them.
+  // The nodes stand in the scene on their own; they go with the body that placed them. They leave the
+  // frame at once (hidden, out of contact) and are destroyed at the next step: objects destroyed while the
+  // frame end removes others are not removed cleanly by the scene.
+  std::vector<engine::WeakPtr<engine::GameObject>> nodes;
   for (auto* list : {&bodyNodes, &nodePool})
     for (auto& node : *list)
-      if (SnakeBodyNode* alive = node.get()) engine::Destroy(alive->gameObject());
+      if (SnakeBodyNode* alive = node.get()) {
+        alive->gameObject()->SetActive(false);
+        nodes.emplace_back(alive->gameObject());
+      }
   bodyNodes.clear();
   nodePool.clear();
+  auto destroy = [nodes] {
+    for (const auto& node : nodes)
+      if (engine::GameObject* object = node.get()) engine::Destroy(object);
+  };
+  if (engine::App* app = engine::App::TryCurrent())
+    app->Post(destroy);
+  else
+    destroy();
 }
 
 void PlayerSnakeBody::Step() {

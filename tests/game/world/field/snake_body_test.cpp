@@ -231,9 +231,19 @@ TEST_F(SnakeBodyTest, WithoutTheNodeModelNothingIsShownUntilItLoads) {
   EXPECT_EQ(Body(other)->bodyNodes.size(), 3u);
 }
 
-TEST_F(SnakeBodyTest, TheNodesGoWithTheBody) {
-  ASSERT_EQ(NodeObjects(), 2);
+TEST_F(SnakeBodyTest, TheNodesGoWithTheBodyShownAndPooled) {
+  for (int type : {1, 2, 3})
+    snake->AddNodeToBody(type, 1, false);
+  app.RunFrame();
+  ASSERT_EQ(NodeObjects(), 5);
+  snake->Revive();  // [head marker, tail tip]: one node shown, four pooled
+  app.RunFrame();
+  ASSERT_EQ(Shown().size(), 1u);
+  ASSERT_EQ(Body(snake)->nodePool.size(), 4u);
+  std::vector<SnakeBodyNode*> nodes = Shown();
   PlayerManager::Ins().DestoryPlayer(snake->uID);
+  app.RunFrame();  // the head goes at this frame's end; its nodes leave the frame at once
+  EXPECT_FALSE(nodes[0]->gameObject()->activeSelf());
   app.RunFrame();
   EXPECT_EQ(NodeObjects(), 0);
 }

@@ -24,6 +24,7 @@
 #include "game/core/config_rows.h"
 #include "game/services/audio_manager.h"
 #include "game/world/custom_terrain.h"
+#include "game/world/field_components.h"
 #include "game/world/game_main_player_effect.h"
 #include "game/world/player_move.h"
 
@@ -48,6 +49,7 @@ void RegisterComponents() {
   game::RegisterFlowComponents();
   game::RegisterWorldMotionComponents();
   game::RegisterParadeComponents();
+  game::RegisterWorldFieldComponents();
 }
 
 // A mesh collider that its document left without triangles collides with the mesh its object draws, so a

@@ -26,13 +26,16 @@
 #include "game/content/app_config.h"
 #include "game/content/assets_manager.h"
 #include "game/core/config_manager.h"
+#include "game/core/game_event.h"
 #include "game/core/language_manager.h"
 #include "game/player/game_manager.h"
 #include "game/player/player_manager.h"
 #include "game/player/player_snake.h"
 #include "game/ui/ui_assets.h"
 #include "game/world/custom_terrain.h"
+#include "game/world/food_manager.h"
 #include "game/world/game_main_player_effect.h"
+#include "game/world/mount_food.h"
 #include "game/world/player_move.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
@@ -53,6 +56,19 @@ std::optional<std::string> ReadFile(const std::filesystem::path& file) {
   text << in.rdbuf();
   return text.str();
 }
+
+// Counts the hurts and deaths the bus reports.
+class ContactLog : public Common::ListenerOwner {
+ public:
+  ContactLog() {
+    Common::GameEvent::AddListener(Common::GameEventID::Hurt, this, &ContactLog::OnHurt);
+    Common::GameEvent::AddListener(Common::GameEventID::PlayerDie, this, &ContactLog::OnDie);
+  }
+  void OnHurt(const Common::IEventData&) { ++hurts; }
+  void OnDie(const Common::IEventData&) { ++deaths; }
+  int hurts = 0;
+  int deaths = 0;
+};
 
 class StageTest : public ::testing::Test {
  protected:
@@ -103,6 +119,16 @@ class StageTest : public ::testing::Test {
   }
 
   CustomTerrain* Terrain() const { return app->scenes().active().FindObjectOfType<CustomTerrain>(); }
+
+  // Puts the head down on the ground at (x, z), heading along +z, its trail gathered behind it.
+  void PlaceHead(PlayerSnake& snake, float x, float z) {
+    CustomTerrain* terrain = Terrain();
+    Vector3 at(x, terrain->SampleHeight({x, 0, z}) + terrain->transform()->position().y + kHeadAboveGround,
+               z);
+    snake.sceneObject->transform().SetPositionAndRotation(at, engine::Quaternion::identity());
+    for (SnakeNodeData& node : snake.bodyNodeData)
+      node.position = at;
+  }
 
   sftest::LogCapture log;
   sftest::TempDir dataDir;
@@ -210,6 +236,53 @@ TEST_F(StageTest, KeyboardSteeringDrivesTheHeadOverTheTerrainWithoutFallingThrou
   // It rode on the ground the whole way: never below it, never floating.
   EXPECT_GT(worstSink, -0.1f);
   EXPECT_LT(worstLift, 0.15f);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << Errors();
+}
+
+TEST_F(StageTest, AHazardHurtsOnceTheMapEdgeKillsOnceAndFoodIsEaten) {
+  Start(false);
+  ASSERT_TRUE(Load("GamePlay"));
+  PlayerSnake* snake = OwnSnake();
+  ASSERT_TRUE(snake && snake->sceneObject);
+  ContactLog contacts;
+  const float fullHp = snake->GetPropertyValue(PropertyType::Hp);
+  ASSERT_GE(fullHp, 2);
+
+  // Running head-on into a hazard costs one hit point: the head's trigger and its controller both meet
+  // it, and only one of them may count.
+  engine::GameObject* hazard = nullptr;
+  app->scenes().active().ForEachObject([&](engine::GameObject* o) {
+    if (!hazard && o->CompareTag("Hurt")) hazard = o;
+  });
+  ASSERT_NE(hazard, nullptr);
+  Vector3 h = hazard->transform().position();
+  PlaceHead(*snake, h.x, h.z - 1.6f);
+  app->RunFrames(45);
+  EXPECT_EQ(contacts.hurts, 1);
+  EXPECT_EQ(snake->GetPropertyValue(PropertyType::Hp), fullHp - 1);
+
+  // Food under the head goes into the body, right behind the head.
+  FoodManager* field = FoodManager::Instance();
+  ASSERT_NE(field, nullptr);
+  MountFood* food = nullptr;
+  for (MountFood* item : app->scenes().active().FindObjectsOfType<MountFood>())
+    if (!food && item->nodeType == 0) food = item;
+  ASSERT_NE(food, nullptr) << "the field lays food of the first type";
+  const size_t chain = snake->bodyNodeData.size();
+  Vector3 f = food->transform()->position();
+  PlaceHead(*snake, f.x, f.z);
+  app->RunFrames(2);
+  EXPECT_FALSE(food->gameObject()->activeSelf()) << "the eaten item went back to the pool";
+  ASSERT_EQ(snake->bodyNodeData.size(), chain + 1);
+  EXPECT_EQ(snake->bodyNodeData[1].nodeType, 0);
+
+  // Heading out to sea, the map's edge ends the game, once.
+  PlaceHead(*snake, 0, 11.5f);
+  app->RunFrames(45);
+  EXPECT_EQ(contacts.deaths, 1);
+  EXPECT_TRUE(snake->isPlayerDie);
+  EXPECT_EQ(snake->GetPropertyValue(PropertyType::Hp), 0);
+  EXPECT_GT(snake->sceneObject->transform().position().z, 12.5f) << "it died at the water, not before";
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << Errors();
 }
 

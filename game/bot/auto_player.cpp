@@ -133,13 +133,13 @@ void AutoPlayer::PlayStep(float now) {
   UseProps(*snake, now);
 
   if (!havePlan_ || framesInPlay_ % std::max(1, settings_.planEvery) == 0) {
-    FieldView view = ScanField(*snake, head->transform(), settings_.scan);
-    if (const auto* move = head->GetComponent<PlayerMove>()) view.speed = move->speed;
-    view.turnLimit = steering::TurnLimit(UserData::Instance().GetOpera());
-    view.frameTime = app_.options().fixedDelta > 0 ? float(app_.options().fixedDelta)
-                                                   : std::max(1e-3f, app_.clock().deltaTime);
+    view_ = ScanField(*snake, head->transform(), settings_.scan);
+    if (const auto* move = head->GetComponent<PlayerMove>()) view_.speed = move->speed;
+    view_.turnLimit = steering::TurnLimit(UserData::Instance().GetOpera());
+    view_.frameTime = app_.options().fixedDelta > 0 ? float(app_.options().fixedDelta)
+                                                    : std::max(1e-3f, app_.clock().deltaTime);
     Vector2 previous = plan_.direction;
-    plan_ = ChoosePath(view, settings_.planner, havePlan_ ? &previous : nullptr);
+    plan_ = ChoosePath(view_, settings_.planner, havePlan_ ? &previous : nullptr);
     havePlan_ = true;
     if (plan_.jump && now >= nextJump_) PressJump();
   }

@@ -66,6 +66,8 @@ class AutoPlayer {
   int propsUsed() const { return propsUsed_; }
   // The last plan made in play.
   const Plan& lastPlan() const { return plan_; }
+  // What the last plan was made from.
+  const FieldView& lastView() const { return view_; }
 
  private:
   void MenuStep(float now);
@@ -94,6 +96,7 @@ class AutoPlayer {
   bool keysX_[2] = {false, false}, keysY_[2] = {false, false};
   int framesInPlay_ = 0;
   Plan plan_;
+  FieldView view_;
   bool havePlan_ = false;
 
   int gamesStarted_ = 0, revives_ = 0, homes_ = 0, jumps_ = 0, propsUsed_ = 0;

@@ -117,6 +117,7 @@ FieldView ScanField(const PlayerSnake& snake, const engine::Transform& head, con
   view.forward = flat.sqrMagnitude() > 1e-8f ? flat.normalized() : Vector2{0, 1};
 
   const engine::Collider* own = head.gameObject()->GetComponent<engine::CharacterController>();
+  if (own) view.headRadius = own->DescribeShape(own->transform()->lossyScale()).radius;
   float reach = std::max(s.foodRadius, s.hazardRadius);
   std::vector<engine::Collider*> near = engine::Physics::OverlapSphere(at, reach);
   std::vector<const engine::Collider*> feel;  // hazards to feel out with rays

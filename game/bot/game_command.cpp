@@ -79,12 +79,15 @@ bool GameCommand::Perform(const GameCommand& command) {
     case Kind::GameOver:
       flow.GameOver();
       return true;
-    case Kind::UseGoods:
-      if (auto* snake = PlayerManager::Ins().GetPlayer<PlayerSnake>(flow.playerIDSelf)) {
-        snake->UseGoods(command.goodsId, 1);
-        return true;
-      }
-      return false;
+    case Kind::UseGoods: {
+      // As the HUD's buttons do: only while there is an own snake.
+      auto& players = PlayerManager::Ins().playerDic;
+      auto it = players.find(flow.playerIDSelf);
+      auto* snake = it == players.end() ? nullptr : dynamic_cast<PlayerSnake*>(it->second.get());
+      if (!snake) return false;
+      snake->UseGoods(command.goodsId, 1);
+      return true;
+    }
   }
   return false;
 }

@@ -71,6 +71,7 @@ std::unique_ptr<RunRecorder> RunRecorder::Open(const std::filesystem::path& path
   recorder->path_ = path;
   recorder->out_.open(path, std::ios::binary | std::ios::trunc);
   if (!recorder->out_) {
+    recorder->finished_ = true;  // nothing to close
     error = "cannot write the record " + path.string();
     return nullptr;
   }

@@ -81,24 +81,53 @@ struct PathResult {
   Vector2 end;
 };
 
-// The least clearance at p (margins taken off); negative means a collision.
-float Clearance(const FieldView& view, const PlannerSettings& s, Vector2 p) {
-  float least = std::numeric_limits<float>::infinity();
-  for (const Obstacle& o : view.obstacles)
-    least = std::min(least, o.Distance(p) - (o.edge ? s.edgeMargin : s.margin));
-  for (const Vector2& b : view.body)
-    least = std::min(least, Vector2::Distance(p, b) - s.bodyMargin);
-  return least;
-}
+// The room around a point: for each hazard, edge and body point, the distance to it beyond the room it
+// needs. Things the head starts within count only while the path closes in on them.
+class Room {
+ public:
+  Room(const FieldView& view, const PlannerSettings& s) : view_(view) {
+    for (const Obstacle& o : view.obstacles) {
+      float need = view.headRadius + (o.edge ? s.edgeMargin : s.margin);
+      needs_.push_back(need);
+      starts_.push_back(o.Distance(view.head));
+    }
+    bodyNeed_ = view.headRadius + view.bodyRadius + s.bodyMargin;
+    for (const Vector2& b : view.body)
+      starts_.push_back(Vector2::Distance(view.head, b));
+  }
 
-PathResult FollowPath(const FieldView& view, const PlannerSettings& s, Vector2 goal) {
+  // The least room at p; negative means a collision.
+  float At(Vector2 p) const {
+    float least = std::numeric_limits<float>::infinity();
+    size_t i = 0;
+    for (; i < view_.obstacles.size(); ++i)
+      least = std::min(least, Of(view_.obstacles[i].Distance(p), needs_[i], starts_[i]));
+    for (const Vector2& b : view_.body)
+      least = std::min(least, Of(Vector2::Distance(p, b), bodyNeed_, starts_[i++]));
+    return least;
+  }
+
+ private:
+  static float Of(float distance, float need, float start) {
+    if (start < need && distance >= start - 0.02f) return std::numeric_limits<float>::infinity();
+    return distance - need;
+  }
+
+  const FieldView& view_;
+  std::vector<float> needs_;
+  std::vector<float> starts_;
+  float bodyNeed_ = 0;
+};
+
+PathResult FollowPath(const FieldView& view, const PlannerSettings& s, const Room& room, Vector2 goal) {
   PathResult r;
   Vector2 p = view.head;
   Vector2 heading = view.forward;
   float dt = view.frameTime > 0 ? view.frameTime : 1.0f / 30;
   int frames = std::max(1, int(s.horizon / dt + 0.5f));
   int every = std::max(1, s.checkEvery);
-  float eat2 = s.eatRadius * s.eatRadius;
+  float eat = s.eatRadius + view.headRadius;
+  float eat2 = eat * eat;
   for (int f = 1; f <= frames; ++f) {
     float turn = std::clamp(SignedYaw(heading, goal), -view.turnLimit, view.turnLimit);
     heading = Turn(heading, turn).normalized();
@@ -112,9 +141,9 @@ PathResult FollowPath(const FieldView& view, const PlannerSettings& s, Vector2 g
           break;
         }
     if (f % every == 0 || f == frames) {
-      float room = Clearance(view, s, p);
-      r.room = std::min(r.room, room);
-      if (room < 0) {
+      float here = room.At(p);
+      r.room = std::min(r.room, here);
+      if (here < 0) {
         r.hitTime = t;
         break;
       }
@@ -159,16 +188,23 @@ Plan ChoosePath(const FieldView& view, const PlannerSettings& settings, const Ve
   FieldView v = view;
   v.forward = forward;
   int target = PickTarget(v);
+  Room room(v, settings);
+  float dt = v.frameTime > 0 ? v.frameTime : 1.0f / 30;
+  float danger = std::min(settings.horizon, 0.3f + 180 / std::max(v.turnLimit, 0.1f) * dt);
   Plan best;
   best.score = -std::numeric_limits<float>::infinity();
   bool allCollideSoon = !settings.offsets.empty();
   for (float offset : settings.offsets) {
     Vector2 goal = Turn(forward, offset).normalized();
-    PathResult r = FollowPath(v, settings, goal);
+    PathResult r = FollowPath(v, settings, room, goal);
     float horizon = std::max(settings.horizon, 1e-3f);
     float score = 0;
     bool safe = !std::isfinite(r.hitTime);
-    if (!safe) score -= 1000 - 500 * std::min(r.hitTime / horizon, 1.0f);
+    // A collision after the head could still turn round is one the next plans avoid: a small cost only.
+    if (r.hitTime < danger)
+      score -= 1000 - 500 * (r.hitTime / danger);
+    else if (!safe)
+      score -= 40;
     if (r.eaten >= 0)
       score += 150 - 100 * std::min(r.eatTime / horizon, 1.0f);
     else if (target >= 0)

@@ -4,9 +4,10 @@
 // The planner tries a fan of headings around the current one. For each it follows the path the head would
 // take, turning at most the per-frame limit toward that heading at its constant speed, for a short
 // horizon, and asks three things: does the path run into a hazard, the map edge or the snake's own body
-// (and how soon), which food does it eat first (and how soon), and how much room does it keep. Safe paths
-// beat colliding ones, paths that eat soon beat the others, the rest go toward the nearest reachable food;
-// room and a steady course break ties. When every path collides soon, a jump is asked for.
+// (and how soon), which food does it eat first (and how soon), and how much room does it keep. Paths that
+// collide before the head could turn round lose to every other; a later collision costs a little (the
+// next plans turn away in time). Paths that eat soon beat the others, the rest go toward the nearest
+// reachable food; room and a steady course break ties. When every path collides soon, a jump is asked for.
 //
 // Everything here is plain geometry on the ground plane: x is world x, y is world z. The field scan
 // (field_scan.h) fills the view from the scene.
@@ -46,6 +47,8 @@ struct FieldView {
   float speed = 2;                // units per second
   float turnLimit = 5;            // degrees per frame
   float frameTime = 1.0f / 30;    // seconds per frame
+  float headRadius = 0.3f;        // the head's size on the ground
+  float bodyRadius = 0.15f;       // a body node's size on the ground
   std::vector<engine::Vector2> food;
   std::vector<engine::Vector2> body;  // trail points of the body nodes that hurt
   std::vector<Obstacle> obstacles;

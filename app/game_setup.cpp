@@ -19,6 +19,8 @@
 #include "game/core/config_rows.h"
 #include "game/services/audio_manager.h"
 #include "game/world/custom_terrain.h"
+#include "game/world/game_main_player_effect.h"
+#include "game/world/player_move.h"
 
 namespace app {
 
@@ -34,6 +36,8 @@ void RegisterComponents() {
   RegisterCustomTerrain();
   engine::ComponentRegistry::Global().Register<Common::AudioManager>();
   game::RegisterFlowComponents();
+  game::RegisterWorldMotionComponents();
+  game::RegisterParadeComponents();
 }
 
 // Tables are text assets of the bundles.

@@ -116,8 +116,18 @@ FieldView ScanField(const PlayerSnake& snake, const engine::Transform& head, con
   Vector2 flat = Flat(f);
   view.forward = flat.sqrMagnitude() > 1e-8f ? flat.normalized() : Vector2{0, 1};
 
-  const engine::Collider* own = head.gameObject()->GetComponent<engine::CharacterController>();
-  if (own) view.headRadius = own->DescribeShape(own->transform()->lossyScale()).radius;
+  const auto* own = head.gameObject()->GetComponent<engine::CharacterController>();
+  // The head's feet and crown, and what its controller steps onto: solids below that are ground.
+  float feet = at.y - s.below, crown = at.y + s.above, stepTop = feet;
+  if (own) {
+    engine::ColliderShape shape = own->DescribeShape(own->transform()->lossyScale());
+    view.headRadius = shape.radius;
+    Vector3 centre = own->transform()->TransformPoint(own->center);
+    feet = centre.y - shape.height * 0.5f;
+    crown = centre.y + shape.height * 0.5f;
+    stepTop = feet + own->stepOffset;
+  }
+  const engine::LayerMask terrain = engine::LayerMask::GetMask({"Terrain"});
   float reach = std::max(s.foodRadius, s.hazardRadius);
   std::vector<engine::Collider*> near = engine::Physics::OverlapSphere(at, reach);
   std::vector<const engine::Collider*> feel;  // hazards to feel out with rays
@@ -130,14 +140,18 @@ FieldView ScanField(const PlayerSnake& snake, const engine::Transform& head, con
       continue;
     }
     bool edge = object.CompareTag(kEdgeTag);
-    if (!edge && !object.CompareTag(kHurtTag)) continue;
+    bool hurts = edge || object.CompareTag(kHurtTag);
+    bool solid = !hurts && s.avoidSolids && !c->isTrigger && !terrain.Contains(object.layer()) &&
+                 !c->transform()->IsChildOf(&head);
+    if (!hurts && !solid) continue;
     Obstacle o;
     float bottom = 0, top = 0;
     if (!Outline(*c, o, bottom, top, s.largeMesh)) {
-      feel.push_back(c);
+      if (hurts) feel.push_back(c);
       continue;
     }
-    if (top < at.y - s.below || bottom > at.y + s.above) continue;
+    if (hurts && (top < at.y - s.below || bottom > at.y + s.above)) continue;
+    if (solid && (top <= stepTop || bottom >= crown)) continue;
     if (o.Distance(view.head) > s.hazardRadius) continue;
     o.edge = edge;
     view.obstacles.push_back(o);

@@ -7,6 +7,8 @@
 //   (a kill plane under the island is no wall): boxes, spheres and upright capsules become their outline
 //   on the ground; tilted capsules a thick segment; small meshes their bounding box; anything larger or
 //   stranger is felt out with a fan of rays from the head, each hit a small circle.
+// - Solid things that are not ground (trees, rocks: not on the "Terrain" layer and standing higher than
+//   the head's controller can step): they don't hurt, but the head would grind along them.
 // - The body: the chain's trail points from the fourth node on (the ones that hurt), and the tail.
 //
 //   bot::FieldView view = bot::ScanField(snake, head, scanSettings);
@@ -28,6 +30,7 @@ struct ScanSettings {
   int fanRays = 32;          // rays felt out when a hazard can't be outlined
   float largeMesh = 4;       // a mesh hazard wider than this is felt out rather than boxed
   int firstHurtingNode = 3;  // nodes 1 and 2 are right behind the head and never hurt
+  bool avoidSolids = true;   // keep off solid things that are not ground
 };
 
 FieldView ScanField(const PlayerSnake& snake, const engine::Transform& head, const ScanSettings& settings);

@@ -90,6 +90,15 @@ TEST_F(BotField, EatsItsWayAroundHazardsAndNeverTouchesTheEdge) {
   auto* log = Thing<engine::CapsuleCollider>("Hurt", {3.5f, 0.4f, 4.5f}, {0, 0, 90});
   log->radius = 0.3f;
   log->height = 3;
+  // A tree: solid, harmless, but in the way; and a low step the head just climbs.
+  {
+    GameObject* tree = GameObject::Create("Tree");
+    tree->transform().SetPosition({-3, 1, 3});
+    tree->AddComponent<engine::CapsuleCollider>()->radius = 0.4f;
+    GameObject* step = GameObject::Create("Step");
+    step->transform().SetPosition({0, 0.05f, -3.5f});
+    step->AddComponent<engine::BoxCollider>()->size = {2, 0.1f, 2};
+  }
   // A kill plane far under the field walls nothing off.
   Thing<engine::BoxCollider>("OutMap", {0, -20, 0})->size = {100, 1, 100};
   const std::vector<std::pair<float, float>> foods = {{0, 5},     {0, 4.2f}, {-5, 5},  {5, 6},   {-6, 0},

@@ -19,6 +19,7 @@
 #include "game/core/config_rows.h"
 #include "game/services/audio_manager.h"
 #include "game/world/custom_terrain.h"
+#include "game/world/field_components.h"
 #include "game/world/game_main_player_effect.h"
 #include "game/world/player_move.h"
 
@@ -38,6 +39,7 @@ void RegisterComponents() {
   game::RegisterFlowComponents();
   game::RegisterWorldMotionComponents();
   game::RegisterParadeComponents();
+  game::RegisterWorldFieldComponents();
 }
 
 // Tables are text assets of the bundles.

@@ -58,7 +58,10 @@ class Bench {
       std::string error;
       return engine::Prefab::FromDocument(R"({"root": {"name": "Snake"}})", "Snake.prefab", error);
     });
-    engine::GameObject::Create("FoodManager")->AddComponent<FoodManager>()->maxFoodCount = kFoodTypes;
+    // A disabled field only holds the count of food types.
+    auto* field = engine::GameObject::Create("FoodManager")->AddComponent<FoodManager>();
+    field->SetEnabled(false);
+    field->maxFoodCount = kFoodTypes;
     snake = PlayerManager::Ins().CreatePlayer<PlayerSnake>(10000, {0, 1, 0});
   }
   ~Bench() {

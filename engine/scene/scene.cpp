@@ -195,8 +195,10 @@ void Scene::CollectDestroyed() {
         RemoveRoot(o);
       o->MarkDead();
     }
+    // Only this round's dying objects go: one destroyed by an OnDestroy above is removed next round, after
+    // its own callbacks and detaching.
     for (auto& slot : objects_)
-      if (slot && slot->pendingDestroy_) slot.reset();
+      if (slot && slot->pendingDestroy_ && !slot->alive()) slot.reset();
   }
   objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
 }

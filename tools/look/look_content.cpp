@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/physics/collider.h"
 #include "engine/platform/log.h"
 #include "engine/render/material_file.h"
 #include "engine/render/mesh_renderer.h"
@@ -68,6 +69,7 @@ Folders DefaultFolders() {
 
 int InstallFileContent(engine::App& app, const Folders& folders) {
   engine::RegisterRenderComponents();
+  engine::RegisterPhysicsComponents();  // models carry their colliders (the body node's trigger)
   RegisterLookComponents();
   RegisterGameVolumeComponents();
 

@@ -202,3 +202,34 @@ TEST_F(Lifecycle, DisablingAComponentStopsItsUpdates) {
   app->RunFrame();
   EXPECT_EQ(Take(), (std::vector<std::string>{"d.OnDisable"}));
 }
+
+namespace {
+// Destroys another object from its own OnDestroy.
+class Chained : public Component {
+  SF_COMPONENT(Chained)
+ public:
+  WeakPtr<GameObject> next;
+  void OnDestroy() override {
+    if (next) Destroy(next.get());
+  }
+};
+}  // namespace
+
+TEST_F(Lifecycle, AnObjectDestroyedFromOnDestroyIsRemovedCleanlyInTheSameFrameEnd) {
+  GameObject* a = GameObject::Create("a");
+  GameObject* b = GameObject::Create("b");
+  GameObject* keep = GameObject::Create("keep");
+  a->AddComponent<Chained>()->next = b;
+  b->AddComponent<Recorder>()->label = "b";
+  WeakPtr<GameObject> weakB = b;
+  app->RunFrame();
+  Take();
+  Destroy(a);
+  app->RunFrame();
+  EXPECT_FALSE(weakB);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"b.Update", "b.LateUpdate", "b.OnDisable", "b.OnDestroy"}));
+  auto roots = app->scenes().active().GetRootGameObjects();
+  ASSERT_EQ(roots.size(), 1u);  // no freed object left in the root list
+  EXPECT_EQ(roots[0], keep);
+  EXPECT_EQ(roots[0]->name(), "keep");
+}

@@ -202,8 +202,11 @@ class PlayerTest : public ::testing::Test {
   PlayerSnake* MakeSnake(int row = 10000, engine::Vector3 position = {0, 1, 0}) {
     return PlayerManager::Ins().CreatePlayer<PlayerSnake>(row, position);
   }
+  // A food field that only holds the count of food types: disabled, it never starts (no terrain, no
+  // items), so the count set here stands.
   FoodManager* MakeFoodField(int types) {
     auto* field = engine::GameObject::Create("FoodManager")->AddComponent<FoodManager>();
+    field->SetEnabled(false);
     field->maxFoodCount = types;
     return field;
   }

@@ -1,0 +1,39 @@
+#pragma once
+// SnakeBodyNode: one display node of the snake's body. It sits on the root of a "snakeNode" model (its
+// collider, tag "SnakeNode") and shows chain entry nodeIndex twice, under that index: as a shell in the
+// body-node renderer and as its food picture in the body's food renderer. It pulses (scale 1 -> 1.3 -> 1
+// in two half-pulses of 1/6 s) when food is eaten and when the chain clears nodes.
+//
+// The body display (player_snake_body.h) owns, places and pools the nodes.
+#include "engine/math/vector.h"
+#include "engine/scene/component.h"
+#include "engine/scene/object.h"
+
+class InstanceRenderBodyNode;
+class InstanceRenderFood;
+struct SnakeNodeData;
+
+class SnakeBodyNode : public engine::Component {
+  SF_COMPONENT(SnakeBodyNode)
+ public:
+  int nodeIndex = 0;  // the chain entry shown; also its item index in both renderers
+  engine::WeakPtr<InstanceRenderFood> renderFood;
+  engine::WeakPtr<InstanceRenderBodyNode> renderBodyNode;
+  engine::Vector4 uvData;  // atlas cell of its food picture
+  bool isInit = false;     // set by the first SetData
+  float twinkleTime = 0;   // pulse strength, 0 ... 1
+  int twinkleCount = 0;    // half-pulses still to run; 0: no pulse
+  int direction = 1;       // +1 growing, -1 shrinking
+
+  // Shows chain entry `nodeIndex` (`data`) at `position`: the tail pieces at their fixed sizes (0.75; 0.4
+  // and pushed 0.06 along the node's forward), food nodes at 1 unless a pulse runs.
+  void SetData(InstanceRenderBodyNode* bodyRenderer, InstanceRenderFood* foodRenderer, int index,
+               const SnakeNodeData& data, const engine::Vector3& position);
+  // Activates or deactivates the node and registers it with (or removes it from) both renderers.
+  void Show(bool isShow);
+  // Starts (or restarts) a pulse.
+  void Twinkle();
+
+ protected:
+  void Update() override;
+};

@@ -87,6 +87,14 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
     error = "--width and --height must be positive";
     return std::nullopt;
   }
+  if (cl.autoplay && !cl.replay.empty()) {
+    error = "--replay plays a recorded run back without the bot; it can't go with --autoplay";
+    return std::nullopt;
+  }
+  if (!cl.record.empty() && cl.record == cl.replay) {
+    error = "--record and --replay name the same file";
+    return std::nullopt;
+  }
   if (cl.fixedDt == 0 || (cl.fixedDt > 0 && cl.fixedDt > 1)) {
     error = "--fixed-dt must be in (0, 1] seconds";
     return std::nullopt;
@@ -103,14 +111,15 @@ std::string Usage() {
   --fixed-dt S           every frame advances the clock by S seconds (headless default: 1/30)
   --max-fps N            frame cap in a window (0: none; default: the game's target frame rate)
   --seed N               seed of the random source (default 1)
-  --autoplay             a bot plays: starts games, steers, eats, revives, goes home   [not built yet]
+  --autoplay             a bot plays: starts games, steers, eats, revives, goes home
   --data-dir DIR         settings and logs (default: $XDG_DATA_HOME/serpentforge)
   --screenshot PATH      write a PNG of a frame
   --screenshot-frame N   the frame to capture (default: the last)
   --report PATH          write a JSON summary at exit
   --scene NAME           start in this scene instead of booting
-  --record PATH          write the seed and every input event of the run             [not built yet]
-  --replay PATH          play a recorded run back                                    [not built yet]
+  --record PATH          write the seed and every input event of the run (and the bot's game commands)
+  --replay PATH          play a recorded run back: its seed, clock step, saved data and events, no bot
+                         (without --data-dir it runs in a temporary folder; --frames default: the run's)
   --width W --height H   window or offscreen size (default 540 x 960)
   --help                 this text
 )";

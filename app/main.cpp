@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 
 #include "app/command_line.h"
@@ -11,6 +15,9 @@
 #include "engine/app/app.h"
 #include "engine/platform/log.h"
 #include "engine/render/render_system.h"
+#include "game/bot/auto_player.h"
+#include "game/bot/run_recording.h"
+#include "game/bot/run_stats.h"
 #include "game/content/splash_set.h"
 
 namespace {
@@ -29,6 +36,38 @@ std::filesystem::path DefaultDataDir() {
   return std::filesystem::current_path() / "serpentforge-data";
 }
 
+// Reads a run's record for --replay; nullopt with the reason.
+std::optional<bot::RunRecord> ReadRecord(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read " + path;
+    return std::nullopt;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  auto record = bot::RunRecord::Parse(text.str(), error);
+  if (!record) error = path + ": " + error;
+  return record;
+}
+
+// A replay takes its start from the record: seed, clock step, first scene and length (unless given).
+void TakeReplayStart(app::CommandLine& cl, const bot::RunRecord& record) {
+  if (cl.seedGiven && cl.seed != record.seed)
+    engine::Log::Warning(engine::Cat("replay: the run was recorded with seed ", record.seed, "; --seed ",
+                                     cl.seed, " is ignored"));
+  cl.seed = record.seed;
+  if (record.fixedDelta > 0) {
+    if (cl.fixedDt > 0 && cl.fixedDt != record.fixedDelta)
+      engine::Log::Warning(engine::Cat("replay: the run was recorded with --fixed-dt ", record.fixedDelta,
+                                       "; that step is used"));
+    cl.fixedDt = record.fixedDelta;
+  } else {
+    engine::Log::Warning("replay: the run was recorded on the real clock; the replay may end elsewhere");
+  }
+  if (cl.frames < 0 && record.frames >= 0) cl.frames = record.frames;
+  if (cl.scene.empty()) cl.scene = record.scene;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,6 +81,22 @@ int main(int argc, char** argv) {
   if (cl.help) {
     std::fputs(app::Usage().c_str(), stdout);
     return 0;
+  }
+  std::optional<bot::RunRecord> replay;
+  std::filesystem::path scratchDir;  // a replay's own data folder, removed at exit
+  if (!cl.replay.empty()) {
+    replay = ReadRecord(cl.replay, error);
+    if (!replay) {
+      std::fprintf(stderr, "serpentforge: --replay: %s\n", error.c_str());
+      return 2;
+    }
+    TakeReplayStart(cl, *replay);
+    // The replay puts the recorded saved data in place: never over the player's own.
+    if (cl.dataDir.empty()) {
+      scratchDir =
+          std::filesystem::temp_directory_path() / ("serpentforge-replay-" + std::to_string(getpid()));
+      cl.dataDir = scratchDir.string();
+    }
   }
   if (cl.headless && cl.frames < 0) cl.frames = 600;
   // A headless run mixes its sound into nothing: SDL's dummy driver keeps decoding real without a sound card.
@@ -64,6 +119,25 @@ int main(int argc, char** argv) {
     auto render = app::SetUpProgram(
         game, {.window = !cl.headless, .noGpu = cl.noGpu, .width = cl.width, .height = cl.height});
     std::string first = cl.scene.empty() ? "Boot" : cl.scene;
+
+    // The run's counters for the report, then the start of a recording or a replay, then the bot.
+    bot::RunStats stats(game);
+    app::AddGameReport(stats);
+    if (replay) bot::ApplyStart(game, *replay);
+    std::unique_ptr<bot::RunRecorder> recorder;
+    if (!cl.record.empty()) {
+      recorder = bot::RunRecorder::Open(cl.record, bot::CaptureStart(game, first), error);
+      if (!recorder) {
+        engine::Log::Error("--record: " + error);
+        return 1;
+      }
+    }
+    std::unique_ptr<bot::RunReplayer> replayer;
+    if (replay) replayer = std::make_unique<bot::RunReplayer>(game, *replay);
+    std::unique_ptr<bot::AutoPlayer> player;
+    if (cl.autoplay)
+      player = std::make_unique<bot::AutoPlayer>(game, bot::AutoPlayerSettings{.seed = cl.seed});
+
     if (!game.scenes().LoadSceneNow(first)) return 1;
     // The screenshot frame: the one asked for, else the last of a bounded run.
     int shotFrame = cl.screenshotFrame >= 0 ? cl.screenshotFrame : cl.frames - 1;
@@ -74,7 +148,16 @@ int main(int argc, char** argv) {
       ++framesRun;
     }
     render.reset();
+    if (recorder) recorder->Finish(framesRun);
+    if (replayer && !replayer->finished())
+      engine::Log::Warning(
+          engine::Cat("replay: the run stopped before its recording did (", framesRun, " frames)"));
     reportText = app::BuildReport(game, framesRun);
+    app::ClearReportContributors();
+  }
+  if (!scratchDir.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(scratchDir, ec);
   }
   SplashSet::Join();
   if (!cl.report.empty()) {

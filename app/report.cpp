@@ -6,6 +6,8 @@
 
 #include "engine/app/app.h"
 #include "engine/platform/log.h"
+#include "game/bot/run_stats.h"
+#include "game/data/user_data.h"
 
 namespace app {
 
@@ -28,6 +30,25 @@ void AddReportContributor(ReportContributor contributor) {
 }
 void ClearReportContributors() {
   Contributors().clear();
+}
+
+void AddGameReport(const bot::RunStats& stats) {
+  AddReportContributor([&stats](std::vector<ReportField>& fields) {
+    auto number = [](double v) { return nlohmann::json(v).dump(); };
+    fields.emplace_back("games", std::to_string(stats.games));
+    fields.emplace_back("score", number(stats.score));
+    fields.emplace_back("level", number(stats.level));
+    fields.emplace_back("merges", std::to_string(stats.merges));
+    fields.emplace_back("deaths", std::to_string(stats.deaths));
+    fields.emplace_back("revives", std::to_string(stats.revives));
+    UserData& data = UserData::Instance();
+    fields.emplace_back("unlockLevel", std::to_string(data.isInit() ? data.GetUnlockLevel() : 0));
+    fields.emplace_back("gold", std::to_string(data.isInit() ? data.GetGold() : 0));
+    fields.emplace_back("money", std::to_string(data.isInit() ? data.GetMoney() : 0));
+    fields.emplace_back("head", stats.haveHead
+                                    ? nlohmann::json::array({stats.head.x, stats.head.y, stats.head.z}).dump()
+                                    : std::string("null"));
+  });
 }
 
 std::string BuildReport(engine::App& app, int frames) {

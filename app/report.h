@@ -7,6 +7,9 @@
 namespace engine {
 class App;
 }
+namespace bot {
+class RunStats;
+}
 
 namespace app {
 
@@ -16,6 +19,10 @@ using ReportContributor = std::function<void(std::vector<ReportField>&)>;
 
 void AddReportContributor(ReportContributor contributor);
 void ClearReportContributors();
+
+// The game's fields: games, score, level, merges, deaths, revives, unlockLevel, gold, money and head (the own
+// snake's head position, [x, y, z], or null before there was one). `stats` must outlive the report.
+void AddGameReport(const bot::RunStats& stats);
 
 // Frames, scene and frame-time statistics, then the contributors' fields.
 std::string BuildReport(engine::App& app, int frames);

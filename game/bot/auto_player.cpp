@@ -1,0 +1,233 @@
+// The bot: menu, play, death and props, through the player's own input and the screens' operations.
+#include "game/bot/auto_player.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/app/app.h"
+#include "engine/input/input.h"
+#include "engine/platform/log.h"
+#include "engine/render/camera.h"
+#include "engine/scene/game_object.h"
+#include "game/bot/game_command.h"
+#include "game/data/user_data.h"
+#include "game/player/game_manager.h"
+#include "game/player/player_manager.h"
+#include "game/player/player_snake.h"
+#include "game/world/player_move.h"
+
+using engine::Vector2;
+using engine::Vector3;
+
+namespace bot {
+
+namespace {
+
+// The own snake, without the registry's complaint when there is none.
+PlayerSnake* OwnSnake() {
+  if (!GameManager::Exists()) return nullptr;
+  auto& players = PlayerManager::Ins().playerDic;
+  auto it = players.find(GameManager::Ins().playerIDSelf);
+  return it == players.end() ? nullptr : dynamic_cast<PlayerSnake*>(it->second.get());
+}
+
+int Goods(int id) {
+  UserData& data = UserData::Instance();
+  return data.isInit() ? data.GetGoodsCount(id) : 0;
+}
+
+}  // namespace
+
+AutoPlayer::AutoPlayer(engine::App& app, AutoPlayerSettings settings)
+    : app_(app), settings_(std::move(settings)), random_(settings_.seed ^ 0x9e3779b97f4a7c15ull) {
+  if (const engine::ButtonMapping* jump = engine::Input::mapping().FindButton("Jump");
+      jump && !jump->keys.empty())
+    jumpKey_ = jump->keys.front();
+  else
+    jumpKey_ = engine::KeyCode::None;
+  hook_ = app_.AddHook(engine::FramePhase::EndOfFrame, [this] { Step(); });
+  engine::Log::Info("autoplay: the bot plays");
+}
+
+AutoPlayer::~AutoPlayer() {
+  app_.RemoveHook(hook_);
+}
+
+void AutoPlayer::Step() {
+  float now = float(app_.clock().unscaledTime);
+  if (jumpHeld_) {
+    engine::Input::InjectKey(jumpKey_, false);
+    jumpHeld_ = false;
+  }
+  // A scene is about to change: wait for the new one.
+  if (!app_.scenes().pendingLoad().empty()) {
+    ReleaseStick();
+    return;
+  }
+  const std::string& scene = app_.scenes().active().name();
+  if (scene != scene_) {
+    scene_ = scene;
+    sceneSince_ = now;
+    deadSince_ = -1;
+    reviving_ = false;
+    havePlan_ = false;
+    framesInPlay_ = 0;
+  }
+  if (scene == GameManager::kMainScene) {
+    ReleaseStick();
+    MenuStep(now);
+  } else if (scene == GameManager::kPlayScene) {
+    PlayStep(now);
+  } else {
+    ReleaseStick();
+  }
+}
+
+void AutoPlayer::MenuStep(float now) {
+  if (outOfEnergy_ || now - sceneSince_ < settings_.menuWait) return;
+  if (!UserData::Instance().isInit()) return;
+  if (Goods(kEnergyGoodsId) <= 0) {
+    engine::Log::Info("autoplay: no energy item left to start a game with; the bot stays in the menu");
+    outOfEnergy_ = true;
+    return;
+  }
+  engine::Log::Info("autoplay: starting a game");
+  if (GameCommand::Perform(GameCommand::Play()))
+    ++gamesStarted_;
+  else
+    outOfEnergy_ = true;
+  sceneSince_ = now;
+}
+
+void AutoPlayer::PlayStep(float now) {
+  PlayerSnake* snake = OwnSnake();
+  if (!snake) {
+    ReleaseStick();
+    return;
+  }
+  if (snake->isPlayerDie) {
+    ReleaseStick();
+    if (deadSince_ < 0) deadSince_ = now;
+    if (reviving_ || now - deadSince_ < settings_.overWait) return;
+    if (Goods(kReviveGoodsId) > 0) {
+      engine::Log::Info("autoplay: reviving");
+      if (GameCommand::Perform(GameCommand::Revive())) {
+        ++revives_;
+        reviving_ = true;  // still marked dead for a moment after the revival
+        return;
+      }
+    }
+    engine::Log::Info("autoplay: going home");
+    GameCommand::Perform(GameCommand::Home());
+    ++homes_;
+    return;
+  }
+  deadSince_ = -1;
+  reviving_ = false;
+
+  engine::GameObject* head = snake->sceneObject.get();
+  if (!head) {
+    ReleaseStick();
+    return;
+  }
+  UseProps(*snake, now);
+
+  if (!havePlan_ || framesInPlay_ % std::max(1, settings_.planEvery) == 0) {
+    view_ = ScanField(*snake, head->transform(), settings_.scan);
+    if (const auto* move = head->GetComponent<PlayerMove>()) view_.speed = move->speed;
+    view_.turnLimit = steering::TurnLimit(UserData::Instance().GetOpera());
+    view_.frameTime = app_.options().fixedDelta > 0 ? float(app_.options().fixedDelta)
+                                                    : std::max(1e-3f, app_.clock().deltaTime);
+    Vector2 previous = plan_.direction;
+    plan_ = ChoosePath(view_, settings_.planner, havePlan_ ? &previous : nullptr);
+    havePlan_ = true;
+    if (plan_.jump && now >= nextJump_) PressJump();
+  }
+  ++framesInPlay_;
+  Steer(plan_.direction);
+}
+
+void AutoPlayer::UseProps(PlayerSnake& snake, float now) {
+  float hp = snake.GetPropertyValue(PropertyType::Hp);
+  float maxHp = snake.GetPropertyValue(PropertyType::MaxHp);
+  if (now >= nextLife_ && maxHp - hp >= settings_.lifeWhenMissing && Goods(kLifeGoodsId) > 0) {
+    nextLife_ = now + 3;
+    engine::Log::Info("autoplay: using a life prop");
+    if (GameCommand::Perform(GameCommand::UseGoods(kLifeGoodsId))) ++propsUsed_;
+  }
+  if (now >= nextClear_) {
+    nextClear_ = now + settings_.clearEvery;
+    int foodNodes = 0;
+    for (const SnakeNodeData& node : snake.GetNodeFromBody())
+      if (node.nodeType >= 0) ++foodNodes;
+    // The draw is made whenever the bot thinks of it, so its sequence doesn't hang on the inventory.
+    bool want = random_.Value() < settings_.clearChance;
+    if (want && foodNodes >= 4 && Goods(kClearGoodsId) > 0) {
+      engine::Log::Info("autoplay: using a clear prop");
+      if (GameCommand::Perform(GameCommand::UseGoods(kClearGoodsId))) ++propsUsed_;
+    }
+  }
+}
+
+void AutoPlayer::Steer(Vector2 w) {
+  float h = w.x, v = w.y;
+  // Movement turns the stick by the camera; undo that, so the head goes where the bot means.
+  if (engine::Camera* camera = engine::Camera::main()) {
+    Vector3 a = steering::CameraRelative({1, 0, 0}, *camera->transform());
+    Vector3 b = steering::CameraRelative({0, 0, 1}, *camera->transform());
+    float det = a.x * b.z - a.z * b.x;
+    if (std::fabs(det) > 1e-6f) {
+      h = (w.x * b.z - w.y * b.x) / det;
+      v = (a.x * w.y - a.z * w.x) / det;
+    }
+  }
+  float m = std::max(std::fabs(h), std::fabs(v));
+  if (!(m > 1e-6f)) {
+    ReleaseStick();
+    return;
+  }
+  SetStick(h / m, v / m);
+}
+
+void AutoPlayer::SetStick(float horizontal, float vertical) {
+  const engine::InputMapping& mapping = engine::Input::mapping();
+  struct AxisGoal {
+    const char* name;
+    float value;
+    float* last;
+    bool* keys;
+  } goals[] = {{"Horizontal", horizontal, &stickX_, keysX_}, {"Vertical", vertical, &stickY_, keysY_}};
+  for (AxisGoal& g : goals) {
+    const engine::AxisMapping* axis = mapping.FindAxis(g.name);
+    if (!axis) continue;
+    if (axis->hasGamepadAxis) {
+      // The pad's dead zone rescales what lies beyond it; send what comes out as the wanted value.
+      float t = std::clamp(g.value, -1.0f, 1.0f);
+      float raw = t == 0 ? 0 : std::copysign(axis->deadZone + (1 - axis->deadZone) * std::fabs(t), t);
+      if (axis->invert) raw = -raw;
+      if (std::fabs(raw - *g.last) > 1e-4f || (raw == 0 && *g.last != 0)) {
+        engine::Input::InjectAxis(axis->gamepadAxis, raw);
+        *g.last = raw;
+      }
+      continue;
+    }
+    // Keys only: press toward the wanted side past a third of the way.
+    bool want[2] = {g.value<-0.38f, g.value> 0.38f};
+    const std::vector<engine::KeyCode>* lists[2] = {&axis->negative, &axis->positive};
+    for (int side = 0; side < 2; ++side) {
+      if (want[side] == g.keys[side] || lists[side]->empty()) continue;
+      engine::Input::InjectKey(lists[side]->front(), want[side]);
+      g.keys[side] = want[side];
+    }
+  }
+}
+
+void AutoPlayer::PressJump() {
+  if (jumpKey_ == engine::KeyCode::None) return;
+  engine::Input::InjectKey(jumpKey_, true);
+  jumpHeld_ = true;
+  nextJump_ = float(app_.clock().unscaledTime) + settings_.jumpPause;
+  ++jumps_;
+}
+
+}  // namespace bot

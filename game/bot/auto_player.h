@@ -1,0 +1,105 @@
+#pragma once
+// AutoPlayer: a bot that plays the game the way a person does. It only sends what a player's stick and
+// keyboard send (pad-stick axes and the jump key, through engine::Input::Inject*, read by GameInput like
+// any other input) and, where a person would press a screen button, performs the same game operation
+// (game_command.h): start a game from the menu, revive while it holds revive items and go home otherwise,
+// use a prop now and then.
+//
+// In play it looks at the field around the head (field_scan.h) a few times a second, picks a heading
+// (steering_planner.h) toward reachable food and clear of hazards, the map edge and its own body, turns
+// that heading into a stick position through the main camera (movement reads the stick relative to it)
+// and jumps when every way ahead collides. It reads the game and never changes it otherwise, and it draws
+// from a random source of its own, so the game's own draws are the same with or without it: on a fixed
+// clock step a run is deterministic for a seed, and a recording of it replays without the bot.
+//
+//   bot::AutoPlayer bot(app, {.seed = 7});   // decides at the end of every frame from now on
+#include <cstdint>
+#include <string>
+
+#include "engine/app/random.h"
+#include "engine/input/key_code.h"
+#include "engine/math/vector.h"
+#include "game/bot/field_scan.h"
+#include "game/bot/steering_planner.h"
+
+namespace engine {
+class App;
+}
+class PlayerSnake;
+
+namespace bot {
+
+struct AutoPlayerSettings {
+  uint64_t seed = 1;
+  float menuWait = 1.0f;  // seconds in the menu before pressing start
+  float overWait =
+      1.5f;           // seconds after a death before reviving or going home (the page's buttons show at 1 s)
+  int planEvery = 2;  // frames between looks at the field
+  float jumpPause = 0.6f;     // seconds between jumps
+  float lifeWhenMissing = 2;  // hit points missing before a life prop is used
+  float clearEvery = 4;       // seconds between thoughts of the clear prop
+  float clearChance = 0.3f;   // ... and the chance that one is used then, with 4 or more food nodes
+  PlannerSettings planner;
+  ScanSettings scan;
+};
+
+class AutoPlayer {
+ public:
+  static constexpr int kLifeGoodsId = 10000;
+  static constexpr int kReviveGoodsId = 10001;
+  static constexpr int kEnergyGoodsId = 10002;
+  static constexpr int kClearGoodsId = 10003;
+
+  explicit AutoPlayer(engine::App& app, AutoPlayerSettings settings = {});
+  ~AutoPlayer();
+  AutoPlayer(const AutoPlayer&) = delete;
+  AutoPlayer& operator=(const AutoPlayer&) = delete;
+
+  // One decision; the app calls it at the end of every frame.
+  void Step();
+
+  // What the bot has done so far.
+  int gamesStarted() const { return gamesStarted_; }
+  int revives() const { return revives_; }
+  int homes() const { return homes_; }
+  int jumps() const { return jumps_; }
+  int propsUsed() const { return propsUsed_; }
+  // The last plan made in play.
+  const Plan& lastPlan() const { return plan_; }
+  // What the last plan was made from.
+  const FieldView& lastView() const { return view_; }
+
+ private:
+  void MenuStep(float now);
+  void PlayStep(float now);
+  void UseProps(PlayerSnake& snake, float now);
+  // Points the stick toward a world direction on the ground (x, z), through the main camera.
+  void Steer(engine::Vector2 worldDirection);
+  void SetStick(float horizontal, float vertical);
+  void ReleaseStick() { SetStick(0, 0); }
+  void PressJump();
+
+  engine::App& app_;
+  AutoPlayerSettings settings_;
+  engine::Rng random_;
+  int hook_ = 0;
+
+  std::string scene_;
+  float sceneSince_ = 0;
+  float deadSince_ = -1;
+  bool reviving_ = false;
+  bool outOfEnergy_ = false;
+  float nextLife_ = 0, nextClear_ = 0, nextJump_ = 0;
+  bool jumpHeld_ = false;
+  engine::KeyCode jumpKey_ = engine::KeyCode::Space;
+  float stickX_ = 0, stickY_ = 0;  // what the stick (or keys) were last set to, before the dead zone
+  bool keysX_[2] = {false, false}, keysY_[2] = {false, false};
+  int framesInPlay_ = 0;
+  Plan plan_;
+  FieldView view_;
+  bool havePlan_ = false;
+
+  int gamesStarted_ = 0, revives_ = 0, homes_ = 0, jumps_ = 0, propsUsed_ = 0;
+};
+
+}  // namespace bot

@@ -1,0 +1,49 @@
+#pragma once
+// RunStats: what a run did, for its report: games begun (play scenes started), merges and deaths of the
+// own snake, revivals, and the own snake's score, level and head position as last seen in play. It reads
+// the bus and the scene loads and looks at the own snake at the end of every frame; it changes nothing.
+//
+//   bot::RunStats stats(app);   // from the start of the run; read it at the end
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/math/vector.h"
+#include "game/core/game_event.h"
+
+namespace engine {
+class App;
+}
+
+namespace bot {
+
+class RunStats : public Common::ListenerOwner {
+ public:
+  explicit RunStats(engine::App& app);
+  ~RunStats() override;
+  RunStats(const RunStats&) = delete;
+  RunStats& operator=(const RunStats&) = delete;
+
+  int games = 0;
+  int merges = 0;
+  int deaths = 0;
+  int revives = 0;
+  // The own snake in play, as last seen; `seen` stays false until there was one.
+  bool seen = false;
+  float score = 0;
+  float level = 0;
+  bool haveHead = false;
+  engine::Vector3 head;
+
+ private:
+  void OnMerge(const Common::IEventData& evt);
+  void OnDie(const Common::IEventData& evt);
+  void OnRevive(const Common::IEventData& evt);
+  void Sample();
+
+  engine::App& app_;
+  int hook_ = 0;
+  std::shared_ptr<bool> alive_;
+};
+
+}  // namespace bot

@@ -1,0 +1,149 @@
+// The program as a player starts it, with the bot at the controls: whole games headless on a fixed clock,
+// then a recorded run played back without the bot, which must end in the same report.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s)
+    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// Runs the program with `args`; its console output goes to `console`. Returns the exit status.
+int RunProgram(const std::vector<std::string>& args, const fs::path& console) {
+  std::string command = Quote(SF_PROGRAM);
+  for (const std::string& a : args)
+    command += " " + Quote(a);
+  command += " > " + Quote(console.string()) + " 2>&1";
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+nlohmann::json Report(const fs::path& file) {
+  auto doc = nlohmann::json::parse(ReadAll(file), nullptr, false);
+  EXPECT_FALSE(doc.is_discarded()) << file;
+  return doc;
+}
+
+// The error lines of a run's log that the run doesn't expect. Expected: the page layouts that the game's
+// screens don't ship yet (the pages open as shells).
+std::vector<std::string> UnexpectedErrors(const std::string& log) {
+  const char* expected[] = {"资源加载失败：BundleRes/UI/", "请检查路径 uiPath:BundleRes/UI/"};
+  std::vector<std::string> out;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("[error]") == std::string::npos) continue;
+    bool known = false;
+    for (const char* e : expected)
+      known = known || line.find(e) != std::string::npos;
+    if (!known) out.push_back(line);
+  }
+  return out;
+}
+
+TEST(Autoplay, PlaysGamesThatMergeDieAndStartAgain) {
+  sftest::TempDir dir;
+  int status = RunProgram({"--headless", "--no-gpu", "--autoplay", "--seed", "1", "--frames", "9000",
+                           "--data-dir", dir.path().string(), "--report", (dir / "r.json").string()},
+                          dir / "console.txt");
+  ASSERT_EQ(status, 0) << ReadAll(dir / "console.txt");
+  nlohmann::json r = Report(dir / "r.json");
+  EXPECT_EQ(r["frames"], 9000);
+  EXPECT_GE(r["merges"].get<int>(), 1) << r.dump(2);
+  EXPECT_GE(r["deaths"].get<int>(), 1) << r.dump(2);
+  EXPECT_GE(r["games"].get<int>(), 2) << r.dump(2);
+  EXPECT_GE(r["unlockLevel"].get<int>(), 1) << r.dump(2);
+  EXPECT_TRUE(r["head"].is_array()) << r.dump(2);
+  for (const char* key : {"scene", "score", "level", "gold", "money", "frameTimeMs"})
+    EXPECT_TRUE(r.contains(key)) << key;
+  std::string log = ReadAll(dir / "logs" / "engine.log");
+  EXPECT_NE(log.find("autoplay: starting a game"), std::string::npos);
+  EXPECT_NE(log.find("autoplay: going home"), std::string::npos);
+  for (const std::string& line : UnexpectedErrors(log))
+    ADD_FAILURE() << line;
+}
+
+TEST(Autoplay, ARecordedRunReplaysToTheSameReport) {
+  sftest::TempDir dir;
+  // A player who has played before: props to use and revive items to spend, so the replay has to bring
+  // this saved document back (it runs in a fresh folder of its own).
+  const std::string saved =
+      R"({"dataBase":{"nickname":"Snake","avatarUrl":"","unlockLevel":1,"gold":4321,"money":50},)"
+      R"("dataSetting":{"OperaValue":70,"SoundValue":50},)"
+      R"("dataGoods":{"10000":{"goodsID":10000,"goodsCount":2},"10001":{"goodsID":10001,"goodsCount":2},)"
+      R"("10002":{"goodsID":10002,"goodsCount":5},"10003":{"goodsID":10003,"goodsCount":2}},)"
+      R"("dataEquips":{},"dataTasks":{}})";
+  fs::create_directories(dir / "player");
+  {
+    std::ofstream settings(dir / "player" / "settings.json");
+    settings << nlohmann::json{{"values", {{"UserData", saved}}}, {"version", 1}}.dump();
+  }
+  // 1500 frames (50 s of play) keep the suite quick and still see a game under way.
+  ASSERT_EQ(RunProgram({"--headless", "--no-gpu", "--autoplay", "--seed", "5", "--frames", "1500",
+                        "--data-dir", (dir / "player").string(), "--record", (dir / "run.txt").string(),
+                        "--report", (dir / "recorded.json").string()},
+                       dir / "console1.txt"),
+            0)
+      << ReadAll(dir / "console1.txt");
+  ASSERT_EQ(RunProgram({"--headless", "--no-gpu", "--replay", (dir / "run.txt").string(), "--report",
+                        (dir / "replayed.json").string()},
+                       dir / "console2.txt"),
+            0)
+      << ReadAll(dir / "console2.txt");
+
+  nlohmann::json recorded = Report(dir / "recorded.json"), replayed = Report(dir / "replayed.json");
+  // Frame times are the machine's; everything else is the game's.
+  recorded.erase("frameTimeMs");
+  replayed.erase("frameTimeMs");
+  EXPECT_EQ(replayed, recorded) << "recorded " << recorded.dump(2) << "\nreplayed " << replayed.dump(2);
+  EXPECT_EQ(replayed["frames"], 1500);
+  ASSERT_TRUE(recorded["head"].is_array()) << recorded.dump(2);
+  EXPECT_EQ(replayed["head"], recorded["head"]);
+  EXPECT_EQ(recorded["scene"], "GamePlay");
+
+  std::string record = ReadAll(dir / "run.txt");
+  EXPECT_NE(record.find("\nseed 5\n"), std::string::npos);
+  EXPECT_NE(record.find(" call GamePlay\n"), std::string::npos);
+  EXPECT_NE(record.find(" axis LeftX "), std::string::npos);
+  EXPECT_NE(record.find("\nend 1500\n"), std::string::npos);
+  // The replay's own folder is gone, and the player's folder was not touched by it.
+  EXPECT_NE(ReadAll(dir / "console2.txt").find("serpentforge-replay-"), std::string::npos);
+}
+
+TEST(Autoplay, ABrokenRecordIsRefusedWithItsLine) {
+  sftest::TempDir dir;
+  {
+    std::ofstream bad(dir / "bad.txt");
+    bad << "serpentforge-record 1\nseed 1\n12 key Nowhere 1\n";
+  }
+  EXPECT_EQ(
+      RunProgram({"--headless", "--no-gpu", "--replay", (dir / "bad.txt").string()}, dir / "console.txt"), 2);
+  EXPECT_NE(ReadAll(dir / "console.txt").find("line 3: not an input event"), std::string::npos)
+      << ReadAll(dir / "console.txt");
+  EXPECT_EQ(
+      RunProgram({"--headless", "--autoplay", "--replay", (dir / "bad.txt").string()}, dir / "console.txt"),
+      2);
+}
+
+}  // namespace

@@ -36,6 +36,15 @@ std::filesystem::path DefaultDataDir() {
   return std::filesystem::current_path() / "serpentforge-data";
 }
 
+// A folder of the run's own, removed however the run ends.
+struct ScratchFolder {
+  std::filesystem::path path;
+  ~ScratchFolder() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+};
+
 // Reads a run's record for --replay; nullopt with the reason.
 std::optional<bot::RunRecord> ReadRecord(const std::string& path, std::string& error) {
   std::ifstream in(path, std::ios::binary);
@@ -83,7 +92,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::optional<bot::RunRecord> replay;
-  std::filesystem::path scratchDir;  // a replay's own data folder, removed at exit
+  ScratchFolder scratch;  // a replay's own data folder
   if (!cl.replay.empty()) {
     replay = ReadRecord(cl.replay, error);
     if (!replay) {
@@ -93,9 +102,9 @@ int main(int argc, char** argv) {
     TakeReplayStart(cl, *replay);
     // The replay puts the recorded saved data in place: never over the player's own.
     if (cl.dataDir.empty()) {
-      scratchDir =
+      scratch.path =
           std::filesystem::temp_directory_path() / ("serpentforge-replay-" + std::to_string(getpid()));
-      cl.dataDir = scratchDir.string();
+      cl.dataDir = scratch.path.string();
     }
   }
   if (cl.headless && cl.frames < 0) cl.frames = 600;
@@ -123,6 +132,9 @@ int main(int argc, char** argv) {
     // The run's counters for the report, then the start of a recording or a replay, then the bot.
     bot::RunStats stats(game);
     app::AddGameReport(stats);
+    struct ForgetFields {
+      ~ForgetFields() { app::ClearReportContributors(); }  // the fields read `stats`, which ends here
+    } forgetFields;
     if (replay) bot::ApplyStart(game, *replay);
     std::unique_ptr<bot::RunRecorder> recorder;
     if (!cl.record.empty()) {
@@ -153,12 +165,8 @@ int main(int argc, char** argv) {
       engine::Log::Warning(
           engine::Cat("replay: the run stopped before its recording did (", framesRun, " frames)"));
     reportText = app::BuildReport(game, framesRun);
-    app::ClearReportContributors();
   }
-  if (!scratchDir.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(scratchDir, ec);
-  }
+
   SplashSet::Join();
   if (!cl.report.empty()) {
     if (!app::WriteReport(cl.report, reportText)) return 1;

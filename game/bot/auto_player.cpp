@@ -55,6 +55,7 @@ AutoPlayer::~AutoPlayer() {
 
 void AutoPlayer::Step() {
   float now = float(app_.clock().unscaledTime);
+  lastStep_ = now;
   if (jumpHeld_) {
     engine::Input::InjectKey(jumpKey_, false);
     jumpHeld_ = false;
@@ -72,6 +73,8 @@ void AutoPlayer::Step() {
     reviving_ = false;
     havePlan_ = false;
     framesInPlay_ = 0;
+    aliveSince_ = -1;
+    lapseUntil_ = -1;
   }
   if (scene == GameManager::kMainScene) {
     ReleaseStick();
@@ -107,6 +110,8 @@ void AutoPlayer::PlayStep(float now) {
   }
   if (snake->isPlayerDie) {
     ReleaseStick();
+    aliveSince_ = -1;
+    lapseUntil_ = -1;
     if (deadSince_ < 0) deadSince_ = now;
     if (reviving_ || now - deadSince_ < settings_.overWait) return;
     if (Goods(kReviveGoodsId) > 0) {
@@ -130,6 +135,7 @@ void AutoPlayer::PlayStep(float now) {
     ReleaseStick();
     return;
   }
+  if (aliveSince_ < 0) aliveSince_ = now;
   UseProps(*snake, now);
 
   if (!havePlan_ || framesInPlay_ % std::max(1, settings_.planEvery) == 0) {
@@ -141,10 +147,22 @@ void AutoPlayer::PlayStep(float now) {
     Vector2 previous = plan_.direction;
     plan_ = ChoosePath(view_, settings_.planner, havePlan_ ? &previous : nullptr);
     havePlan_ = true;
-    if (plan_.jump && now >= nextJump_) PressJump();
+    ThinkOfLapse(now, view_.forward, view_.frameTime * float(std::max(1, settings_.planEvery)));
+    if (plan_.jump && now >= nextJump_ && !lapsing()) PressJump();
   }
   ++framesInPlay_;
-  Steer(plan_.direction);
+  Steer(lapsing() ? lapseDirection_ : plan_.direction);
+}
+
+void AutoPlayer::ThinkOfLapse(float now, Vector2 heading, float interval) {
+  if (now - aliveSince_ < settings_.focusTime || lapsing()) return;
+  float chance = settings_.lapseEvery > 0 ? interval / settings_.lapseEvery : 0;
+  if (random_.Value() >= chance) return;
+  float length = random_.Range(settings_.lapseMin, std::max(settings_.lapseMin, settings_.lapseMax));
+  float drift = random_.Range(-settings_.lapseDrift, settings_.lapseDrift);
+  lapseUntil_ = now + length;
+  lapseDirection_ = Turn(heading, drift);
+  ++lapses_;
 }
 
 void AutoPlayer::UseProps(PlayerSnake& snake, float now) {

@@ -8,7 +8,9 @@
 // In play it looks at the field around the head (field_scan.h) a few times a second, picks a heading
 // (steering_planner.h) toward reachable food and clear of hazards, the map edge and its own body, turns
 // that heading into a stick position through the main camera (movement reads the stick relative to it)
-// and jumps when every way ahead collides. It reads the game and never changes it otherwise, and it draws
+// and jumps when every way ahead collides. Like a person it tires: after `focusTime` of one life its
+// attention lapses now and then, and for a few seconds the stick stays where the thumb left it, so every
+// life ends some time. It reads the game and never changes it otherwise, and it draws
 // from a random source of its own, so the game's own draws are the same with or without it: on a fixed
 // clock step a run is deterministic for a seed, and a recording of it replays without the bot.
 //
@@ -39,6 +41,11 @@ struct AutoPlayerSettings {
   float lifeWhenMissing = 2;  // hit points missing before a life prop is used
   float clearEvery = 4;       // seconds between thoughts of the clear prop
   float clearChance = 0.3f;   // ... and the chance that one is used then, with 4 or more food nodes
+  float focusTime = 60;   // seconds of a life played with full attention
+  float lapseEvery = 6;   // after that, one lapse this many seconds apart on average
+  float lapseMin = 1.5f;  // a lapse lasts between these many seconds
+  float lapseMax = 4;
+  float lapseDrift = 60;  // ... with the stick off the heading by up to this many degrees
   PlannerSettings planner;
   ScanSettings scan;
 };
@@ -63,6 +70,9 @@ class AutoPlayer {
   int revives() const { return revives_; }
   int homes() const { return homes_; }
   int jumps() const { return jumps_; }
+  int lapses() const { return lapses_; }
+  // True while the bot's attention has lapsed.
+  bool lapsing() const { return lapseUntil_ > lastStep_; }
   int propsUsed() const { return propsUsed_; }
   // The last plan made in play.
   const Plan& lastPlan() const { return plan_; }
@@ -73,6 +83,8 @@ class AutoPlayer {
   void MenuStep(float now);
   void PlayStep(float now);
   void UseProps(PlayerSnake& snake, float now);
+  // Once tired, now and then the attention lapses: the stick stays near the heading for a while.
+  void ThinkOfLapse(float now, engine::Vector2 heading, float interval);
   // Points the stick toward a world direction on the ground (x, z), through the main camera.
   void Steer(engine::Vector2 worldDirection);
   void SetStick(float horizontal, float vertical);
@@ -95,11 +107,15 @@ class AutoPlayer {
   float stickX_ = 0, stickY_ = 0;  // what the stick (or keys) were last set to, before the dead zone
   bool keysX_[2] = {false, false}, keysY_[2] = {false, false};
   int framesInPlay_ = 0;
+  float aliveSince_ = -1;  // when this life began (or went on after a revival)
+  float lapseUntil_ = -1;
+  float lastStep_ = 0;
+  engine::Vector2 lapseDirection_;
   Plan plan_;
   FieldView view_;
   bool havePlan_ = false;
 
-  int gamesStarted_ = 0, revives_ = 0, homes_ = 0, jumps_ = 0, propsUsed_ = 0;
+  int gamesStarted_ = 0, revives_ = 0, homes_ = 0, jumps_ = 0, propsUsed_ = 0, lapses_ = 0;
 };
 
 }  // namespace bot

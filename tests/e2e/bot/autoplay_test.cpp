@@ -94,9 +94,9 @@ TEST(Autoplay, ARecordedRunReplaysToTheSameReport) {
       R"("dataGoods":{"10000":{"goodsID":10000,"goodsCount":2},"10001":{"goodsID":10001,"goodsCount":2},)"
       R"("10002":{"goodsID":10002,"goodsCount":5},"10003":{"goodsID":10003,"goodsCount":2}},)"
       R"("dataEquips":{},"dataTasks":{}})";
-  fs::create_directories(dir / "player");
-  {
-    std::ofstream settings(dir / "player" / "settings.json");
+  for (const char* player : {"player", "again"}) {
+    fs::create_directories(dir / player);
+    std::ofstream settings(dir / player / "settings.json");
     settings << nlohmann::json{{"values", {{"UserData", saved}}}, {"version", 1}}.dump();
   }
   // 1500 frames (50 s of play) keep the suite quick and still see a game under way.
@@ -122,13 +122,30 @@ TEST(Autoplay, ARecordedRunReplaysToTheSameReport) {
   EXPECT_EQ(replayed["head"], recorded["head"]);
   EXPECT_EQ(recorded["scene"], "GamePlay");
 
+  // The bot itself is deterministic: the same seed and start make the same record (but for the clock).
+  ASSERT_EQ(RunProgram({"--headless", "--no-gpu", "--autoplay", "--seed", "5", "--frames", "1500",
+                        "--data-dir", (dir / "again").string(), "--record", (dir / "again.txt").string()},
+                       dir / "console3.txt"),
+            0);
+  auto withoutClock = [](std::string text) {
+    size_t at = text.find("\nclock ");
+    if (at != std::string::npos) text.erase(at, text.find('\n', at + 1) - at);
+    return text;
+  };
+  EXPECT_EQ(withoutClock(ReadAll(dir / "again.txt")), withoutClock(ReadAll(dir / "run.txt")));
+
   std::string record = ReadAll(dir / "run.txt");
   EXPECT_NE(record.find("\nseed 5\n"), std::string::npos);
   EXPECT_NE(record.find(" call GamePlay\n"), std::string::npos);
   EXPECT_NE(record.find(" axis LeftX "), std::string::npos);
   EXPECT_NE(record.find("\nend 1500\n"), std::string::npos);
-  // The replay's own folder is gone, and the player's folder was not touched by it.
-  EXPECT_NE(ReadAll(dir / "console2.txt").find("serpentforge-replay-"), std::string::npos);
+  // The replay ran in a folder of its own, gone now.
+  std::string console = ReadAll(dir / "console2.txt");
+  size_t at = console.find("data in ");
+  ASSERT_NE(at, std::string::npos) << console;
+  fs::path scratch = console.substr(at + 8, console.find('\n', at) - at - 8);
+  EXPECT_NE(scratch.string().find("serpentforge-replay-"), std::string::npos) << scratch;
+  EXPECT_FALSE(fs::exists(scratch)) << scratch;
 }
 
 TEST(Autoplay, ABrokenRecordIsRefusedWithItsLine) {

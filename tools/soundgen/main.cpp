@@ -41,16 +41,16 @@ int Generate(const fs::path& dir, const std::vector<std::string>& only) {
     return 1;
   }
   int failures = 0;
-  for (const SoundSpec& spec : Sounds()) {
-    if (!only.empty() && std::find(only.begin(), only.end(), spec.file) == only.end()) continue;
-    Stereo pcm = RenderSound(spec);
-    std::vector<std::uint8_t> mp3 = EncodeMp3(pcm, spec.kbps);
-    if (mp3.empty() || !WriteFile(dir / spec.file, mp3)) {
-      std::fprintf(stderr, "sf-soundgen: failed to write %s\n", spec.file);
+  for (const SoundSpec& sound : Sounds()) {
+    if (!only.empty() && std::find(only.begin(), only.end(), sound.file) == only.end()) continue;
+    Stereo pcm = RenderSound(sound);
+    std::vector<std::uint8_t> mp3 = EncodeMp3(pcm, sound.kbps);
+    if (mp3.empty() || !WriteFile(dir / sound.file, mp3)) {
+      std::fprintf(stderr, "sf-soundgen: failed to write %s\n", sound.file);
       ++failures;
       continue;
     }
-    std::printf("%-11s %6.2f s  %7zu bytes\n", spec.file, double(pcm.frames()) / kRate, mp3.size());
+    std::printf("%-11s %6.2f s  %7zu bytes\n", sound.file, double(pcm.frames()) / kRate, mp3.size());
   }
   return failures ? 1 : 0;
 }
@@ -59,13 +59,13 @@ int MeasureDir(const fs::path& dir) {
   std::printf("%-11s %8s %9s %9s %8s %8s %8s %7s %6s %8s\n", "file", "length", "peak", "rms", "LUFS-I",
               "LUFS-M", "dc", "edges", "seam", "seam-dB");
   int failures = 0;
-  for (const SoundSpec& spec : Sounds()) {
-    std::ifstream in(dir / spec.file, std::ios::binary);
+  for (const SoundSpec& sound : Sounds()) {
+    std::ifstream in(dir / sound.file, std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string why;
     auto decoded = in ? DecodeMp3(bytes, &why) : std::nullopt;
     if (!decoded) {
-      std::printf("%-11s cannot read (%s)\n", spec.file, in ? why.c_str() : "missing");
+      std::printf("%-11s cannot read (%s)\n", sound.file, in ? why.c_str() : "missing");
       ++failures;
       continue;
     }
@@ -75,9 +75,9 @@ int MeasureDir(const fs::path& dir) {
     // 99.9th-percentile step (below 1 is as smooth as the music itself); seam-dB: the level of the last
     // 20 ms against the first 20 ms.
     float edges = std::max(m.edgeStart, m.edgeEnd);
-    std::printf("%-11s %7.3fs %7.2fdB %7.2fdB %8.2f %8.2f %8.5f %7.4f", spec.file, m.seconds, m.peakDb,
+    std::printf("%-11s %7.3fs %7.2fdB %7.2fdB %8.2f %8.2f %8.5f %7.4f", sound.file, m.seconds, m.peakDb,
                 m.rmsDb, m.integratedLufs, m.momentaryMaxLufs, m.dc, edges);
-    if (spec.music)
+    if (sound.music)
       std::printf(" %6.2f %6.1fdB\n", m.typicalStep > 0 ? m.seamJump / m.typicalStep : 0.0f, m.seamLevelDb);
     else
       std::printf(" %6s %8s\n", "-", "-");

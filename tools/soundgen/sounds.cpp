@@ -65,9 +65,9 @@ void FinishLoop(Stereo& s) {
 
 }  // namespace
 
-Stereo RenderSound(const SoundSpec& spec) {
-  Stereo s = spec.render();
-  if (spec.music)
+Stereo RenderSound(const SoundSpec& sound) {
+  Stereo s = sound.render();
+  if (sound.music)
     FinishLoop(s);
   else
     FinishEffect(s);

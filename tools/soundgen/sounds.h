@@ -25,7 +25,7 @@ struct SoundSpec {
 const std::vector<SoundSpec>& Sounds();
 
 // Renders and finishes one sound, ready to encode.
-Stereo RenderSound(const SoundSpec& spec);
+Stereo RenderSound(const SoundSpec& sound);
 
 // The raw recipes (before finishing), in effects.cpp and music.cpp.
 Stereo MenuMusic();

@@ -80,20 +80,20 @@ TEST(Mp3RoundTrip, JunkDoesNotDecode) {
 class GeneratedSound : public ::testing::TestWithParam<SoundSpec> {};
 
 TEST_P(GeneratedSound, RendersTheSameBytesAsTheBuildDid) {
-  const SoundSpec& spec = GetParam();
-  auto shipped = ReadShipped(spec.file);
-  ASSERT_FALSE(shipped.empty()) << "missing " << spec.file;
-  EXPECT_TRUE(EncodeMp3(RenderSound(spec), spec.kbps) == shipped) << "the generator is not deterministic";
+  const SoundSpec& sound = GetParam();
+  auto shipped = ReadShipped(sound.file);
+  ASSERT_FALSE(shipped.empty()) << "missing " << sound.file;
+  EXPECT_TRUE(EncodeMp3(RenderSound(sound), sound.kbps) == shipped) << "the generator is not deterministic";
 }
 
 TEST_P(GeneratedSound, HasTheLevelsAndCleanEdgesItWasMadeFor) {
-  const SoundSpec& spec = GetParam();
-  auto decoded = DecodeMp3(ReadShipped(spec.file));
+  const SoundSpec& sound = GetParam();
+  auto decoded = DecodeMp3(ReadShipped(sound.file));
   ASSERT_TRUE(decoded);
   Levels m = Measure(decoded->pcm);
   EXPECT_LT(m.peakDb, -1.0f);
   EXPECT_LT(std::abs(m.dc), 0.002f);
-  if (spec.music) {
+  if (sound.music) {
     EXPECT_GE(m.seconds, 30.0f);
     EXPECT_NEAR(m.integratedLufs, kMusicLufs, 1.0f);
     // Played as a loop, the last sample steps to the first no harder than the music steps anywhere.

@@ -85,9 +85,34 @@ bool Texture::SavePNG(const std::filesystem::path& path) const {
   return true;
 }
 
+namespace {
+
+// stb reads a PNG chunk's length as given and reserves that much before it notices the data ends, so a
+// corrupt length would ask for gigabytes. Every chunk must fit in the bytes we have.
+bool PngChunksFit(std::span<const uint8_t> bytes) {
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
+  if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return true;  // not a PNG
+  size_t at = 8;
+  while (at + 12 <= bytes.size()) {
+    uint32_t length = uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |
+                      uint32_t(bytes[at + 3]);
+    if (length > bytes.size() - at - 12) return false;
+    bool end = std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0;
+    at += 12 + size_t(length);
+    if (end) return true;
+  }
+  return false;  // no end chunk: truncated
+}
+
+}  // namespace
+
 bool Texture::LoadImage(std::span<const uint8_t> encoded) {
   if (encoded.empty() || encoded.size() > size_t(INT32_MAX)) {
     Log::Error(Cat("Texture '", name, "': no image data"));
+    return false;
+  }
+  if (!PngChunksFit(encoded)) {
+    Log::Error(Cat("Texture '", name, "': cannot decode image: a PNG chunk runs past the end of the data"));
     return false;
   }
   int w = 0, h = 0, channels = 0;

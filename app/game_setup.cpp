@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/app/app.h"
 #include "engine/assets/asset.h"
@@ -11,8 +12,12 @@
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/platform/log.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/scene/document.h"
+#include "engine/scene/game_object.h"
 #include "engine/scene/registry.h"
+#include "engine/scene/scene.h"
 #include "game/content/assets_manager.h"
 #include "game/content/game_boot.h"
 #include "game/core/config_manager.h"
@@ -30,6 +35,11 @@ namespace {
 void RegisterAssetKinds() {
   engine::RegisterPrefabAssetKind();
   engine::RegisterAudioAssetKind();
+  // Baked data (the terrain's height map) travels as raw bytes.
+  if (!engine::AssetKinds::Has(".bin"))
+    engine::AssetKinds::Register(".bin", [](const std::string& path, std::string_view bytes, std::string&) {
+      return std::make_shared<engine::TextAsset>(path, std::string(bytes));
+    });
 }
 
 void RegisterComponents() {
@@ -40,6 +50,39 @@ void RegisterComponents() {
   game::RegisterWorldMotionComponents();
   game::RegisterParadeComponents();
   game::RegisterWorldFieldComponents();
+}
+
+// A mesh collider that its document left without triangles collides with the mesh its object draws, so a
+// scene's terrain needs its surface only once, in the model file.
+void FillMeshCollidersFromRenderMeshes(engine::Scene& scene) {
+  scene.ForEachObject([](engine::GameObject* object) {
+    auto* collider = object->GetComponent<engine::MeshCollider>();
+    if (!collider || collider->mesh()) return;
+    auto* filter = object->GetComponent<engine::MeshFilter>();
+    const engine::Mesh* mesh = filter ? filter->sharedMesh.get() : nullptr;
+    if (!mesh) {
+      engine::Log::Error(engine::Cat("scene \"", object->scene() ? object->scene()->name() : std::string(),
+                                     "\": the mesh collider of \"", object->name(),
+                                     "\" has no triangles and no drawn mesh to take them from"));
+      return;
+    }
+    std::vector<uint32_t> triangles;
+    for (int sub = 0; sub < mesh->subMeshCount(); ++sub) {
+      const auto& part = mesh->GetTriangles(sub);
+      triangles.insert(triangles.end(), part.begin(), part.end());
+    }
+    collider->SetTriangles(mesh->vertices(), triangles);
+  });
+}
+
+// The terrain's pre-baked height map comes from the bundles like every other asset.
+void ConnectTerrain() {
+  CustomTerrain::SetAssetReader([](const std::string& path) -> std::optional<std::vector<uint8_t>> {
+    auto asset = Common::AssetsManager::Load<engine::TextAsset>(path);
+    if (!asset) return std::nullopt;
+    auto bytes = asset->bytes();
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+  });
 }
 
 // Tables are text assets of the bundles.
@@ -66,10 +109,13 @@ void SetUpGame(engine::App& app, const GameSetupOptions& options) {
               [] { engine::AudioDevice::Get().Update(engine::Time::unscaledDeltaTime()); });
 
   ConnectTables();
+  ConnectTerrain();
+  app.scenes().AddSceneLoadedListener(FillMeshCollidersFromRenderMeshes);
 
   // Newest first at teardown: the tables and bundles go before the mixer closes.
   app.OnTeardown([] { engine::AudioDevice::Close(); });
   app.OnTeardown([] {
+    CustomTerrain::SetAssetReader(nullptr);
     Common::ConfigManager::Dispose();
     Common::AssetsManager::Reset();
   });

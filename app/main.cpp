@@ -10,8 +10,7 @@
 #include <string>
 
 #include "app/command_line.h"
-#include "app/game_setup.h"
-#include "app/render_setup.h"
+#include "app/program_setup.h"
 #include "app/report.h"
 #include "engine/app/app.h"
 #include "engine/platform/log.h"
@@ -20,8 +19,6 @@
 #include "game/bot/run_recording.h"
 #include "game/bot/run_stats.h"
 #include "game/content/splash_set.h"
-#include "game/render/game_render_features.h"
-#include "game/ui/ui_setup.h"
 
 namespace {
 
@@ -128,12 +125,8 @@ int main(int argc, char** argv) {
   {
     engine::App game(options);
     engine::Log::Info(engine::Cat("serpentforge starting; data in ", options.dataDir.string()));
-    app::SetUpGame(game, {.window = !cl.headless});
-    auto render = app::SetUpRendering(
+    auto render = app::SetUpProgram(
         game, {.window = !cl.headless, .noGpu = cl.noGpu, .width = cl.width, .height = cl.height});
-    app::LoadBundledShaders();
-    if (render) InstallGameLook(*render);  // after the shaders: the features look theirs up when made
-    Common::InstallGameUI(game, render.get());
     std::string first = cl.scene.empty() ? "Boot" : cl.scene;
 
     // The run's counters for the report, then the start of a recording or a replay, then the bot.

@@ -69,7 +69,7 @@ TEST_F(ScriptedGame, BootPlayMergeDieReviveDieAndGoHome) {
   PlayerSnake* snake = StartGame();
   ASSERT_TRUE(snake);
   GameLog events;
-  EXPECT_EQ(snake->uID, 1u);
+  EXPECT_EQ(snake->uID, 2u);  // the menu's parade snake is player 1
   EXPECT_EQ(data.GetGoodsCount(GameManager::kEnergyGoodsId), 9);
   EXPECT_EQ(MusicName(), "BGM2");
   const float startLevel = snake->GetPropertyValue(PropertyType::Level);
@@ -106,7 +106,7 @@ TEST_F(ScriptedGame, BootPlayMergeDieReviveDieAndGoHome) {
   Kill(*snake);
   Frames(1);
   EXPECT_TRUE(snake->isPlayerDie);
-  EXPECT_EQ(events.deaths, (std::vector<uint32_t>{1}));
+  EXPECT_EQ(events.deaths, (std::vector<uint32_t>{2}));
   EXPECT_FALSE(GameManager::Ins().GameRevive());
   EXPECT_TRUE(Shown<UIQuickBuy>());
   data.AddGoods(GameManager::kReviveGoodsId, 1);  // what the quick buy's purchase adds, before it closes
@@ -127,10 +127,12 @@ TEST_F(ScriptedGame, BootPlayMergeDieReviveDieAndGoHome) {
   // A second death, and home.
   Kill(*snake);
   Frames(1);
-  EXPECT_EQ(events.deaths, (std::vector<uint32_t>{1, 1}));
+  EXPECT_EQ(events.deaths, (std::vector<uint32_t>{2, 2}));
   GameManager::Ins().GameOver();
   ASSERT_TRUE(RunUntil([this] { return SceneName() == "Main" && Shown<UIMain>(); }));
-  EXPECT_TRUE(PlayerManager::Ins().playerDic.empty());
+  // The registry was emptied: the menu's new parade snake is player 1 again.
+  ASSERT_EQ(PlayerManager::Ins().playerDic.size(), 1u);
+  EXPECT_EQ(PlayerManager::Ins().playerDic.begin()->first, 1u);
   EXPECT_FALSE(GameManager::Ins().gameStart);
   EXPECT_EQ(MusicName(), "BGM1");
 
@@ -141,10 +143,10 @@ TEST_F(ScriptedGame, BootPlayMergeDieReviveDieAndGoHome) {
   EXPECT_NE(stored.find(R"("10002":{"goodsID":10002,"goodsCount":9})"), std::string::npos) << stored;
   EXPECT_NE(stored.find(R"("10001":{"goodsID":10001,"goodsCount":0})"), std::string::npos) << stored;
 
-  // The next game's snake is numbered 1 again.
+  // The next game's snake is numbered as the first game's was.
   PlayerSnake* next = StartGame();
   ASSERT_TRUE(next);
-  EXPECT_EQ(next->uID, 1u);
+  EXPECT_EQ(next->uID, 2u);
   EXPECT_EQ(next->GetPropertyValue(PropertyType::Score), 0);
 }
 

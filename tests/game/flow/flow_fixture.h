@@ -1,7 +1,8 @@
 #pragma once
 // The shared set-up of the flow tests: a real app on a 0.1 s clock whose scenes are the documents in
-// assets/Scenes, the flow's components and page links registered, stand-in page layouts, a snake model as
-// a prefab document, music from the built bundles, and a local date the test chooses.
+// assets/Scenes, set up as the program sets itself up (null renderer), then stand-in page layouts, a snake
+// model as a prefab document, fixture tables, music from the built bundles, and a local date the test
+// chooses.
 //
 // FlowHarness holds what the flow tests and the scripted end-to-end game share; FlowTest adds small
 // fixture tables.
@@ -17,9 +18,11 @@
 #include <sstream>
 #include <string>
 
+#include "app/program_setup.h"
 #include "engine/app/app.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_device.h"
+#include "engine/render/render_system.h"
 #include "engine/scene/document.h"
 #include "engine/scene/game_object.h"
 #include "game/content/app_config.h"
@@ -59,15 +62,12 @@ class FlowHarness {
     const char* contentDir = std::getenv(Common::AppConfig::kContentDirVariable);
     if (!contentDir || !*contentDir)
       Common::AppConfig::SetContentRoot((sftest::BuildRoot() / "app").string());
-    engine::RegisterAudioAssetKind();
-    Common::ConfigManager::Dispose();
-    Common::ConfigManager::Instance().SetTextSource(
-        [this](const std::string& path) { return TableText(path); });
     Common::ClassRegistry<engine::Component>::Instance().Register<FlowFixturePart>("FlowFixturePart");
     models["BundleRes/Prefab/Snake.prefab"] = R"({"root": {"name": "Snake"}})";
     StartApp();
   }
   virtual ~FlowHarness() {
+    render.reset();
     app.reset();
     Common::ClassRegistry<engine::Component>::Instance().Unregister("FlowFixturePart");
     Common::ConfigManager::Dispose();
@@ -78,15 +78,20 @@ class FlowHarness {
   FlowHarness(const FlowHarness&) = delete;
   FlowHarness& operator=(const FlowHarness&) = delete;
 
-  // A new app (ending the last one, as a process would), standing on 2025-09-06, with the flow
-  // registered, the snake model and the stand-in layouts connected.
+  // A new app (ending the last one, as a process would), standing on 2025-09-06, set up as the program
+  // is, with the fixture's tables, the snake model and the stand-in layouts connected.
   void StartApp() {
+    render.reset();
     app.reset();
     app = std::make_unique<engine::App>(
         engine::AppOptions{.fixedDelta = 0.1, .dataDir = dataDir.path(), .contentDir = sftest::AssetRoot()});
     app->OnTeardown([] { Common::AssetsManager::Reset(); });
     StandOn(2025, 9, 6);
-    game::RegisterFlowComponents();
+    render = app::SetUpProgram(*app, {.noGpu = true});
+    // The program reads the shipped tables; the test's own replace them.
+    Common::ConfigManager::Dispose();
+    Common::ConfigManager::Instance().SetTextSource(
+        [this](const std::string& path) { return TableText(path); });
     PlayerLinks::SetPrefabLoader([this](const std::string& path) -> std::shared_ptr<engine::Prefab> {
       auto it = models.find(path);
       if (it == models.end()) return nullptr;
@@ -177,6 +182,7 @@ class FlowHarness {
   sftest::LogCapture log;
   sftest::TempDir dataDir;
   std::unique_ptr<engine::App> app;
+  std::unique_ptr<engine::RenderSystem> render;
   std::map<std::string, std::string> models;
 };
 

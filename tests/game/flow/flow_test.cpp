@@ -87,8 +87,9 @@ TEST_F(FlowTest, AGameCostsOneEnergyItemAndWithoutOneTheQuickBuyOpensInstead) {
   EXPECT_EQ(UserData::Instance().GetGoodsCount(GameManager::kEnergyGoodsId), 0);
   EXPECT_TRUE(GameManager::Ins().gameStart);
   EXPECT_TRUE(log.Contains(LogLevel::Info, "GamePlay"));
-  // The play scene made the snake at its start point and opened the HUD with the controls.
-  EXPECT_EQ(snake->uID, 1u);
+  // The play scene made the snake at its start point and opened the HUD with the controls. The menu's
+  // parade snake is player 1.
+  EXPECT_EQ(snake->uID, 2u);
   EXPECT_EQ(DataLinks::SelfPlayerId(), snake->uID);
   ASSERT_TRUE(snake->sceneObject);
   EXPECT_EQ(snake->sceneObject->transform().position(), engine::Vector3(0, 1, 0));
@@ -180,14 +181,15 @@ TEST_F(FlowTest, PlayAgainNumbersTheNextSnakeAndHomeStartsTheNumbersAgain) {
   ASSERT_TRUE(BootToMain());
   PlayerSnake* first = StartGame();
   ASSERT_TRUE(first);
-  EXPECT_EQ(first->uID, 1u);
+  EXPECT_EQ(first->uID, 2u);  // after the menu's parade snake
 
-  // Play again: the play scene loads afresh; the old snake stays registered without its scene object.
+  // Play again: the play scene loads afresh; the old snakes stay registered without their scene objects.
   PlayerSnake* second = StartGame();
   ASSERT_TRUE(second);
-  EXPECT_EQ(second->uID, 2u);
-  EXPECT_EQ(PlayerManager::Ins().playerDic.size(), 2u);
+  EXPECT_EQ(second->uID, 3u);
+  EXPECT_EQ(PlayerManager::Ins().playerDic.size(), 3u);
   EXPECT_FALSE(PlayerManager::Ins().playerDic.at(1)->sceneObject);
+  EXPECT_FALSE(PlayerManager::Ins().playerDic.at(2)->sceneObject);
   EXPECT_EQ(UserData::Instance().GetGoodsCount(GameManager::kEnergyGoodsId), 8);
 
   // Home: back to the menu with an empty registry.
@@ -198,9 +200,10 @@ TEST_F(FlowTest, PlayAgainNumbersTheNextSnakeAndHomeStartsTheNumbersAgain) {
   ASSERT_TRUE(RunUntil([this] { return SceneName() == "Main" && Shown<UIMain>(); }));
   EXPECT_EQ(MusicName(), "BGM1");
 
+  // The numbers start again: the new parade snake is 1, the next game's 2.
   PlayerSnake* next = StartGame();
   ASSERT_TRUE(next);
-  EXPECT_EQ(next->uID, 1u);
+  EXPECT_EQ(next->uID, 2u);
 }
 
 TEST_F(FlowTest, TheGameManagerIsOneAndItsHolderSurvivesSceneLoads) {

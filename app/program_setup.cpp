@@ -1,0 +1,27 @@
+// The program's composition root, in the order the parts need one another.
+#include "app/program_setup.h"
+
+#include "app/game_setup.h"
+#include "app/render_setup.h"
+#include "engine/render/render_system.h"
+#include "game/render/game_render_features.h"
+#include "game/ui/ui_setup.h"
+
+namespace app {
+
+std::unique_ptr<engine::RenderSystem> SetUpProgram(engine::App& app, const ProgramOptions& options) {
+  SetUpGame(app, {.window = options.window});
+  auto render = SetUpRendering(
+      app,
+      {.window = options.window, .noGpu = options.noGpu, .width = options.width, .height = options.height});
+  LoadBundledShaders();
+  // The look's components are registered even without a renderer, so every scene document still reads.
+  if (render)
+    InstallGameLook(*render);  // after the shaders: the features look theirs up when made
+  else
+    RegisterLookComponents();
+  Common::InstallGameUI(app, render.get());
+  return render;
+}
+
+}  // namespace app

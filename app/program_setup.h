@@ -1,0 +1,28 @@
+#pragma once
+// The whole program's composition, as serpentforge runs it: the game's services, the render side with the
+// bundled shaders and the game's look, and the game UI over the frame. Tests that run the real scenes set
+// up the same way and then replace what they stand in for (tables, models, layouts).
+//
+//   auto render = app::SetUpProgram(app, {.noGpu = true});
+//   ...
+//   render.reset();  // before the app goes
+#include <memory>
+
+namespace engine {
+class App;
+class RenderSystem;
+}  // namespace engine
+
+namespace app {
+
+struct ProgramOptions {
+  bool window = false;  // a window and the platform's events; else headless
+  bool noGpu = false;   // the null renderer: draws are only recorded
+  int width = 540;
+  int height = 960;
+};
+
+// Null only when not even the null device could be made (never in practice); the game then runs unseen.
+std::unique_ptr<engine::RenderSystem> SetUpProgram(engine::App& app, const ProgramOptions& options);
+
+}  // namespace app

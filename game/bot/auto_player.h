@@ -41,9 +41,9 @@ struct AutoPlayerSettings {
   float lifeWhenMissing = 2;  // hit points missing before a life prop is used
   float clearEvery = 4;       // seconds between thoughts of the clear prop
   float clearChance = 0.3f;   // ... and the chance that one is used then, with 4 or more food nodes
-  float focusTime = 60;   // seconds of a life played with full attention
-  float lapseEvery = 6;   // after that, one lapse this many seconds apart on average
-  float lapseMin = 1.5f;  // a lapse lasts between these many seconds
+  float focusTime = 60;       // seconds of a life played with full attention
+  float lapseEvery = 6;       // after that, one lapse this many seconds apart on average
+  float lapseMin = 1.5f;      // a lapse lasts between these many seconds
   float lapseMax = 4;
   float lapseDrift = 60;  // ... with the stick off the heading by up to this many degrees
   PlannerSettings planner;

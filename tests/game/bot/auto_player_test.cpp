@@ -143,6 +143,28 @@ TEST_F(BotField, SteersWithTheArrowKeysWhenNoStickIsMapped) {
   EXPECT_GT(Head(snake).position().x, 0.5f);
 }
 
+TEST_F(BotField, ItsAttentionLapsesOnlyOnceTiredAndTheStickThenStays) {
+  Floor();
+  Food(0, 6);
+  OwnSnake();
+  bot::AutoPlayer bot(app, {.seed = 2, .focusTime = 2, .lapseEvery = 0.5f, .lapseMin = 1, .lapseMax = 1});
+  std::vector<engine::InputEvent> sent;
+  int observer =
+      engine::Input::AddEventObserver([&](const engine::InputEvent& e, int) { sent.push_back(e); });
+  app.RunFrames(55);  // still fresh
+  EXPECT_EQ(bot.lapses(), 0);
+  int guard = 0;
+  while (!bot.lapsing() && ++guard < 300)
+    app.RunFrame();
+  ASSERT_TRUE(bot.lapsing());
+  EXPECT_EQ(bot.lapses(), 1);
+  app.RunFrame();  // what the lapse's first step sent is processed now
+  sent.clear();
+  app.RunFrames(20);  // the thumb stays put
+  EXPECT_TRUE(sent.empty());
+  engine::Input::RemoveEventObserver(observer);
+}
+
 TEST_F(BotField, JumpsWhenEveryWayIsShut) {
   Floor();
   for (int i = 0; i < 10; ++i) {

@@ -52,8 +52,9 @@ void RegisterComponents() {
   game::RegisterWorldFieldComponents();
 }
 
-// A mesh collider that its document left without triangles collides with the mesh its object draws, so a
-// scene's terrain needs its surface only once, in the model file.
+// A mesh collider that its scene document left without triangles collides with the mesh its object draws,
+// so the terrain's surface lives only in its model file. It runs once the scene is built, before anything of
+// it starts (the terrain's height map falls back to the collider when it has to bake).
 void FillMeshCollidersFromRenderMeshes(engine::Scene& scene) {
   scene.ForEachObject([](engine::GameObject* object) {
     auto* collider = object->GetComponent<engine::MeshCollider>();

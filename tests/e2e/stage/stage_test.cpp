@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/program_setup.h"
+#include "engine/animation/animator.h"
 #include "engine/app/app.h"
 #include "engine/audio/audio_device.h"
 #include "engine/input/input.h"
@@ -160,7 +161,7 @@ TEST_F(StageTest, ThePlayAndMenuScenesLoadFromTheBundlesWithoutAnError) {
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << Errors();
 }
 
-TEST_F(StageTest, ThePlaySceneMakesTheSnakeWithItsControllerTriggerAndFlashingHead) {
+TEST_F(StageTest, ThePlaySceneMakesTheSnakeWithItsControllerTriggerFlashingHeadAndBite) {
   Start(false);
   ASSERT_TRUE(Load("GamePlay"));
   PlayerSnake* snake = OwnSnake();
@@ -186,6 +187,23 @@ TEST_F(StageTest, ThePlaySceneMakesTheSnakeWithItsControllerTriggerAndFlashingHe
   ASSERT_NE(skin->shader(), nullptr);
   for (const char* property : {"_MainColor", "_Smoothness", "_Alpha"})
     EXPECT_TRUE(skin->HasProperty(property)) << property;
+
+  // The attack key bites: the first combo step plays and reaches its attack frame; the evasion key rolls.
+  auto* animator = head->GetComponent<engine::Animator>();
+  ASSERT_NE(animator, nullptr);
+  engine::Input::InjectKey(KeyCode::J, true);
+  app->RunFrames(2);
+  engine::Input::InjectKey(KeyCode::J, false);
+  EXPECT_TRUE(animator->IsPlaying("Attack1"));
+  app->RunFrames(6);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "AnimFarmEvent_Attack:0"));
+  app->RunFrames(10);
+  engine::Input::InjectKey(KeyCode::K, true);
+  app->RunFrames(2);
+  engine::Input::InjectKey(KeyCode::K, false);
+  EXPECT_TRUE(animator->IsPlaying("Evasion"));
+  app->RunFrames(15);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << Errors();
 }
 
 TEST_F(StageTest, KeyboardSteeringDrivesTheHeadOverTheTerrainWithoutFallingThrough) {

@@ -122,6 +122,7 @@ int main(int argc, char** argv) {
   SplashSet::SplashScreenSet();  // at once, before anything is shown
   int framesRun = 0;
   std::string reportText;
+  bool recorded = true;  // the record, if one was asked for, was written whole
   {
     engine::App game(options);
     engine::Log::Info(engine::Cat("serpentforge starting; data in ", options.dataDir.string()));
@@ -160,7 +161,7 @@ int main(int argc, char** argv) {
       ++framesRun;
     }
     render.reset();
-    if (recorder) recorder->Finish(framesRun);
+    if (recorder) recorded = recorder->Finish(framesRun);
     if (replayer && !replayer->finished())
       engine::Log::Warning(
           engine::Cat("replay: the run stopped before its recording did (", framesRun, " frames)"));
@@ -172,5 +173,5 @@ int main(int argc, char** argv) {
     if (!app::WriteReport(cl.report, reportText)) return 1;
     engine::Log::Info("report written to " + cl.report);
   }
-  return 0;
+  return recorded ? 0 : 1;
 }

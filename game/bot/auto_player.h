@@ -10,9 +10,9 @@
 // that heading into a stick position through the main camera (movement reads the stick relative to it)
 // and jumps when every way ahead collides. Like a person it tires: after `focusTime` of one life its
 // attention lapses now and then, and for a few seconds the stick stays where the thumb left it, so every
-// life ends some time. It reads the game and never changes it otherwise, and it draws
-// from a random source of its own, so the game's own draws are the same with or without it: on a fixed
-// clock step a run is deterministic for a seed, and a recording of it replays without the bot.
+// life ends some time. It reads the game and never changes it otherwise, and it draws from a random
+// source of its own, so the game's own draws are the same with or without it: on a fixed clock step a run
+// is deterministic for a seed, and a recording of it replays without the bot.
 //
 //   bot::AutoPlayer bot(app, {.seed = 7});   // decides at the end of every frame from now on
 #include <cstdint>
@@ -34,16 +34,16 @@ namespace bot {
 struct AutoPlayerSettings {
   uint64_t seed = 1;
   float menuWait = 1.0f;  // seconds in the menu before pressing start
-  float overWait =
-      1.5f;           // seconds after a death before reviving or going home (the page's buttons show at 1 s)
-  int planEvery = 2;  // frames between looks at the field
+  // Seconds after a death before reviving or going home (the game-over page shows its buttons at 1 s).
+  float overWait = 1.5f;
+  int planEvery = 2;          // frames between looks at the field
   float jumpPause = 0.6f;     // seconds between jumps
   float lifeWhenMissing = 2;  // hit points missing before a life prop is used
   float clearEvery = 4;       // seconds between thoughts of the clear prop
   float clearChance = 0.3f;   // ... and the chance that one is used then, with 4 or more food nodes
-  float focusTime = 60;   // seconds of a life played with full attention
-  float lapseEvery = 6;   // after that, one lapse this many seconds apart on average
-  float lapseMin = 1.5f;  // a lapse lasts between these many seconds
+  float focusTime = 60;       // seconds of a life played with full attention
+  float lapseEvery = 6;       // after that, one lapse this many seconds apart on average
+  float lapseMin = 1.5f;      // a lapse lasts between these many seconds
   float lapseMax = 4;
   float lapseDrift = 60;  // ... with the stick off the heading by up to this many degrees
   PlannerSettings planner;

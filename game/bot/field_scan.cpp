@@ -116,6 +116,7 @@ FieldView ScanField(const PlayerSnake& snake, const engine::Transform& head, con
   Vector2 flat = Flat(f);
   view.forward = flat.sqrMagnitude() > 1e-8f ? flat.normalized() : Vector2{0, 1};
 
+  const engine::LayerMask terrain = engine::LayerMask::GetMask({"Terrain"});
   const auto* own = head.gameObject()->GetComponent<engine::CharacterController>();
   // The head's feet and crown, and what its controller steps onto: solids below that are ground.
   float feet = at.y - s.below, crown = at.y + s.above, stepTop = feet;
@@ -127,9 +128,10 @@ FieldView ScanField(const PlayerSnake& snake, const engine::Transform& head, con
     crown = centre.y + shape.height * 0.5f;
     stepTop = feet + own->stepOffset;
   }
-  const engine::LayerMask terrain = engine::LayerMask::GetMask({"Terrain"});
   float reach = std::max(s.foodRadius, s.hazardRadius);
-  std::vector<engine::Collider*> near = engine::Physics::OverlapSphere(at, reach);
+  // The ground never blocks, and testing the sphere against the terrain's triangles would cost the most.
+  std::vector<engine::Collider*> near =
+      engine::Physics::OverlapSphere(at, reach, engine::LayerMask{~terrain.value});
   std::vector<const engine::Collider*> feel;  // hazards to feel out with rays
   for (engine::Collider* c : near) {
     if (!c || c == own) continue;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "game/bot/auto_player.h"
 #include "game/bot/game_command.h"
@@ -119,6 +120,49 @@ TEST_F(BotField, EatsItsWayAroundHazardsAndNeverTouchesTheEdge) {
   EXPECT_GT(lowest, 0.2f);  // it stayed on the floor, inside the arena
   EXPECT_LT(std::fabs(Head(snake).position().x), 8);
   EXPECT_LT(std::fabs(Head(snake).position().z), 8);
+}
+
+TEST_F(BotField, SteersWithTheArrowKeysWhenNoStickIsMapped) {
+  engine::InputMapping keysOnly = engine::InputMapping::Defaults();
+  for (engine::AxisMapping& axis : keysOnly.axes)
+    axis.hasGamepadAxis = false;
+  engine::Input::SetMapping(keysOnly);
+  std::vector<engine::InputEvent> sent;
+  int observer =
+      engine::Input::AddEventObserver([&](const engine::InputEvent& e, int) { sent.push_back(e); });
+  Floor();
+  Food(4, 0.5f);  // off to the right
+  PlayerSnake* snake = OwnSnake();
+  bot::AutoPlayer bot(app, {.seed = 1});
+  app.RunFrames(30);
+  engine::Input::RemoveEventObserver(observer);
+  EXPECT_NE(std::find(sent.begin(), sent.end(), engine::InputEvent::Key(engine::KeyCode::RightArrow, true)),
+            sent.end());
+  for (const engine::InputEvent& e : sent)
+    EXPECT_NE(e.type, engine::InputEvent::Type::GamepadAxis);
+  EXPECT_GT(Head(snake).position().x, 0.5f);
+}
+
+TEST_F(BotField, ItsAttentionLapsesOnlyOnceTiredAndTheStickThenStays) {
+  Floor();
+  Food(0, 6);
+  OwnSnake();
+  bot::AutoPlayer bot(app, {.seed = 2, .focusTime = 2, .lapseEvery = 0.5f, .lapseMin = 1, .lapseMax = 1});
+  std::vector<engine::InputEvent> sent;
+  int observer =
+      engine::Input::AddEventObserver([&](const engine::InputEvent& e, int) { sent.push_back(e); });
+  app.RunFrames(55);  // still fresh
+  EXPECT_EQ(bot.lapses(), 0);
+  int guard = 0;
+  while (!bot.lapsing() && ++guard < 300)
+    app.RunFrame();
+  ASSERT_TRUE(bot.lapsing());
+  EXPECT_EQ(bot.lapses(), 1);
+  app.RunFrame();  // what the lapse's first step sent is processed now
+  sent.clear();
+  app.RunFrames(20);  // the thumb stays put
+  EXPECT_TRUE(sent.empty());
+  engine::Input::RemoveEventObserver(observer);
 }
 
 TEST_F(BotField, JumpsWhenEveryWayIsShut) {

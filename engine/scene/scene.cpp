@@ -119,7 +119,8 @@ void Scene::RunStart() {
   }
 }
 
-void Scene::RunUpdate() {
+void Scene::RunStep(void (Component::*step)()) {
+  // Objects and components made during the walk wait for their Start; a deactivation stops the object's walk.
   const size_t count = objects_.size();
   for (size_t i = 0; i < count && i < objects_.size(); ++i) {
     GameObject* o = objects_[i].get();
@@ -127,24 +128,17 @@ void Scene::RunUpdate() {
     const size_t n = o->components_.size();
     for (size_t j = 0; j < n && j < o->components_.size(); ++j) {
       Component* c = o->components_[j].get();
-      if (c->started_ && c->effectiveEnabled_ && !c->pendingDestroy_) c->Update();
+      if (c->started_ && c->effectiveEnabled_ && !c->pendingDestroy_) (c->*step)();
       if (!o->activeInHierarchy_) break;
     }
   }
 }
 
+void Scene::RunUpdate() {
+  RunStep(&Component::Update);
+}
 void Scene::RunLateUpdate() {
-  const size_t count = objects_.size();
-  for (size_t i = 0; i < count && i < objects_.size(); ++i) {
-    GameObject* o = objects_[i].get();
-    if (!o || o->pendingDestroy_ || !o->activeInHierarchy_) continue;
-    const size_t n = o->components_.size();
-    for (size_t j = 0; j < n && j < o->components_.size(); ++j) {
-      Component* c = o->components_[j].get();
-      if (c->started_ && c->effectiveEnabled_ && !c->pendingDestroy_) c->LateUpdate();
-      if (!o->activeInHierarchy_) break;
-    }
-  }
+  RunStep(&Component::LateUpdate);
 }
 
 void Scene::CollectDestroyed() {

@@ -75,6 +75,7 @@ class Scene {
   friend void DontDestroyOnLoad(GameObject*);
 
   int RootIndexOf(const GameObject* o) const;
+  void RunStep(void (Component::*step)());
   void SetRootIndex(GameObject* o, int index);
   void Adopt(std::unique_ptr<GameObject> o);
   std::unique_ptr<GameObject> Release(GameObject* o);

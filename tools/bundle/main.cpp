@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/content/app_config.h"
-#include "tools/bundle/bundle_inspect.h"
+#include "tools/bundle/bundle_catalog.h"
 #include "tools/bundle/bundle_packer.h"
 
 namespace {

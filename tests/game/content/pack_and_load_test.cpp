@@ -15,7 +15,7 @@
 #include "game/content/assets_manager.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
-#include "tools/bundle/bundle_inspect.h"
+#include "tools/bundle/bundle_catalog.h"
 #include "tools/bundle/bundle_packer.h"
 
 namespace {

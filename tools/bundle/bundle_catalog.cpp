@@ -1,5 +1,5 @@
 // list, extract and verify over a packed content folder.
-#include "tools/bundle/bundle_inspect.h"
+#include "tools/bundle/bundle_catalog.h"
 
 #include <fstream>
 #include <set>

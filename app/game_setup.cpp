@@ -23,6 +23,7 @@
 #include "game/core/config_manager.h"
 #include "game/core/config_rows.h"
 #include "game/services/audio_manager.h"
+#include "game/ui/screens/screens_setup.h"
 #include "game/world/custom_terrain.h"
 #include "game/world/field_components.h"
 #include "game/world/game_main_player_effect.h"
@@ -50,6 +51,7 @@ void RegisterComponents() {
   game::RegisterWorldMotionComponents();
   game::RegisterParadeComponents();
   game::RegisterWorldFieldComponents();
+  game::RegisterScreenComponents();
 }
 
 // A mesh collider that its scene document left without triangles collides with the mesh its object draws,

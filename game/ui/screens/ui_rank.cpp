@@ -51,6 +51,7 @@ void RankItem::FindChildren() {
   nicknameText = ComponentAt<engine::Text>(o, "NameText", "RankItem");
   noText = ComponentAt<engine::Text>(o, "NOText", "RankItem");
   scoreText = ComponentAt<engine::Text>(o, "ScoreText", "RankItem");
+  if (engine::Image* image = iconImage.get()) defaultIcon_ = image->sprite();
 }
 
 void RankItem::SetData(const std::any& data) {
@@ -71,6 +72,8 @@ void RankItem::SetData(const std::any& data) {
         t->SetText(MoneyText(r->money));
         break;
     }
+  // A reused entry must not keep the last record's picture.
+  if (engine::Image* image = iconImage.get()) image->SetSprite(defaultIcon_);
   if (r->avatarUrl.empty()) return;
   Common::WebDownload::GetTexture(
       r->avatarUrl,

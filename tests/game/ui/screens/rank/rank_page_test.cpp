@@ -8,6 +8,7 @@
 
 #include "engine/render/texture.h"
 #include "engine/ui/image.h"
+#include "engine/ui/ui_resources.h"
 #include "game/core/game_event.h"
 #include "game/data/platform_helper.h"
 #include "game/data/user_data.h"
@@ -37,6 +38,8 @@ class RankPageTest : public sftest::GameUiTest {
  protected:
   void SetUp() override {
     GameUiTest::SetUp();
+    // The shipped sprites, when they are built.
+    engine::UIResources::Ins().SetFileRoots({sftest::AssetRoot(), sftest::BuildRoot() / "generated"});
     std::string layout = ShippedLayout(UIRank::kLayoutPath);
     ASSERT_FALSE(layout.empty()) << "no shipped layout at " << UIRank::kLayoutPath;
     AddLayout(UIRank::kLayoutPath, layout);
@@ -152,7 +155,14 @@ TEST_F(RankPageTest, EntriesShowRankFromOneNameScoreOfTheirTypeAndAvatar) {
   }
   ASSERT_TRUE(shown[0]->iconImage->sprite());
   EXPECT_EQ(shown[0]->iconImage->sprite()->texture(), picture);
-  EXPECT_NE(shown[1]->iconImage->sprite() ? shown[1]->iconImage->sprite()->texture() : nullptr, picture);
+  auto laidOut = shown[1]->iconImage->sprite();
+  EXPECT_NE(laidOut ? laidOut->texture() : nullptr, picture);
+
+  // The next ranking reuses Ann's entry for a player without a picture: it shows the default one again.
+  RankItem* reused = shown[0];
+  page->uiRankScrollView->SetData({{0, "Dee", "", 1, 0, 0, ScoreType::unlockLevel}});
+  ASSERT_EQ(Entries(page)[0], reused);
+  EXPECT_EQ(reused->iconImage->sprite(), laidOut);
   // The list sits under the loading panel, which nothing hides.
   EXPECT_TRUE(page->loadingPanel->activeInHierarchy());
 }

@@ -9,6 +9,7 @@
 #include "engine/app/time.h"
 #include "engine/audio/audio_device.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_resources.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/game_event.h"
 #include "game/core/timer.h"
@@ -32,6 +33,8 @@ class SettingPageTest : public sftest::GameUiTest {
  protected:
   void SetUp() override {
     GameUiTest::SetUp();
+    // The shipped sprites, when they are built.
+    engine::UIResources::Ins().SetFileRoots({sftest::AssetRoot(), sftest::BuildRoot() / "generated"});
     std::string layout = ShippedLayout(UISetting::kLayoutPath);
     ASSERT_FALSE(layout.empty()) << "no shipped layout at " << UISetting::kLayoutPath;
     AddLayout(UISetting::kLayoutPath, layout);

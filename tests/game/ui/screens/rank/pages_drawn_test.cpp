@@ -125,3 +125,38 @@ INSTANTIATE_TEST_SUITE_P(Phones, RankFamilyDrawn,
                          });
 
 }  // namespace
+
+namespace {
+
+// The game's way: both layouts and every sprite they name from the packed bundles next to the executable.
+TEST(RankFamilyFromBundles, BothPagesOpenWithEverySpriteFound) {
+  std::filesystem::path content = sftest::BuildRoot() / "app";
+  if (!std::filesystem::exists(content / "Bundle" / "resMap.txt")) GTEST_SKIP() << "content not built";
+  sftest::LogCapture logs;
+  {
+    App app(AppOptions{.fixedDelta = 1.0 / 30, .contentDir = content});
+    DeviceSettings s;
+    s.backend = DeviceBackend::Null;
+    RenderSystem render(CreateRenderDevice(s));
+    render.AttachTo(app);
+    InstallGameUI(app, &render);
+    app.scenes().SetSceneSource(
+        [](const std::string&) { return std::optional<std::string>(R"({"objects": []})"); });
+    ASSERT_TRUE(app.scenes().LoadSceneNow("Pages"));
+    UserData::Instance();
+    app.RunFrame();
+    UISetting* settings = UIPage::Instance()->Open<UISetting>();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->opera && settings->sound);
+    UIRank* rank = UIPage::Instance()->Open<UIRank>();
+    ASSERT_NE(rank, nullptr);
+    ASSERT_TRUE(rank->selfIcon && rank->selfIcon->sprite());
+    app.RunFrame();
+    UISystem::Ins().Detach();
+  }
+  LanguageManager::Dispose();
+  for (auto& line : logs.Lines())
+    EXPECT_NE(line.level, LogLevel::Error) << line.text;
+}
+
+}  // namespace

@@ -58,6 +58,7 @@ void RankItem::SetData(const std::any& data) {
   const auto* r = std::any_cast<RankItemData>(&data);
   if (!r) return;
   shownIndex_ = r->index;
+  shownAvatar_ = r->avatarUrl;
   if (engine::Text* t = nicknameText.get()) t->SetText(r->nickname);
   // Ranks count from 1.
   if (engine::Text* t = noText.get()) t->SetText(engine::Cat(int64_t(r->index) + 1));
@@ -77,9 +78,9 @@ void RankItem::SetData(const std::any& data) {
   if (r->avatarUrl.empty()) return;
   Common::WebDownload::GetTexture(
       r->avatarUrl,
-      [this](std::shared_ptr<engine::Texture> texture, int id) {
+      [this, url = r->avatarUrl](std::shared_ptr<engine::Texture> texture, int id) {
         // The entry may have moved on to another record while the picture was on its way.
-        if (id != shownIndex_) return;
+        if (id != shownIndex_ || url != shownAvatar_) return;
         if (engine::Image* image = iconImage.get()) image->SetSprite(AvatarSprite(texture));
       },
       r->index, lifeline());

@@ -59,6 +59,7 @@ class RankItem : public Common::ScrollItem {
  private:
   void FindChildren();
   int32_t shownIndex_ = -1;
+  std::string shownAvatar_;
   std::shared_ptr<engine::Sprite> defaultIcon_;  // the avatar as laid out, for records without a picture
 };
 

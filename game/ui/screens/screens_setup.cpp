@@ -2,11 +2,15 @@
 #include "game/ui/screens/screens_setup.h"
 
 #include "engine/scene/registry.h"
+#include "game/ui/screens/ui_rank.h"
 
 namespace game {
 
 void RegisterScreenComponents() {
   [[maybe_unused]] auto& registry = engine::ComponentRegistry::Global();
+  // Leaderboard: its list and the list's entries.
+  if (!registry.Has(UIRankScrollView::kTypeName)) registry.Register<UIRankScrollView>();
+  if (!registry.Has(RankItem::kTypeName)) registry.Register<RankItem>();
 }
 
 }  // namespace game

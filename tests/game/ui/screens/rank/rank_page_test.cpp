@@ -25,10 +25,7 @@ using namespace Common;
 
 constexpr const char* kAvatarUrl = "https://example.org/avatar/ann.png";
 
-std::string ShippedLayout(const char* path) {
-  std::ifstream in(sftest::AssetRoot() / path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using sftest::ShippedLayout;
 
 bool SameColour(const engine::Color& a, const engine::Color& b) {
   return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;

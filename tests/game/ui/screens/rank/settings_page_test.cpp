@@ -24,10 +24,7 @@ namespace {
 
 using namespace Common;
 
-std::string ShippedLayout(const char* path) {
-  std::ifstream in(sftest::AssetRoot() / path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using sftest::ShippedLayout;
 
 class SettingPageTest : public sftest::GameUiTest {
  protected:

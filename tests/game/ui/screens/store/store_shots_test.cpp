@@ -4,8 +4,10 @@
 
 #include <filesystem>
 
+#include "engine/assets/asset.h"
 #include "engine/render/render_device.h"
 #include "engine/render/render_system.h"
+#include "game/content/assets_manager.h"
 #include "game/ui/screens/ui_goods.h"
 #include "game/ui/screens/ui_store.h"
 #include "tests/game/ui/screens/store/store_fixture.h"
@@ -116,6 +118,52 @@ INSTANTIATE_TEST_SUITE_P(Phones, StoreShots,
                          [](const ::testing::TestParamInfo<Size>& p) {
                            return std::to_string(p.param.w) + "x" + std::to_string(p.param.h);
                          });
+
+}  // namespace
+}  // namespace storetest
+
+namespace storetest {
+namespace {
+
+// The game's way: layouts, sprites and tables from the packed bundles next to the executable.
+TEST(StorePagesFromBundles, OpenWithEveryRowTheirPicturesAndNoError) {
+  std::filesystem::path content = sftest::BuildRoot() / "app";
+  if (!std::filesystem::exists(content / "Bundle" / "resMap.txt")) GTEST_SKIP() << "content not built";
+  sftest::LogCapture log;
+  {
+    engine::App app(engine::AppOptions{.fixedDelta = 1.0 / 30, .contentDir = content});
+    engine::DeviceSettings s;
+    s.backend = engine::DeviceBackend::Null;
+    engine::RenderSystem render(engine::CreateRenderDevice(s));
+    render.AttachTo(app);
+    Common::InstallGameUI(app, &render);
+    game::RegisterScreenComponents();
+    Common::ConfigManager::Dispose();
+    Common::ConfigManager::Instance().SetTextSource(
+        [](const std::string& path) -> std::optional<std::string> {
+          auto text = Common::AssetsManager::Load<engine::TextAsset>(path);
+          if (!text) return std::nullopt;
+          return std::string(text->text());
+        });
+    app.scenes().SetSceneSource(
+        [](const std::string&) { return std::optional<std::string>(R"({"objects": []})"); });
+    app.scenes().LoadSceneNow("Bundles");
+    UIStore* store = Common::UIPage::Instance()->Open<UIStore>();
+    ASSERT_TRUE(store && store->view);
+    EXPECT_EQ(store->items.size(), 13u);
+    for (auto& item : store->items)
+      EXPECT_TRUE(item->icon->sprite()) << item->config->ID();
+    UIGoods* bag = Common::UIPage::Instance()->Open<UIGoods>();
+    ASSERT_TRUE(bag && bag->view);
+    EXPECT_EQ(bag->items.size(), 1u);  // a new player's energy items
+    app.RunFrame();
+    engine::UISystem::Ins().Detach();
+  }
+  Common::ConfigManager::Dispose();
+  Common::LanguageManager::Dispose();
+  for (auto& line : log.Lines())
+    EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
+}
 
 }  // namespace
 }  // namespace storetest

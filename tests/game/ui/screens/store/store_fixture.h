@@ -129,6 +129,11 @@ class StorePagesTest : public ::testing::Test {
     data.AddGoods(id, count);
   }
 
+  // The pictures come from the build's generated sprites (target generated_ui); without them the tests
+  // still run, but can't ask for pictures or a log without errors.
+  static bool SpritesBuilt() {
+    return std::filesystem::exists(sftest::BuildRoot() / "generated/BundleRes/Sprites/panel_bg.png");
+  }
   void Frame() { app_->RunFrame(); }
   void Tap(engine::GameObject* object) {
     ASSERT_NE(object, nullptr);

@@ -2,11 +2,15 @@
 #include "game/ui/screens/screens_setup.h"
 
 #include "engine/scene/registry.h"
+#include "game/ui/screens/ui_unlock_scroll_view.h"
 
 namespace game {
 
 void RegisterScreenComponents() {
   [[maybe_unused]] auto& registry = engine::ComponentRegistry::Global();
+  // UIPlay: the unlock strip and its entries.
+  if (!registry.Has(UIUnlockScrollView::kTypeName)) registry.Register<UIUnlockScrollView>();
+  if (!registry.Has(UnlockShowItem::kTypeName)) registry.Register<UnlockShowItem>();
 }
 
 }  // namespace game

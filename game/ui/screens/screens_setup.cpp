@@ -2,6 +2,7 @@
 #include "game/ui/screens/screens_setup.h"
 
 #include "engine/scene/registry.h"
+#include "game/ui/screens/ui_rank.h"
 #include "game/ui/screens/ui_unlock_scroll_view.h"
 
 namespace game {
@@ -11,6 +12,9 @@ void RegisterScreenComponents() {
   // UIPlay: the unlock strip and its entries.
   if (!registry.Has(UIUnlockScrollView::kTypeName)) registry.Register<UIUnlockScrollView>();
   if (!registry.Has(UnlockShowItem::kTypeName)) registry.Register<UnlockShowItem>();
+  // Leaderboard: its list and the list's entries.
+  if (!registry.Has(UIRankScrollView::kTypeName)) registry.Register<UIRankScrollView>();
+  if (!registry.Has(RankItem::kTypeName)) registry.Register<RankItem>();
 }
 
 }  // namespace game

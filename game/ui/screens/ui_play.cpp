@@ -13,6 +13,7 @@
 #include "game/player/property_type.h"
 #include "game/ui/button_ext.h"
 #include "game/ui/screens/ui_over.h"
+#include "game/ui/screens/ui_setting.h"
 #include "game/ui/ui_animations.h"
 #include "game/ui/ui_page.h"
 #include "game/ui/web_download.h"
@@ -171,8 +172,7 @@ void UIPlay::UseProp(int goodsID) {
 }
 
 void UIPlay::OnClickSettingBtn() {
-  // TODO(hud): Open<UISetting>() once the settings page is in.
-  engine::Log::Warning("UIPlay: the settings page is not in this build yet");
+  Common::UIPage::Instance()->Open<UISetting>();
 }
 
 void UIPlay::OnEvent_Die(const IEventData&) {

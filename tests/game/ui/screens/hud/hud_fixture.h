@@ -5,10 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,14 +35,6 @@ namespace hudtest {
 class HudFixturePart final : public engine::Component {
   SF_COMPONENT(HudFixturePart)
 };
-
-inline std::optional<std::string> ReadText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Food table of `types` node types.
 inline std::string FoodTable(int types) {
@@ -80,10 +70,10 @@ class PlayPagesTest : public sftest::GameUiTest {
     Common::RegisterGameUIComponents();
     game::RegisterScreenComponents();
     engine::UIResources::Ins().SetFileRoots({sftest::AssetRoot(), sftest::BuildRoot() / "generated"});
-    for (const char* page : {"UIPlay", "UIPlayerOpera", "UIOver"}) {
+    for (const char* page : {"UIPlay", "UIPlayerOpera", "UIOver", "UISetting"}) {
       std::string path = std::string("BundleRes/UI/") + page + ".prefab";
-      if (auto text = ReadText(sftest::AssetRoot() / path))
-        AddLayout(path, *text);
+      if (std::string text = sftest::ShippedLayout(path); !text.empty())
+        AddLayout(path, text);
       else
         AddLayout(path, sftest::LayoutDocument(page));  // another page's stand-in until its layout lands
     }

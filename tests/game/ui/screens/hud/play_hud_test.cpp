@@ -9,6 +9,7 @@
 #include "game/ui/screens/ui_over.h"
 #include "game/ui/screens/ui_play.h"
 #include "game/ui/screens/ui_player_opera.h"
+#include "game/ui/screens/ui_setting.h"
 #include "game/ui/ui_animations.h"
 #include "game/ui/web_download.h"
 #include "game/world/joystick_touch.h"
@@ -303,6 +304,19 @@ TEST_F(PlayHudTest, PropButtonsUseOneItemOrOfferItAndAHeldPressOnlyShowsTheDescr
   Tap(at);
   EXPECT_EQ(UserData::Instance().GetGoodsCount(10003), 3);
   EXPECT_EQ(count(clear), "3");
+}
+
+TEST_F(PlayHudTest, TheSettingsButtonOpensTheSettingsPageOverTheHud) {
+  MakeSnake();
+  UIPlay* page = OpenHud();
+  ASSERT_TRUE(page && page->settingBtn);
+  Tap(CentreOf(page->settingBtn->gameObject()));
+  auto* settings = UIPage::Instance()->getView<UISetting>(false);
+  ASSERT_NE(settings, nullptr);
+  EXPECT_TRUE(settings->view->activeSelf());
+  EXPECT_TRUE(page->view->activeSelf());
+  EXPECT_EQ(sounds, std::vector<std::string>{"BundleRes/Audio/Click.mp3"});
+  UIPage::Instance()->Close<UISetting>();  // lets game time run again
 }
 
 TEST_F(PlayHudTest, WithoutAnOwnSnakeTheHudKeepsStillAndReportsNothing) {

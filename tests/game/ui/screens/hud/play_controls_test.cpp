@@ -83,6 +83,10 @@ TEST_F(PlayControlsTest, TheJoystickFollowsTheFingerOnItsTouchAreaAndSteersTheOw
     Frames(1);
     EXPECT_NEAR(ScreenCentre(stick->p0).x, rest.x, 1);
     EXPECT_FLOAT_EQ(input.moves.back().Horizontal, 0);
+    // Idle, the stick says nothing, so it never overrides the keyboard's steering.
+    size_t sent = input.moves.size();
+    Frames(3);
+    EXPECT_EQ(input.moves.size(), sent);
     // Next case: a new scene's pages and snake.
     app_->scenes().LoadSceneNow("Test");
     PlayerManager::Dispose();

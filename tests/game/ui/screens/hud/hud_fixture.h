@@ -124,6 +124,18 @@ class PlayPagesTest : public sftest::GameUiTest {
     auto* text = o ? o->GetComponentInChildren<engine::Text>(true) : nullptr;
     return text ? text->text() : "<no text>";
   }
+  // No warning or error in the log; when this build has no generated art (the sanitizer builds), the
+  // missing pictures' own messages are let through.
+  static void ExpectNoProblems(const sftest::LogCapture& logs) {
+    bool artBuilt =
+        std::filesystem::exists(sftest::BuildRoot() / "generated/BundleRes/Sprites/heart_full.png");
+    for (const auto& line : logs.Lines()) {
+      bool missingArt =
+          line.text.rfind("UI sprite not found", 0) == 0 || line.text.rfind("UI texture not found", 0) == 0;
+      if (!artBuilt && missingArt) continue;
+      EXPECT_LT(line.level, engine::LogLevel::Warning) << line.text;
+    }
+  }
   void Press(engine::Vector2 p) { engine::EventSystem::InjectPointer({-1, engine::PointerAction::Down, p}); }
   void Release(engine::Vector2 p) { engine::EventSystem::InjectPointer({-1, engine::PointerAction::Up, p}); }
   void Drag(engine::Vector2 p) { engine::EventSystem::InjectPointer({-1, engine::PointerAction::Move, p}); }

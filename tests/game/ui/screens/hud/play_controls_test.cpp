@@ -9,13 +9,15 @@
 #include "game/world/joystick_touch.h"
 #include "tests/game/ui/screens/hud/hud_fixture.h"
 
+// Named, so that unity builds keep these apart from the other pages' test helpers.
+namespace hudtest {
 namespace {
 
 using Common::UIPage;
 using engine::GameObject;
 using engine::Vector2;
 
-class PlayControlsTest : public hudtest::PlayPagesTest {
+class PlayControlsTest : public PlayPagesTest {
  protected:
   View::UIPlayerOpera* OpenBoth() {
     UIPage::Instance()->Open<UIPlay>();
@@ -95,3 +97,4 @@ TEST_F(PlayControlsTest, TheJoystickFollowsTheFingerOnItsTouchAreaAndSteersTheOw
 }
 
 }  // namespace
+}  // namespace hudtest

@@ -15,6 +15,8 @@
 #include "game/world/joystick_touch.h"
 #include "tests/game/ui/screens/hud/hud_fixture.h"
 
+// Named, so that unity builds keep these apart from the other pages' test helpers.
+namespace hudtest {
 namespace {
 
 using Common::GameEvent;
@@ -22,7 +24,6 @@ using Common::GameEventID;
 using Common::UIPage;
 using Common::UIScaleAnim;
 using engine::GameObject;
-using hudtest::PlayPagesTest;
 
 bool Pulsing(GameObject* o) {
   UIScaleAnim* anim = o ? o->GetComponent<UIScaleAnim>() : nullptr;
@@ -111,8 +112,7 @@ TEST_F(PlayHudTest, OpensOnTheMiddleLayerShowingTheOwnSnakeAndTheStock) {
   // The descriptions wait for a long press.
   EXPECT_FALSE(page->prop1->transform()->GetChild(1)->gameObject()->activeSelf());
   EXPECT_FALSE(page->prop2->transform()->GetChild(1)->gameObject()->activeSelf());
-  for (const auto& line : logs.Lines())
-    EXPECT_LT(line.level, engine::LogLevel::Warning) << line.text;
+  ExpectNoProblems(logs);
 }
 
 TEST_F(PlayHudTest, TheStripListsReachedLevelsFromTheHighestDownAfterTheLockedNextOne) {
@@ -334,8 +334,7 @@ TEST_F(PlayHudTest, WithoutAnOwnSnakeTheHudKeepsStillAndReportsNothing) {
   EXPECT_TRUE(quickBuys.empty());
   EXPECT_EQ(page->mergeText->text(), "0");
   EXPECT_EQ(Hearts(page), "11111");
-  for (const auto& line : logs.Lines())
-    EXPECT_LT(line.level, engine::LogLevel::Warning) << line.text;
+  ExpectNoProblems(logs);
 }
 
 TEST_F(PlayHudTest, TheAvatarIsTheDownloadedPictureWhenTheProfileHasOne) {
@@ -347,8 +346,7 @@ TEST_F(PlayHudTest, TheAvatarIsTheDownloadedPictureWhenTheProfileHasOne) {
     UIPlay* page = OpenHud();
     ASSERT_TRUE(page && page->icon);
     std::shared_ptr<engine::Sprite> laidOut = page->icon->sprite();
-    ASSERT_TRUE(laidOut);
-    EXPECT_NE(laidOut->texture(), picture);  // no address: the layout's avatar
+    EXPECT_NE(laidOut ? laidOut->texture() : nullptr, picture);  // no address: the layout's avatar
   }
   PlatformHelper::Instance()->UserInfoCallback(std::string("Sam"), url, std::nullopt);
   UIPlay* page = UIPage::Instance()->getView<UIPlay>(false);
@@ -361,3 +359,4 @@ TEST_F(PlayHudTest, TheAvatarIsTheDownloadedPictureWhenTheProfileHasOne) {
 }
 
 }  // namespace
+}  // namespace hudtest

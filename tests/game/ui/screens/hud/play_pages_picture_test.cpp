@@ -18,6 +18,8 @@
 #include "game/ui/ui_animations.h"
 #include "tests/game/ui/screens/hud/hud_fixture.h"
 
+// Named, so that unity builds keep these apart from the other pages' test helpers.
+namespace hudtest {
 namespace {
 
 using engine::Rect;
@@ -26,7 +28,7 @@ struct Size {
   int w, h;
 };
 
-class PlayPagesPicture : public hudtest::PlayPagesTest, public ::testing::WithParamInterface<Size> {
+class PlayPagesPicture : public PlayPagesTest, public ::testing::WithParamInterface<Size> {
  protected:
   void SetUp() override {
     PlayPagesTest::SetUp();
@@ -151,3 +153,4 @@ INSTANTIATE_TEST_SUITE_P(Phones, PlayPagesPicture,
                          });
 
 }  // namespace
+}  // namespace hudtest

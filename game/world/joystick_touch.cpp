@@ -84,7 +84,9 @@ void JoystickTouch::Start() {
 }
 
 void JoystickTouch::Update() {
-  RefreshOpera();
+  // An idle stick stays quiet: its zero would override the keyboard's InputMove raised earlier in the frame.
+  // The release has sent its own zero already.
+  if (horizontal != 0 || vertical != 0) RefreshOpera();
 }
 
 void JoystickTouch::RefreshOpera() {

@@ -2,7 +2,8 @@
 // JoystickTouch: the floating on-screen stick of the play controls. Its base jumps to where the finger
 // lands and is dragged along once the finger is pulled more than R from it; the knob follows the finger
 // within R, and the arrow points the way. The stick gives a direction only: any drag off the base steers
-// at full strength. Every frame, and at once on release, it raises InputMove for the own player.
+// at full strength. Every frame while it points somewhere, and at once on release, it raises InputMove for
+// the own player; idle it raises nothing, so the keyboard steers while the stick is untouched.
 //
 // Layout units are those of the 1080 x 1920 reference layout; k = GetScaleSize() turns screen pixels into
 // them. The joystick's object has its origin at the screen's lower-left corner in layout units, so that

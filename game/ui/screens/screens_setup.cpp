@@ -6,12 +6,16 @@
 #include "game/ui/screens/ui_goods.h"
 #include "game/ui/screens/ui_rank.h"
 #include "game/ui/screens/ui_store.h"
+#include "game/ui/screens/ui_unlock_scroll_view.h"
 
 namespace game {
 
 void RegisterScreenComponents() {
   // Registering again replaces a factory with the same one, so this may run more than once.
   auto& registry = engine::ComponentRegistry::Global();
+  // UIPlay: the unlock strip and its entries.
+  registry.Register<UIUnlockScrollView>();
+  registry.Register<UnlockShowItem>();
   // Leaderboard: its list and the list's entries.
   registry.Register<UIRankScrollView>();
   registry.Register<RankItem>();

@@ -1,7 +1,210 @@
-// The UIPlay page.
+// The play HUD: lookups, buttons, the bus handlers and the refreshes.
 #include "game/ui/screens/ui_play.h"
+
+#include <cstdint>
+
+#include "engine/platform/log.h"
+#include "engine/ui/sprite.h"
+#include "game/data/platform_helper.h"
+#include "game/data/user_data.h"
+#include "game/player/game_manager.h"
+#include "game/player/player_manager.h"
+#include "game/player/player_snake.h"
+#include "game/player/property_type.h"
+#include "game/ui/button_ext.h"
+#include "game/ui/screens/ui_over.h"
+#include "game/ui/screens/ui_setting.h"
+#include "game/ui/ui_animations.h"
+#include "game/ui/ui_page.h"
+#include "game/ui/web_download.h"
+
+using Common::GameEventID;
+using Common::IEventData;
+
+namespace {
+
+// Counters are whole numbers; the properties hold them as floats.
+std::string WholeNumber(float value) {
+  return engine::Cat(static_cast<int64_t>(value));
+}
+
+engine::GameObject* FirstChild(engine::GameObject* o) {
+  if (!o || o->transform().childCount() == 0) return nullptr;
+  return o->transform().GetChild(0)->gameObject();
+}
+
+// The first child of the element's parent: the icon beside a counter's text.
+engine::GameObject* IconBeside(engine::Component* text) {
+  if (!text) return nullptr;
+  engine::Transform* parent = text->transform()->parent();
+  return parent ? FirstChild(parent->gameObject()) : nullptr;
+}
+
+void Pulse(engine::GameObject* o) {
+  if (Common::UIScaleAnim* anim = Common::UIScaleAnim::GetIns(o)) anim->Twinkle();
+}
+
+}  // namespace
 
 std::string UIPlay::OnPath() {
   uiLayer = Common::LayerType::Middle;
   return kLayoutPath;
+}
+
+PlayerSnake* UIPlay::OwnSnake() {
+  uint32_t id = GameManager::Ins().playerIDSelf;
+  auto& players = PlayerManager::Ins().playerDic;
+  if (players.find(id) == players.end()) return nullptr;
+  return PlayerManager::Ins().GetPlayer<PlayerSnake>(id);
+}
+
+void UIPlay::InitView() {
+  EventListen(GameEventID::PlayerDie, [this](const IEventData& e) { OnEvent_Die(e); });
+  EventListen(GameEventID::MergeNode, [this](const IEventData& e) { OnEvent_MergeNode(e); });
+  EventListen(GameEventID::RefreshEatFood, [this](const IEventData& e) { OnEvent_RefreshEatFood(e); });
+  EventListen(GameEventID::Hurt, [this](const IEventData& e) { OnEvent_Hurt(e); });
+  EventListen(GameEventID::PlayerRevive, [this](const IEventData& e) { OnEvent_Revive(e); });
+  EventListen(GameEventID::UserData, [this](const IEventData& e) { OnEvent_UserData(e); });
+
+  engine::Transform& root = view->transform();
+  auto child = [&](const char* path) -> engine::GameObject* {
+    engine::Transform* t = root.Find(path);
+    if (!t) engine::Log::Error(engine::Cat("UIPlay: the layout has no \"", path, "\""));
+    return t ? t->gameObject() : nullptr;
+  };
+  auto text = [&](const char* path) -> engine::Text* {
+    engine::GameObject* o = child(path);
+    return o ? o->GetComponent<engine::Text>() : nullptr;
+  };
+  nameText = text("Top/NameText");
+  if (engine::GameObject* o = child("Top/Icon/Image")) icon = o->GetComponent<engine::Image>();
+  hp = child("Top/Hp");
+  if (engine::GameObject* o = child("Top/Show/Scroll View")) {
+    auto* strip = o->GetComponent<UIUnlockScrollView>();
+    unlockScrollView = strip ? strip : o->AddComponent<UIUnlockScrollView>();
+  }
+  if (engine::GameObject* o = child("SettingBtn")) settingBtn = o->GetComponent<engine::Button>();
+  mergeText = text("Top/Merge/Text");
+  unlockText = text("Top/Unlock/Text");
+  if (engine::GameObject* o = child("Prop/Item0")) prop1 = o->GetComponent<Common::UIButton>();
+  if (engine::GameObject* o = child("Prop/Item1")) prop2 = o->GetComponent<Common::UIButton>();
+
+  WireProp(prop1, kLifeGoodsId);
+  WireProp(prop2, kClearGoodsId);
+  if (settingBtn) Common::ButtonExt::OnClickListener(settingBtn.get(), [this] { OnClickSettingBtn(); });
+
+  ResetView();
+}
+
+void UIPlay::WireProp(const engine::WeakPtr<Common::UIButton>& prop, int goodsID) {
+  Common::UIButton* button = prop.get();
+  if (!button) return;
+  Common::ButtonExt::OnClickListener(button, [this, goodsID] { UseProp(goodsID); });
+  // Held for a second: the description shows until the finger lifts.
+  engine::WeakPtr<engine::GameObject> description;
+  if (button->transform()->childCount() > 1) description = button->transform()->GetChild(1)->gameObject();
+  button->longPressAction = [description](bool shown) {
+    if (engine::GameObject* panel = description.get()) panel->SetActive(shown);
+  };
+}
+
+void UIPlay::ResetView() {
+  if (engine::Text* t = mergeText.get()) t->SetText("0");
+  if (engine::Text* t = unlockText.get()) t->SetText("0");
+  const UserInfo& user = PlatformHelper::Instance()->userInfo();
+  if (engine::Text* t = nameText.get()) t->SetText(user.nickName.value_or(""));
+  if (UIUnlockScrollView* strip = unlockScrollView.get()) strip->SetData(0, false);
+  const std::string avatarUrl = user.avatarUrl.value_or("");
+  if (!avatarUrl.empty()) {
+    engine::WeakPtr<engine::Image> target = icon;
+    Common::WebDownload::GetTexture(
+        avatarUrl,
+        [target](std::shared_ptr<engine::Texture> texture, int) {
+          engine::Image* image = target.get();
+          if (!image || !texture) return;
+          image->SetSprite(engine::Sprite::Create(std::move(texture), {}, {0.5f, 0.5f}));
+        },
+        0, listenerLifeline());
+  }
+  SetHp();
+  SetProp();
+}
+
+void UIPlay::SetHp() {
+  PlayerSnake* snake = OwnSnake();
+  if (!snake) return;
+  engine::GameObject* row = hp.get();
+  if (!row) return;
+  int n = static_cast<int>(snake->GetPropertyValue(PropertyType::Hp));
+  engine::Transform& slots = row->transform();
+  for (int i = 0; i < slots.childCount(); ++i) {
+    engine::GameObject* slot = slots.GetChild(i)->gameObject();
+    engine::GameObject* filled = FirstChild(slot);
+    if (!filled) continue;
+    bool shown = i < n;
+    if (filled->activeSelf() == shown) continue;
+    filled->SetActive(shown);
+    Pulse(slot);
+  }
+}
+
+void UIPlay::SetCount(Common::UIButton* prop, int count) {
+  engine::GameObject* holder = prop ? FirstChild(prop->gameObject()) : nullptr;
+  if (!holder) return;
+  // The count's text is on the first child or inside it (on its badge).
+  engine::Text* text = holder->GetComponent<engine::Text>();
+  if (!text) text = holder->GetComponentInChildren<engine::Text>(true);
+  if (text) text->SetText(engine::Cat(count));
+}
+
+void UIPlay::SetProp() {
+  UserData& data = UserData::Instance();
+  SetCount(prop1.get(), data.GetGoodsCount(kLifeGoodsId));
+  SetCount(prop2.get(), data.GetGoodsCount(kClearGoodsId));
+}
+
+void UIPlay::UseProp(int goodsID) {
+  PlayerSnake* snake = OwnSnake();
+  if (!snake) return;
+  snake->UseGoods(goodsID, 1);
+  SetProp();
+  SetHp();
+}
+
+void UIPlay::OnClickSettingBtn() {
+  Common::UIPage::Instance()->Open<UISetting>();
+}
+
+void UIPlay::OnEvent_Die(const IEventData&) {
+  Common::UIPage::Instance()->Open<UIOver>();
+  SetHp();
+}
+
+void UIPlay::OnEvent_MergeNode(const IEventData& evt) {
+  const auto* merge = evt.Get<Common::EventData_MergeNode>();
+  if (!merge || merge->playerID != GameManager::Ins().playerIDSelf) return;
+  PlayerSnake* snake = OwnSnake();
+  if (!snake) return;
+  float level = snake->GetPropertyValue(PropertyType::Level);
+  if (engine::Text* t = mergeText.get())
+    t->SetText(WholeNumber(snake->GetPropertyValue(PropertyType::Score)));
+  if (engine::Text* t = unlockText.get()) t->SetText(WholeNumber(level));
+  if (UIUnlockScrollView* strip = unlockScrollView.get())
+    strip->SetData(static_cast<int>(level), merge->isUnlock);
+  Pulse(IconBeside(mergeText.get()));
+  if (merge->isUnlock) Pulse(IconBeside(unlockText.get()));
+}
+
+void UIPlay::OnEvent_RefreshEatFood(const IEventData&) {}
+
+void UIPlay::OnEvent_Hurt(const IEventData&) {
+  SetHp();
+}
+
+void UIPlay::OnEvent_Revive(const IEventData&) {
+  SetHp();
+}
+
+void UIPlay::OnEvent_UserData(const IEventData&) {
+  SetProp();
 }

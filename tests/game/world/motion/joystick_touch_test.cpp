@@ -133,7 +133,7 @@ TEST_F(JoystickTest, ADragBackOntoTheBaseHidesTheArrowAndGivesNoDirection) {
   EXPECT_EQ(At(stick->p2), At(stick->p0));
 }
 
-TEST_F(JoystickTest, SendsItsDirectionEveryFrameAndAZeroAtOnceOnRelease) {
+TEST_F(JoystickTest, SendsItsDirectionEveryFrameAZeroAtOnceOnReleaseAndNothingIdle) {
   JoystickTouch* stick = Joystick();
   BusLog bus;
   stick->PointerDownAt({500, 500});
@@ -149,12 +149,11 @@ TEST_F(JoystickTest, SendsItsDirectionEveryFrameAndAZeroAtOnceOnRelease) {
   bus.Clear();
   stick->PointerUpAt();
   app.RunFrames(2);
-  // The last held frame's, the release's and the next frame's: the release adds one of its own.
-  ASSERT_EQ(bus.moves.size(), 3u);
+  // The last held frame's and the release's own zero; idle, the stick sends nothing more.
+  ASSERT_EQ(bus.moves.size(), 2u);
   EXPECT_FLOAT_EQ(bus.moves[0].Vertical, 1);
   EXPECT_FLOAT_EQ(bus.moves[1].Vertical, 0);
   EXPECT_FLOAT_EQ(bus.moves[1].Horizontal, 0);
-  EXPECT_FLOAT_EQ(bus.moves[2].Vertical, 0);
   // Back at rest.
   EXPECT_EQ(At(stick->p0), Vector3(200, 200, 0));
   EXPECT_EQ(At(stick->p1), Vector3(210, 200, 0));

@@ -1,0 +1,362 @@
+// The play HUD from its shipped layout: what it shows of the own snake, the unlock strip, the merge and
+// hurt reactions, the prop buttons with their long press, and the avatar.
+#include <gtest/gtest.h>
+
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/data/platform_helper.h"
+#include "game/player/property_type.h"
+#include "game/ui/screens/ui_over.h"
+#include "game/ui/screens/ui_play.h"
+#include "game/ui/screens/ui_player_opera.h"
+#include "game/ui/screens/ui_setting.h"
+#include "game/ui/ui_animations.h"
+#include "game/ui/web_download.h"
+#include "game/world/joystick_touch.h"
+#include "tests/game/ui/screens/hud/hud_fixture.h"
+
+// Named, so that unity builds keep these apart from the other pages' test helpers.
+namespace hudtest {
+namespace {
+
+using Common::GameEvent;
+using Common::GameEventID;
+using Common::UIPage;
+using Common::UIScaleAnim;
+using engine::GameObject;
+
+bool Pulsing(GameObject* o) {
+  UIScaleAnim* anim = o ? o->GetComponent<UIScaleAnim>() : nullptr;
+  return anim && anim->twinkleCount > 0;
+}
+
+// Ends every pulse under the element, so a case sees only its own.
+void StopPulses(GameObject* root) {
+  for (UIScaleAnim* anim : root->GetComponentsInChildren<UIScaleAnim>(true))
+    anim->twinkleCount = 0;
+}
+
+void SetGoods(int goodsId, int count) {
+  UserData& data = UserData::Instance();
+  data.RemoveGoods(goodsId, data.GetGoodsCount(goodsId));
+  data.AddGoods(goodsId, count);
+}
+
+class PlayHudTest : public PlayPagesTest {
+ protected:
+  UIPlay* OpenHud() {
+    UIPlay* page = UIPage::Instance()->Open<UIPlay>();
+    EXPECT_NE(page, nullptr);
+    Frames(1);
+    return page;
+  }
+  // The strip's shown entries in list order, as "L.<n>" with " locked" while the lock shows.
+  static std::vector<std::string> Strip(UIPlay* page) {
+    std::vector<std::string> shown;
+    for (auto& [index, item] : page->unlockScrollView->activeItem) {
+      auto* entry = static_cast<UnlockShowItem*>(item.get());
+      EXPECT_EQ(TextOf(entry->transform()->GetChild(0)->gameObject()), engine::Cat("L.", entry->sdata.level));
+      shown.push_back(TextOf(entry->transform()->GetChild(0)->gameObject()) +
+                      (entry->unlockImage->activeSelf() ? " locked" : ""));
+    }
+    return shown;
+  }
+  // Which entries (by list position) pulse.
+  static std::vector<int> PulsingEntries(UIPlay* page) {
+    std::vector<int> pulsing;
+    for (auto& [index, item] : page->unlockScrollView->activeItem)
+      if (Pulsing(item->gameObject())) pulsing.push_back(index);
+    return pulsing;
+  }
+  // The hearts as '1' (filled) and '0', and the slots that pulse.
+  static std::string Hearts(UIPlay* page) {
+    std::string hearts;
+    for (int i = 0; i < page->hp->transform().childCount(); ++i)
+      hearts += page->hp->transform().GetChild(i)->GetChild(0)->gameObject()->activeSelf() ? '1' : '0';
+    return hearts;
+  }
+  static std::vector<int> PulsingHearts(UIPlay* page) {
+    std::vector<int> pulsing;
+    for (int i = 0; i < page->hp->transform().childCount(); ++i)
+      if (Pulsing(page->hp->transform().GetChild(i)->gameObject())) pulsing.push_back(i);
+    return pulsing;
+  }
+  // Swaps the food table for one of `types` rows (no snake may be alive: its rows go too).
+  void UseFoodTypes(int types) {
+    tables_["BundleRes/Config/Config_Food.csv"] = hudtest::FoodTable(types);
+    InstallTables();
+  }
+};
+
+TEST_F(PlayHudTest, OpensOnTheMiddleLayerShowingTheOwnSnakeAndTheStock) {
+  sftest::LogCapture logs;
+  PlatformHelper::Instance()->UserInfoCallback(std::string("小蛇 Sam"), std::string(""), std::nullopt);
+  SetGoods(10000, 2);
+  SetGoods(10003, 11);
+  MakeSnake();  // 3 of 5 hit points
+  UIPlay* page = OpenHud();
+  ASSERT_TRUE(page && page->view);
+  EXPECT_EQ(page->view->transform().parent()->gameObject(),
+            UIPage::Instance()->LayerRoot(Common::LayerType::Middle));
+  ASSERT_TRUE(page->nameText && page->icon && page->hp && page->unlockScrollView && page->settingBtn &&
+              page->mergeText && page->unlockText && page->prop1 && page->prop2);
+
+  EXPECT_EQ(page->nameText->text(), "小蛇 Sam");
+  EXPECT_EQ(page->mergeText->text(), "0");
+  EXPECT_EQ(page->unlockText->text(), "0");
+  EXPECT_EQ(Hearts(page), "11100");
+  EXPECT_EQ(TextOf(page->prop1->transform()->GetChild(0)->gameObject()), "2");
+  EXPECT_EQ(TextOf(page->prop2->transform()->GetChild(0)->gameObject()), "11");
+  // Level 0 of five food types: the locked level 1, then level 0.
+  EXPECT_EQ(Strip(page), (std::vector<std::string>{"L.1 locked", "L.0"}));
+  // The descriptions wait for a long press.
+  EXPECT_FALSE(page->prop1->transform()->GetChild(1)->gameObject()->activeSelf());
+  EXPECT_FALSE(page->prop2->transform()->GetChild(1)->gameObject()->activeSelf());
+  ExpectNoProblems(logs);
+}
+
+TEST_F(PlayHudTest, TheStripListsReachedLevelsFromTheHighestDownAfterTheLockedNextOne) {
+  GameManager::Ins().playerIDSelf = 0;
+  UIPlay* page = OpenHud();
+  ASSERT_TRUE(page && page->unlockScrollView);
+  UIUnlockScrollView* strip = page->unlockScrollView.get();
+  struct Case {
+    const char* name;
+    int foodTypes, level;
+    std::vector<std::string> shown;
+    int pulsed;  // the entry that pulses on an unlock
+  };
+  const Case cases[] = {
+      {"level 0", 5, 0, {"L.1 locked", "L.0"}, 1},
+      {"level 2", 5, 2, {"L.3 locked", "L.2", "L.1", "L.0"}, 1},
+      {"the highest level: no preview", 5, 4, {"L.4", "L.3", "L.2", "L.1", "L.0"}, 0},
+      {"past the highest", 5, 9, {"L.4", "L.3", "L.2", "L.1", "L.0"}, 0},
+      {"a single food type", 1, 0, {"L.0"}, 0},
+      {"a long list shows only its window",
+       100,
+       30,
+       {"L.31 locked", "L.30", "L.29", "L.28", "L.27", "L.26", "L.25", "L.24", "L.23"},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseFoodTypes(c.foodTypes);
+    StopPulses(page->view.get());
+    strip->SetData(c.level, false);
+    EXPECT_EQ(Strip(page), c.shown);
+    EXPECT_TRUE(PulsingEntries(page).empty());
+    strip->SetData(c.level, true);
+    EXPECT_EQ(PulsingEntries(page), std::vector<int>{c.pulsed});
+    EXPECT_LE(int(strip->itemList.size()), strip->itemCount);
+  }
+  EXPECT_EQ(strip->itemTotalCount, 32);
+  EXPECT_EQ(strip->itemCount, 9);  // ⌈968 / 136⌉ + 1
+}
+
+TEST(UnlockShowItem, ShowsItsLevelsCellOfTheIconSheet) {
+  engine::App app(engine::AppOptions{.fixedDelta = 0.1});
+  GameObject* o = GameObject::Create("Item");
+  o->AddComponent<engine::RawImage>();
+  for (const char* name : {"LevelText", "Lock"})
+    GameObject::Create(name)->transform().SetParent(&o->transform(), false);
+  o->transform().GetChild(0)->gameObject()->AddComponent<engine::Text>();
+  auto* item = o->AddComponent<UnlockShowItem>();
+  struct Case {
+    int level;
+    float x, y;
+  };
+  for (Case c :
+       {Case{0, 0, 0.9f}, Case{9, 0.9f, 0.9f}, Case{10, 0, 0.8f}, Case{57, 0.7f, 0.4f}, Case{99, 0.9f, 0}}) {
+    SCOPED_TRACE(c.level);
+    item->SetData(std::any(UnlockItemData{c.level, c.level % 2 == 0}));
+    engine::Rect uv = item->image->uvRect;
+    EXPECT_NEAR(uv.x, c.x, 1e-5f);
+    EXPECT_NEAR(uv.y, c.y, 1e-5f);
+    EXPECT_NEAR(uv.width, 0.1f, 1e-6f);
+    EXPECT_NEAR(uv.height, 0.1f, 1e-6f);
+    EXPECT_EQ(item->levelText->text(), engine::Cat("L.", c.level));
+    EXPECT_EQ(item->unlockImage->activeSelf(), c.level % 2 != 0);
+  }
+}
+
+TEST_F(PlayHudTest, AMergeOfTheOwnSnakeUpdatesTheCountersAndPulsesWhatChanged) {
+  PlayerSnake* snake = MakeSnake();
+  UIPlay* page = OpenHud();
+  ASSERT_TRUE(page && page->mergeText && page->unlockText);
+  GameObject* mergeIcon = page->mergeText->transform()->parent()->GetChild(0)->gameObject();
+  GameObject* unlockIcon = page->unlockText->transform()->parent()->GetChild(0)->gameObject();
+  struct Case {
+    const char* name;
+    bool own;
+    float addScore, addLevel;
+    bool isUnlock;
+    const char *merges, *unlocks;
+    bool mergePulse, unlockPulse;
+    std::vector<int> pulsedEntries;
+  };
+  // The snake starts at level 1 with score 0.
+  const Case cases[] = {
+      {"a merge that raises the level", true, 3, 1, true, "3", "2", true, true, {1}},
+      {"a merge that doesn't", true, 3, 0, false, "6", "2", true, false, {}},
+      {"another player's merge", false, 3, 0, true, "-", "-", false, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StopPulses(page->view.get());
+    page->mergeText->SetText("-");
+    page->unlockText->SetText("-");
+    snake->AddPropertyValue(PropertyType::Score, c.addScore);
+    snake->AddPropertyValue(PropertyType::Level, c.addLevel);
+    uint32_t id = c.own ? snake->uID : snake->uID + 1;
+    GameEvent::TriggerEvent(GameEventID::MergeNode, Common::EventData_MergeNode{id, {}, c.isUnlock, false});
+    Frames(1);
+    EXPECT_EQ(page->mergeText->text(), c.merges);
+    EXPECT_EQ(page->unlockText->text(), c.unlocks);
+    EXPECT_EQ(Pulsing(mergeIcon), c.mergePulse);
+    EXPECT_EQ(Pulsing(unlockIcon), c.unlockPulse);
+    EXPECT_EQ(PulsingEntries(page), c.pulsedEntries);
+  }
+  // The strip follows the level: 2 reached, 3 previewed.
+  EXPECT_EQ(Strip(page), (std::vector<std::string>{"L.3 locked", "L.2", "L.1", "L.0"}));
+}
+
+TEST_F(PlayHudTest, HeartsFollowHitPointsPulsingTheSlotsThatChangeAndDeathOpensTheGameOverPage) {
+  PlayerSnake* snake = MakeSnake();
+  UIPlay* page = OpenHud();
+  ASSERT_TRUE(page && page->hp);
+  EXPECT_EQ(Hearts(page), "11100");
+  EXPECT_EQ(PulsingHearts(page), (std::vector<int>{3, 4}));  // the layout's full row emptied at open
+
+  StopPulses(page->view.get());
+  snake->AddPropertyValue(PropertyType::Hp, -1);
+  GameEvent::TriggerEvent(GameEventID::Hurt);
+  Frames(1);
+  EXPECT_EQ(Hearts(page), "11000");
+  EXPECT_EQ(PulsingHearts(page), std::vector<int>{2});
+
+  StopPulses(page->view.get());
+  snake->AddPropertyValue(PropertyType::Hp, 10);  // held at the maximum of 5
+  GameEvent::TriggerEvent(GameEventID::PlayerRevive);
+  Frames(1);
+  EXPECT_EQ(Hearts(page), "11111");
+  EXPECT_EQ(PulsingHearts(page), (std::vector<int>{2, 3, 4}));
+
+  // A pulse grows the slot and settles back at scale 1.
+  GameObject* slot = page->hp->transform().GetChild(3)->gameObject();
+  EXPECT_GT(slot->transform().localScale().x, 1.01f);
+  Frames(5);
+  EXPECT_FLOAT_EQ(slot->transform().localScale().x, 1);
+
+  EXPECT_EQ(UIPage::Instance()->getView<UIOver>(false), nullptr);
+  GameEvent::TriggerEvent(GameEventID::PlayerDie, Common::EventData_Die{snake->uID});
+  Frames(1);
+  UIOver* over = UIPage::Instance()->getView<UIOver>(false);
+  ASSERT_NE(over, nullptr);
+  EXPECT_TRUE(over->view->activeSelf());
+  EXPECT_TRUE(page->view->activeSelf());  // the HUD stays under it
+}
+
+TEST_F(PlayHudTest, PropButtonsUseOneItemOrOfferItAndAHeldPressOnlyShowsTheDescription) {
+  PlayerSnake* snake = MakeSnake();
+  SetGoods(10000, 1);
+  SetGoods(10003, 0);
+  UIPlay* page = OpenHud();
+  ASSERT_TRUE(page && page->prop1 && page->prop2);
+  GameObject* life = page->prop1->gameObject();
+  GameObject* clear = page->prop2->gameObject();
+  auto count = [](GameObject* prop) { return TextOf(prop->transform().GetChild(0)->gameObject()); };
+
+  // A tap uses one life prop: +2 hit points, the stock and the hearts refreshed at once.
+  Tap(CentreOf(life));
+  EXPECT_EQ(sounds, std::vector<std::string>{"BundleRes/Audio/Click.mp3"});
+  EXPECT_EQ(UserData::Instance().GetGoodsCount(10000), 0);
+  EXPECT_EQ(count(life), "0");
+  EXPECT_FLOAT_EQ(snake->GetPropertyValue(PropertyType::Hp), 5);
+  EXPECT_EQ(Hearts(page), "11111");
+
+  // Without stock the tap offers the item instead.
+  Tap(CentreOf(life));
+  Tap(CentreOf(clear));
+  EXPECT_EQ(quickBuys, (std::vector<int>{10000, 10003}));
+
+  // A purchase elsewhere raises UserData: the counts follow.
+  SetGoods(10003, 4);
+  GameEvent::TriggerEvent(GameEventID::UserData);
+  Frames(1);
+  EXPECT_EQ(count(clear), "4");
+
+  // Held for a second: the description shows until release, and nothing is used or clicked.
+  sounds.clear();
+  GameObject* description = clear->transform().GetChild(1)->gameObject();
+  engine::Vector2 at = CentreOf(clear);
+  Press(at);
+  Frames(5);
+  EXPECT_FALSE(description->activeSelf());
+  Frames(6);
+  EXPECT_TRUE(description->activeSelf());
+  Release(at);
+  EXPECT_FALSE(description->activeSelf());
+  EXPECT_TRUE(sounds.empty());
+  EXPECT_EQ(UserData::Instance().GetGoodsCount(10003), 4);
+  EXPECT_EQ(quickBuys.size(), 2u);
+
+  // A short tap afterwards is a use again.
+  Tap(at);
+  EXPECT_EQ(UserData::Instance().GetGoodsCount(10003), 3);
+  EXPECT_EQ(count(clear), "3");
+}
+
+TEST_F(PlayHudTest, TheSettingsButtonOpensTheSettingsPageOverTheHud) {
+  MakeSnake();
+  UIPlay* page = OpenHud();
+  ASSERT_TRUE(page && page->settingBtn);
+  Tap(CentreOf(page->settingBtn->gameObject()));
+  auto* settings = UIPage::Instance()->getView<UISetting>(false);
+  ASSERT_NE(settings, nullptr);
+  EXPECT_TRUE(settings->view->activeSelf());
+  EXPECT_TRUE(page->view->activeSelf());
+  EXPECT_EQ(sounds, std::vector<std::string>{"BundleRes/Audio/Click.mp3"});
+  UIPage::Instance()->Close<UISetting>();  // lets game time run again
+}
+
+TEST_F(PlayHudTest, WithoutAnOwnSnakeTheHudKeepsStillAndReportsNothing) {
+  sftest::LogCapture logs;
+  GameManager::Ins().playerIDSelf = 0;
+  SetGoods(10000, 1);
+  UIPlay* page = OpenHud();
+  ASSERT_TRUE(page && page->hp);
+  EXPECT_EQ(Hearts(page), "11111");  // as laid out
+  Tap(CentreOf(page->prop1->gameObject()));
+  GameEvent::TriggerEvent(GameEventID::MergeNode, Common::EventData_MergeNode{0, {}, true, false});
+  GameEvent::TriggerEvent(GameEventID::Hurt);
+  Frames(1);
+  EXPECT_EQ(UserData::Instance().GetGoodsCount(10000), 1);
+  EXPECT_TRUE(quickBuys.empty());
+  EXPECT_EQ(page->mergeText->text(), "0");
+  EXPECT_EQ(Hearts(page), "11111");
+  ExpectNoProblems(logs);
+}
+
+TEST_F(PlayHudTest, TheAvatarIsTheDownloadedPictureWhenTheProfileHasOne) {
+  const std::string url = "https://avatars.example/sam.png";
+  auto picture = std::make_shared<engine::Texture>(8, 6);
+  Common::WebDownload::Ins()->_textures[url] = picture;  // already downloaded: the answer comes at once
+  MakeSnake();
+  {
+    UIPlay* page = OpenHud();
+    ASSERT_TRUE(page && page->icon);
+    std::shared_ptr<engine::Sprite> laidOut = page->icon->sprite();
+    EXPECT_NE(laidOut ? laidOut->texture() : nullptr, picture);  // no address: the layout's avatar
+  }
+  PlatformHelper::Instance()->UserInfoCallback(std::string("Sam"), url, std::nullopt);
+  UIPlay* page = UIPage::Instance()->getView<UIPlay>(false);
+  page->ResetView();
+  ASSERT_TRUE(page->icon->sprite());
+  EXPECT_EQ(page->icon->sprite()->texture(), picture);
+  EXPECT_EQ(page->icon->sprite()->pivot(), (engine::Vector2{0.5f, 0.5f}));
+  EXPECT_EQ(page->icon->sprite()->rect().width, 8);
+  EXPECT_EQ(page->icon->sprite()->rect().height, 6);
+}
+
+}  // namespace
+}  // namespace hudtest

@@ -16,11 +16,9 @@
 #include "game/ui/ui_page.h"
 
 void GameBoot::Start() {
-  // The first access sets the bridge up once without a continuation; this second Init runs in full
-  // again and then hands over.
-  PlatformHelper* platform = PlatformHelper::Instance();
+  // One set-up of the bridge (a default profile, the ads), which then hands over to the flow.
   GameManager::Ins();
-  platform->Init([] { GameManager::Ins().GameMain(); });
+  PlatformHelper::StartUp([] { GameManager::Ins().GameMain(); });
 }
 
 namespace game {

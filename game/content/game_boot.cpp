@@ -16,9 +16,11 @@
 #include "game/ui/ui_page.h"
 
 void GameBoot::Start() {
-  // One set-up of the bridge (a default profile, the ads), which then hands over to the flow.
+  // The first access sets the bridge up once without a continuation; this second Init runs in full
+  // again and then hands over.
+  PlatformHelper* platform = PlatformHelper::Instance();
   GameManager::Ins();
-  PlatformHelper::StartUp([] { GameManager::Ins().GameMain(); });
+  platform->Init([] { GameManager::Ins().GameMain(); });
 }
 
 namespace game {

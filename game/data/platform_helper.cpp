@@ -82,19 +82,11 @@ class FullScreenAdInteractionListener final : public AdInteractionListener {
 
 PlatformHelper* PlatformHelper::Instance() {
   if (PlatformHelper* existing = Holder().get()) return existing;
-  return StartUp(nullptr);
-}
-
-PlatformHelper* PlatformHelper::StartUp(Common::Action continuation) {
-  if (PlatformHelper* existing = Holder().get()) {
-    if (continuation) continuation();
-    return existing;
-  }
   engine::GameObject* holder = engine::GameObject::Create("[PlatformHelper]");
   engine::DontDestroyOnLoad(holder);
   PlatformHelper* helper = holder->AddComponent<PlatformHelper>();
   Holder() = helper;
-  helper->Init(std::move(continuation));
+  helper->Init();
   return helper;
 }
 

@@ -8,7 +8,7 @@
 //
 // The ad identifiers and the date ads start on are settings with built-in defaults (see the keys below).
 // On the desktop the network is DesktopAdNetwork, a stand-in; a phone build hands its own network to
-// SetAdNetwork and runs Init again.
+// SetAdNetwork and runs Init again (the boot runs it a second time anyway).
 //
 //   PlatformHelper::Instance()->GetUserData([](bool ok, const std::string& text) { ... });
 //   PlatformHelper::Instance()->ShowReward();
@@ -49,10 +49,6 @@ class PlatformHelper final : public engine::Component {
 
   // The instance; the first call makes the holder and runs Init() without a continuation.
   static PlatformHelper* Instance();
-  // The boot's start-up: the first access, whose one Init() hands over to `continuation`. When something
-  // reached Instance() first, the set-up has run already and only the continuation runs: the profile and
-  // the ads are set up once per process, not once per caller.
-  static PlatformHelper* StartUp(Common::Action continuation);
 
   // ---- Profile
   const UserInfo& userInfo() const { return userInfo_; }

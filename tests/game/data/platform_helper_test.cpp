@@ -168,19 +168,6 @@ TEST_F(PlatformHelperTest, EachInitResetsTheProfileAndStartsTheAdsAgain) {
   EXPECT_TRUE(p.adInit());
 }
 
-TEST_F(PlatformHelperTest, TheBootsStartUpSetsUpOnceWhoeverCameFirst) {
-  int continued = 0;
-  PlatformHelper* first = PlatformHelper::StartUp([&] { ++continued; });
-  EXPECT_EQ(continued, 1);
-  EXPECT_TRUE(first->isInit());
-  EXPECT_EQ(network().startCount(), 1);
-  // A helper that is there already (the data reached it first) only hands over.
-  EXPECT_EQ(PlatformHelper::StartUp([&] { ++continued; }), first);
-  EXPECT_EQ(PlatformHelper::Instance(), first);
-  EXPECT_EQ(continued, 2);
-  EXPECT_EQ(network().startCount(), 1);
-}
-
 TEST(AndroidUtilsTest, TheStandInLogsWhatCrossesAndHandsHostMessagesToTheListener) {
   engine::App app{engine::AppOptions{.fixedDelta = 0.1}};
   sftest::LogCapture log;

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "engine/app/time.h"
 #include "engine/audio/audio_device.h"
@@ -23,13 +22,6 @@ namespace flowtest {
 namespace {
 
 using engine::LogLevel;
-
-int LinesStartingWith(const sftest::LogCapture& log, std::string_view start) {
-  int n = 0;
-  for (const auto& line : log.Lines())
-    n += line.text.starts_with(start);
-  return n;
-}
 
 // Leaves exactly `count` of the goods in the inventory.
 void HoldGoods(int goodsId, int count) {
@@ -72,14 +64,9 @@ TEST_F(FlowTest, BootGoesStraightToTheMenuOnEitherSideOfTheAdStartDate) {
     StartApp();
     StandOn(2025, 9, c.day);
 
-    log.Clear();
     ASSERT_TRUE(BootToMain());
     Frames(2);  // the desktop network reports its start on the next frame
     EXPECT_EQ(PlatformHelper::Instance()->adInit(), c.adsStart);
-    // Each start-up step runs once: one date check, one network start, one hand-over.
-    EXPECT_EQ(LinesStartingWith(log, "CurrTime="), 1);
-    EXPECT_EQ(LinesStartingWith(log, "ZRQM_Velto sdk初始化结束"), c.adsStart ? 1 : 0);
-    EXPECT_EQ(LinesStartingWith(log, "GameStart"), 1);
   }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Pixelation: just before post-processing the camera colour goes through the pixelation shader into the
 // temporary target "_PixelTex" and is copied back, giving the picture square blocks of one colour whose
-// size follows the camera's volume setting PixelVolume.PixelExt ("_PixelExt", in target pixels).
+// size follows the camera's volume setting PixelVolume.PixelExt ("_PixelExt": pixels on the 1080 x 1920
+// reference screen, scaled by the shader with the output's shorter side).
 //
 //   renderer.AddFeature(std::make_shared<PixelRenderFeature>());
 //

@@ -71,7 +71,7 @@ bool InstanceRender::TakeModel(const std::string& modelName) {
 
 void InstanceRenderFood::OnInit() {
   InstanceRender::OnInit();
-  TakeModel("food");
+  TakeModel(kModelName);
 }
 
 void InstanceRenderFood::AddItem(bool isShow, int index, const engine::Vector3& pos,
@@ -103,7 +103,7 @@ void InstanceRenderFood::OnUpdateDrawData() {
 
 void InstanceRenderBodyNode::OnInit() {
   InstanceRender::OnInit();
-  TakeModel("snakeNode");
+  TakeModel(kModelName);
 }
 
 void InstanceRenderBodyNode::AddItem(bool isShow, int index, const engine::Vector3& pos,

@@ -62,6 +62,9 @@ class InstanceRender : public engine::Component {
 class InstanceRenderFood : public InstanceRender {
   SF_COMPONENT(InstanceRenderFood)
  public:
+  // The food items' model: the field's items and this renderer share it (its picture child lends the
+  // quad and the atlas material).
+  static constexpr const char* kModelName = "Food";
   struct Item {
     engine::Matrix4x4 transform;
     engine::Vector4 uvData;  // atlas scale u, scale v, offset u, offset v
@@ -85,6 +88,7 @@ class InstanceRenderFood : public InstanceRender {
 class InstanceRenderBodyNode : public InstanceRender {
   SF_COMPONENT(InstanceRenderBodyNode)
  public:
+  static constexpr const char* kModelName = "snakeNode";  // the display nodes' model
   // As InstanceRenderFood::AddItem, with the matrix built from pos, rotate and scale, and no vector.
   void AddItem(bool isShow, int index, const engine::Vector3& pos, const engine::Quaternion& rotate,
                const engine::Vector3& scale);

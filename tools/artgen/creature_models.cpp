@@ -100,15 +100,17 @@ std::vector<ModelFile> BuildCreatureModels() {
     head.Append(eyes);
     head.BeginSubmesh("pupil");
     head.Append(pupils);
-    out.push_back({"snake_head.obj",
-                   "snake head",
-                   {"Origin at the head's centre; the ground is at y = -0.35. Faces +z; about 1 x 0.7 x 1.1.",
-                    "Sub-meshes: skin (the head's own material, flashed on hurt), eye, pupil.",
-                    "Skin parts for attacks: snake_head_jaw.obj (hinge at (0, -0.12, -0.2)) and",
-                    "snake_head_weapon.obj (fangs, in head space). A weapon capsule that fits the bite:",
-                    "axis z, centre (0, -0.15, 0.6), radius 0.25, height 0.8."},
-                   std::move(head),
-                   true});
+    head.Transform(Affine::Scale({kHeadScale, kHeadScale, kHeadScale}));
+    out.push_back(
+        {"snake_head.obj",
+         "snake head",
+         {"Origin at the head's centre; the ground is at y = -0.175. Faces +z; about 0.5 x 0.35 x 0.55.",
+          "Sub-meshes: skin (the head's own material, flashed on hurt), eye, pupil.",
+          "Skin parts for attacks: snake_head_jaw.obj (hinge at (0, -0.06, -0.1)) and",
+          "snake_head_weapon.obj (fangs, in head space). A weapon capsule that fits the bite:",
+          "axis z, centre (0, -0.075, 0.3), radius 0.125, height 0.4."},
+         std::move(head),
+         true});
   }
 
   // Jaw, modelled around its hinge so an attack pose rotates it about local x (a positive rotation
@@ -126,10 +128,11 @@ std::vector<ModelFile> BuildCreatureModels() {
     tongue.SetColor(kTongue);
     Shade(tongue, 180);
     jaw.Append(tongue, Affine::Translate(Vec3{0, -0.085f, 0.2f} - hinge));
+    jaw.Transform(Affine::Scale({kHeadScale, kHeadScale, kHeadScale}));
     out.push_back(
         {"snake_head_jaw.obj",
          "snake head: lower jaw (skin part)",
-         {"Origin at the jaw hinge; place it at (0, -0.12, -0.2) in head space. Closed, it forms the chin.",
+         {"Origin at the jaw hinge; place it at (0, -0.06, -0.1) in head space. Closed, it forms the chin.",
           "Open it by rotating about local x by a positive angle (about 35 degrees for a bite).",
           "Sub-meshes: skin (underside and mouth lining), mouth (tongue)."},
          std::move(jaw),
@@ -146,6 +149,7 @@ std::vector<ModelFile> BuildCreatureModels() {
       Shade(fang, 50);
       fangs.Append(fang, Affine::Translate({side * 0.14f, -0.16f, 0.38f}));
     }
+    fangs.Transform(Affine::Scale({kHeadScale, kHeadScale, kHeadScale}));
     out.push_back(
         {"snake_head_weapon.obj",
          "snake head: fangs (the weapon skin part)",
@@ -176,14 +180,19 @@ std::vector<ModelFile> BuildCreatureModels() {
     rim.SetColor(kRim);
     Shade(rim, 180);
     shell.Append(rim, Affine::Translate({0, -0.045f, 0}));
-    out.push_back({"snake_node.obj",
-                   "snake body-node shell",
-                   {"Origin at the node's centre (the trail point, same height as the head's centre).",
-                    "A cup-bead 0.8 across, y from -0.35 to 0 (rim top); the 0.4 food picture centred on the",
-                    "origin stands in the cup with its foot on the cup's floor.",
-                    "Sub-meshes: shell (drawn by the instanced body renderer), rim."},
-                   std::move(shell),
-                   true});
+    // Scaled to the trail step, then lowered so that its foot rests on the head's ground.
+    const float foot = -0.35f * kHeadScale, designFoot = -0.35f * kNodeScale;
+    shell.Transform(Affine::Translate({0, foot - designFoot, 0}) *
+                    Affine::Scale({kNodeScale, kNodeScale, kNodeScale}));
+    out.push_back(
+        {"snake_node.obj",
+         "snake body-node shell",
+         {"Origin at the node's centre (the trail point, same height as the head's centre).",
+          "A cup-bead 0.22 across, a little more than the 0.2 trail step, y from -0.175 (the head's",
+          "ground) to -0.08 (rim top); the 0.2 food picture centred on the origin stands in the cup.",
+          "Sub-meshes: shell (drawn by the instanced body renderer), rim."},
+         std::move(shell),
+         true});
   }
   return out;
 }

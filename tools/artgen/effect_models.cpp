@@ -39,8 +39,8 @@ std::vector<ModelFile> BuildEffectModels() {
   std::vector<ModelFile> out;
   out.push_back({"food_quad.obj",
                  "food picture quad",
-                 {"2 x 2, centred, facing -z; uv 0..1 is scaled and offset per instance to one atlas cell.",
-                  "Instance scale 0.3 gives a 0.6 picture on the floor, 0.2 a 0.4 picture on a body node."},
+                 {"1 x 1, centred, facing -z; uv 0..1 is scaled and offset per instance to one atlas cell.",
+                  "Instance scale 0.3 gives a 0.3 picture on the floor, 0.2 a 0.2 picture on a body node."},
                  FacingQuad(kFoodQuadSize, "food"),
                  false});
   out.push_back({"fx_quad.obj",

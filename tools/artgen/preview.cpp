@@ -150,15 +150,16 @@ void DrawSnake(Rasterizer& r, const HeightField& field, const std::vector<ModelF
     billboard.m[2][c] = axes[c].z;
   }
   for (int i = nodes - 1; i >= 0; --i) {
-    float s = 0.75f * i;
+    float s = kTrailStep * i;
     Vec3 p = trail(s), ahead = trail(s - 0.1f);
-    p.y = field.Sample(p.x, p.z) + 0.35f;
+    p.y = field.Sample(p.x, p.z) + 0.35f * kHeadScale;
     float yaw = std::atan2(ahead.x - p.x, ahead.z - p.z);
     Affine at = Affine::Translate(p) * Affine::RotateY(yaw);
     if (i == 0) {
       r.Draw(head->mesh, at);
       if (jaw)
-        r.Draw(jaw->mesh, at * Affine::Translate({0, -0.12f, -0.2f}) * Affine::RotateX(jawDeg * kPi / 180));
+        r.Draw(jaw->mesh, at * Affine::Translate(Vec3{0, -0.12f, -0.2f} * kHeadScale) *
+                              Affine::RotateX(jawDeg * kPi / 180));
       if (fangs) r.Draw(fangs->mesh, at);
       continue;
     }
@@ -282,9 +283,11 @@ void DrawHeadPortraits(Image& img, int x0, int y0, int size, const std::vector<M
     int cx = x0 + (i % 2) * half, cy = y0 + (i / 2) * half;
     Background(img, cx + 2, cy + 2, half - 4, half - 4, {0.55f, 0.6f, 0.68f, 1}, {0.4f, 0.44f, 0.52f, 1});
     Rasterizer r(img, cx, cy, half, half);
-    r.view = View::LookAlong(views[i], {0, 0, 0.05f}, half / 1.5f, half / 2.0f, half / 2.0f);
+    r.view = View::LookAlong(views[i], Vec3{0, 0, 0.05f} * kHeadScale, half / (1.5f * kHeadScale),
+                             half / 2.0f, half / 2.0f);
     r.Draw(head->mesh, {});
-    r.Draw(jaw->mesh, Affine::Translate({0, -0.12f, -0.2f}) * Affine::RotateX(jawDeg[i] * kPi / 180));
+    r.Draw(jaw->mesh,
+           Affine::Translate(Vec3{0, -0.12f, -0.2f} * kHeadScale) * Affine::RotateX(jawDeg[i] * kPi / 180));
     r.Draw(fangs->mesh, {});
   }
 }

@@ -119,7 +119,8 @@ Sources CollectSources(const std::vector<fs::path>& inputs) {
     if (ec) sources.errors.push_back("cannot read " + base.string() + ": " + ec.message());
   }
 
-  std::map<std::string, std::string> folderOf;  // bundle -> the folder it comes from
+  std::map<std::string, std::string> folderOf;                        // bundle -> the folder it comes from
+  std::map<std::string, std::map<std::string, std::string>> entryOf;  // bundle -> lower-case entry -> entry
   for (const auto& [relative, file] : files) {
     fs::path rel(relative);
     std::string folder = rel.parent_path().generic_string();
@@ -135,6 +136,12 @@ Sources CollectSources(const std::vector<fs::path>& inputs) {
       sources.errors.push_back("BundleRes/" + relative + ": unusable file name");
       continue;
     }
+    // Entries are found by exact name, but a case-insensitive filesystem keeps only one of two names that
+    // differ in case (a checkout there loses one): both are packed, and the pair is pointed out.
+    auto [named, first] = entryOf[bundle].emplace(Lower(entry), entry);
+    if (!first && named->second != entry)
+      sources.notes.push_back("BundleRes/" + folder + "/" + named->second + " and BundleRes/" + relative +
+                              " differ only in case: a case-insensitive filesystem keeps one of them");
     sources.bundles[bundle][entry] = file;
   }
   for (const auto& [bundle, entries] : sources.bundles)

@@ -47,7 +47,7 @@ using engine::KeyCode;
 using engine::Vector3;
 
 // The head's origin stands this far above the ground it rests on.
-constexpr float kHeadAboveGround = 0.35f;
+constexpr float kHeadAboveGround = 0.175f;
 
 std::optional<std::string> ReadFile(const std::filesystem::path& file) {
   std::error_code ec;

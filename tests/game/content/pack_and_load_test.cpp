@@ -175,6 +175,19 @@ TEST_F(PackAndLoadTest, FoldersThatWouldShareABundleNameAreRefused) {
   EXPECT_FALSE(fs::exists(out / "Bundle/resMap.txt"));
 }
 
+TEST_F(PackAndLoadTest, NamesThatDifferOnlyInCaseArePackedBothAndPointedOut) {
+  // One file on a case-insensitive filesystem, two entries found by exact name on this one.
+  Put(sources / "BundleRes/UI/uimain.prefab", "lower-case page");
+  ASSERT_TRUE(PackAll()) << errors.str();
+  EXPECT_NE(
+      log.str().find("note: BundleRes/UI/UIMain.prefab and BundleRes/UI/uimain.prefab differ only in case"),
+      std::string::npos)
+      << log.str();
+  AppConfig::SetContentRoot(out.string());
+  EXPECT_EQ(Text(AssetsManager::Load<TextAsset>("BundleRes/UI/UIMain.prefab")), "hand-made main page");
+  EXPECT_EQ(Text(AssetsManager::Load<TextAsset>("BundleRes/UI/uimain.prefab")), "lower-case page");
+}
+
 TEST_F(PackAndLoadTest, ContentPackedUnderTheKeySettingLoads) {
   ASSERT_TRUE(PackAll("Zz9yX8wV")) << errors.str();
   AppConfig::SetContentRoot(out.string());

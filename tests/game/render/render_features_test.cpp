@@ -2,6 +2,7 @@
 // pixelation blocks, the outline texture, the terrain colour capture, and frames without the shaders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/command_buffer.h"
@@ -184,7 +185,7 @@ class RenderFeaturesTest : public sftest::LookGpuTest {
 };
 SF_INSTANTIATE_LOOK_GPU_TEST(RenderFeaturesTest);
 
-TEST_P(RenderFeaturesTest, PixelationGivesBlocksOfOneColourSizedByPixelExt) {
+TEST_P(RenderFeaturesTest, PixelationBlocksFollowPixelExtScaledFromTheReferenceScreen) {
   MakeRig(true);
   auto pattern = std::make_shared<Material>(Shader::Parse(kPatternShader));
   auto quad = std::make_shared<Mesh>("screen");
@@ -193,27 +194,42 @@ TEST_P(RenderFeaturesTest, PixelationGivesBlocksOfOneColourSizedByPixelExt) {
   Object("Pattern", quad, pattern, {0, 0, 0}, 0);
   auto* pixel = profile_->Add<PixelVolume>();
   pixel->PixelExt.overrideState = true;
-  for (float size : {4.0f, 8.0f, 5.0f}) {
-    SCOPED_TRACE(size);
-    pixel->PixelExt.value = size;
+  struct Case {
+    int width, height;
+    float pixelExt;
+    int block;  // the side of a block on this screen
+  };
+  for (Case c : {Case{1080, 1920, 5, 5},  // the reference screen takes PixelExt as it stands
+                 Case{1080, 1920, 8, 8}, Case{540, 960, 10, 5},
+                 Case{216, 384, 20, 4},  // a fifth of the reference: a fifth of the block
+                 Case{384, 216, 20, 4},  // landscape: the shorter side decides
+                 Case{270, 480, 6, 2},   // 1.5 rounds up
+                 Case{kSize, kSize, 5, 1}}) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " PixelExt " << c.pixelExt);
+    device().Resize(c.width, c.height);
+    pixel->PixelExt.value = c.pixelExt;
     rig_->app.RunFrame();
     const Texture screen = Screen();
-    const int block = int(size);
+    ASSERT_EQ(screen.width(), c.width);
+    const int block = c.block;
+    const int checked = std::min({c.width, c.height, 120}) / block * block;
     int differingNeighbours = 0, blocks = 0;
-    for (int by = 0; by + block <= kSize; by += block)
-      for (int bx = 0; bx + block <= kSize; bx += block) {
+    for (int by = 0; by + block <= checked; by += block)
+      for (int bx = 0; bx + block <= checked; bx += block) {
         ++blocks;
         const Color first = screen.GetPixel(bx, by);
         for (int y = by; y < by + block; ++y)
           for (int x = bx; x < bx + block; ++x)
             ASSERT_TRUE(sftest::Near(screen.GetPixel(x, y), first, 0.01f)) << x << "," << y;
-        if (bx + 2 * block <= kSize && !sftest::Near(screen.GetPixel(bx + block, by), first, 0.01f))
+        if (bx + 2 * block <= checked && !sftest::Near(screen.GetPixel(bx + block, by), first, 0.01f))
           ++differingNeighbours;
       }
-    // Block edges are where the colour changes: the pattern differs from block to block.
+    // Block edges are where the colour changes: the pattern differs from block to block, so the blocks
+    // are no larger than expected either.
     EXPECT_GT(differingNeighbours, blocks / 2);
   }
   // Without post-processing the camera skips the pass: the pattern changes from pixel to pixel.
+  device().Resize(kSize, kSize);
   rig_->camera->renderPostProcessing = false;
   rig_->app.RunFrame();
   const Texture plain = Screen();

@@ -42,8 +42,12 @@ TEST_F(ShippedModelsTest, FoodItemsAndBodyNodesCarryTheirTagAndATriggerAtTheRoot
     auto* trigger = root.GetComponent<engine::Collider>();
     ASSERT_NE(trigger, nullptr) << c.path;
     EXPECT_TRUE(trigger->isTrigger) << c.path;
-    // The instanced renderers draw these; a renderer of the model's own stays switched off.
-    for (auto* renderer : root.GetComponentsInChildren<engine::MeshRenderer>(true))
+    // The instanced renderers draw these, with the mesh and material they borrow from the same model; a
+    // renderer of the model's own stays switched off.
+    EXPECT_NE(root.GetComponentInChildren<engine::MeshFilter>(true), nullptr) << c.path;
+    auto renderers = root.GetComponentsInChildren<engine::MeshRenderer>(true);
+    EXPECT_FALSE(renderers.empty()) << c.path;
+    for (auto* renderer : renderers)
       EXPECT_FALSE(renderer->gameObject()->activeSelf()) << c.path << ": " << renderer->gameObject()->name();
   }
 }

@@ -1,11 +1,17 @@
 // The body display: the trail step, gliding and turning display nodes, sizes by node type, the pool after
-// a merge, the pulses, and a missing node model.
+// a merge, the pulses, a missing node model, and the shipped bead and picture sizes against the step.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "engine/math/mathf.h"
+#include "engine/render/obj_format.h"
 #include "engine/scene/scene.h"
 #include "game/world/food_atlas.h"
 #include "tests/game/world/field/field_fixture.h"
+#include "tests/support/temp_dir.h"
 
 using engine::Vector3;
 using engine::Vector4;
@@ -246,4 +252,55 @@ TEST_F(SnakeBodyTest, TheNodesGoWithTheBodyShownAndPooled) {
   EXPECT_FALSE(nodes[0]->gameObject()->activeSelf());
   app.RunFrame();
   EXPECT_EQ(NodeObjects(), 0);
+}
+
+namespace {
+
+// The width (x extent) of a shipped, generated model; 0 when it can't be read.
+float ShippedModelWidth(const std::string& file) {
+  const std::filesystem::path path = sftest::BuildRoot() / "generated/BundleRes/Model" / file;
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  auto mesh = engine::ReadObj(text.str(), file, &error);
+  return mesh ? mesh->bounds().extents.x * 2 : 0;
+}
+
+}  // namespace
+
+TEST_F(SnakeBodyTest, ALongSnakeShowsDistinctBeadsOfItsTypesOneTrailStepApart) {
+  const float beadWidth = ShippedModelWidth("snake_node.obj");
+  const float quadWidth = ShippedModelWidth("food_quad.obj");
+  if (beadWidth == 0 || quadWidth == 0) GTEST_SKIP() << "the generated models are not built";
+  // Alternating types never merge.
+  for (int k = 0; k < 16; ++k)
+    snake->AddNodeToBody(k % 2 == 0 ? 3 : 12, 1, false);
+  app.RunFrame();
+  for (int i = 0; i < 160; ++i) {  // straight along +z, a quarter step a frame: the trail lies out straight
+    MoveHead({0, 0, 0.05f});
+    app.RunFrame();
+  }
+  const std::vector<SnakeBodyNode*> nodes = Shown();
+  const auto& chain = snake->bodyNodeData;
+  ASSERT_EQ(nodes.size(), chain.size() - 1);
+  const auto& pictures = Body(snake)->renderFood->items();
+  for (size_t k = 0; k + 3 < nodes.size(); ++k) {  // the food nodes, before the two tail pieces
+    SCOPED_TRACE(k);
+    const SnakeBodyNode& node = *nodes[k];
+    if (k > 0) {
+      const float spacing =
+          (node.transform()->position() - nodes[k - 1]->transform()->position()).magnitude();
+      EXPECT_NEAR(spacing, snake->nodeStepLength, 1e-3);
+    }
+    const float bead = beadWidth * node.transform()->localScale().x;
+    // Neighbours may just touch; a bead much wider than the step melts the body into one tube.
+    EXPECT_LE(bead, 1.25f * snake->nodeStepLength);
+    EXPECT_GE(bead, 0.8f * snake->nodeStepLength) << "beads far apart don't read as one body";
+    ASSERT_TRUE(pictures.contains(node.nodeIndex));
+    const auto& picture = pictures.at(node.nodeIndex);
+    EXPECT_LE(quadWidth * picture.transform.lossyScale().x, snake->nodeStepLength + 1e-4f)
+        << "food pictures no wider than a step";
+    EXPECT_EQ(picture.uvData, FoodAtlasCell(chain[size_t(node.nodeIndex)].nodeType));
+  }
 }

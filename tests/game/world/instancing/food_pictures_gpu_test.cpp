@@ -79,6 +79,9 @@ class FoodPicturesTest : public sftest::LookGpuTest {
     return total / float(samples);
   }
 
+  // Half the side of the shipped quad: a picture's half size per unit of instance scale.
+  float QuadHalfSize() const { return quad_->bounds().extents.x; }
+
   std::shared_ptr<Material> material_;
   std::shared_ptr<Mesh> quad_;
   std::shared_ptr<Texture> atlas_;
@@ -88,15 +91,16 @@ class FoodPicturesTest : public sftest::LookGpuTest {
 SF_INSTANTIATE_LOOK_GPU_TEST(FoodPicturesTest);
 
 TEST_P(FoodPicturesTest, EachItemShowsItsOwnAtlasCellAtItsOwnPosition) {
-  const float scale = 0.9f, left = -1.2f, right = 1.2f;
+  const float scale = 0.9f, left = -1.2f, right = 1.2f;  // pictures 1.8 across
+  const float instanceScale = scale / QuadHalfSize();
   const Vector4 cherry = AtlasCell(0), kiwi = AtlasCell(12);
   for (int limit : {1023, 1}) {
     SCOPED_TRACE(limit);
     device().SetMaxInstancesPerDraw(limit);
     auto* food = GameObject::Create("Field")->AddComponent<InstanceRenderFood>();
     // Added out of index order: the right item (index 9) first.
-    food->AddItem(true, 9, {right, 0, 0}, kiwi, {scale, scale, scale});
-    food->AddItem(true, 3, {left, 0, 0}, cherry, {scale, scale, scale});
+    food->AddItem(true, 9, {right, 0, 0}, kiwi, Vector3::one() * instanceScale);
+    food->AddItem(true, 3, {left, 0, 0}, cherry, Vector3::one() * instanceScale);
     rig_->app.RunFrame();
     Texture screen;
     ASSERT_TRUE(device().ReadPixels(nullptr, screen));
@@ -112,7 +116,7 @@ TEST_P(FoodPicturesTest, EachItemShowsItsOwnAtlasCellAtItsOwnPosition) {
 
 TEST_P(FoodPicturesTest, PicturesTurnToFaceTheCameraAndTransparentCornersShowTheGround) {
   auto* food = GameObject::Create("Field")->AddComponent<InstanceRenderFood>();
-  food->AddItem(true, 0, {0, 0, 0}, AtlasCell(0), {1.2f, 1.2f, 1.2f});
+  food->AddItem(true, 0, {0, 0, 0}, AtlasCell(0), Vector3::one() * (1.2f / QuadHalfSize()));  // 2.4 across
   // A camera off to the side still sees the picture face on, centred on the item.
   rig_->camera->transform()->SetPosition({-6, 0, -8});
   rig_->camera->transform()->LookAt({0, 0, 0});

@@ -80,7 +80,7 @@ TEST_F(InstanceRenderTest, RenderersBorrowTheirModelsMeshAndAnOwnCopyOfItsMateri
   auto* food = GameObject::Create("Field")->AddComponent<InstanceRenderFood>();
   auto* nodes = GameObject::Create("Head")->AddComponent<InstanceRenderBodyNode>();
   EXPECT_EQ(requested_,
-            (std::vector<std::string>{"BundleRes/Prefab/food.prefab", "BundleRes/Prefab/snakeNode.prefab"}));
+            (std::vector<std::string>{"BundleRes/Prefab/Food.prefab", "BundleRes/Prefab/snakeNode.prefab"}));
   for (InstanceRender* r : {static_cast<InstanceRender*>(food), static_cast<InstanceRender*>(nodes)}) {
     ASSERT_NE(r->data, nullptr);
     EXPECT_EQ(r->data->mesh, quad_);
@@ -108,7 +108,7 @@ TEST_F(InstanceRenderTest, AMissingModelIsLoggedAndNothingIsDrawn) {
   sftest::LogCapture log;
   auto* food = GameObject::Create("Field")->AddComponent<InstanceRenderFood>();
   EXPECT_TRUE(log.Contains(LogLevel::Error,
-                           "InstanceRenderFood: model BundleRes/Prefab/food.prefab could not be loaded"));
+                           "InstanceRenderFood: model BundleRes/Prefab/Food.prefab could not be loaded"));
   food->AddItem(true, 1, {0, 0, 0}, {0.1f, 0.1f, 0, 0.9f}, {1, 1, 1});
   rig_.app.RunFrame();
   EXPECT_TRUE(InstancedDraws().empty());

@@ -177,7 +177,7 @@ TEST_F(PackAndLoadTest, FoldersThatWouldShareABundleNameAreRefused) {
 
 TEST_F(PackAndLoadTest, NamesThatDifferOnlyInCaseArePackedBothAndPointedOut) {
   // One file on a case-insensitive filesystem, two entries found by exact name on this one.
-  Put(sources / "BundleRes/UI/uimain.prefab", "lower-case page");
+  sftest::WriteWholeFile(sources / "BundleRes/UI/uimain.prefab", "lower-case page");
   ASSERT_TRUE(PackAll()) << errors.str();
   EXPECT_NE(
       log.str().find("note: BundleRes/UI/UIMain.prefab and BundleRes/UI/uimain.prefab differ only in case"),

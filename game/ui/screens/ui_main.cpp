@@ -1,7 +1,245 @@
-// The UIMain page.
+// The main menu page and its task panel.
 #include "game/ui/screens/ui_main.h"
+
+#include <algorithm>
+
+#include "engine/platform/log.h"
+#include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "game/core/config_manager.h"
+#include "game/core/config_rows.h"
+#include "game/data/platform_helper.h"
+#include "game/data/task_manager.h"
+#include "game/data/user_data.h"
+#include "game/player/game_manager.h"
+#include "game/services/utils.h"
+#include "game/ui/button_ext.h"
+#include "game/ui/screens/ui_task_detail.h"
+#include "game/ui/ui_page.h"
+
+using Common::GameEvent;
+using Common::GameEventID;
+using Common::IEventData;
+
+namespace {
+
+// The component T on the element at `path` below `root`; null (logged) when the layout lacks either.
+template <class T>
+T* Child(const char* page, engine::Transform& root, const std::string& path) {
+  engine::Transform* t = root.Find(path);
+  T* found = t ? t->gameObject()->GetComponent<T>() : nullptr;
+  if (!found) engine::Log::Error(engine::Cat(page, " 布局缺少 ", path, " (", T::kTypeName, ")"));
+  return found;
+}
+
+engine::Text* TextOn(engine::Transform* t) {
+  return t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
+}
+
+void SetText(engine::Text* text, std::string value) {
+  if (text) text->SetText(std::move(value));
+}
+
+void Wire(engine::Button* button, Common::Action action) {
+  if (button) Common::ButtonExt::OnClickListener(button, std::move(action));
+}
+
+}  // namespace
+
+// ---- TaskPanel ---------------------------------------------------------------------------------------
+
+void TaskPanel::InitView() {
+  if (isinit) return;
+  isinit = true;
+  engine::Transform& root = gameObject()->transform();
+  countText = Child<engine::Text>("TaskPanel", root, "Title/Reward/Count");
+  countText1 = Child<engine::Text>("TaskPanel", root, "Title/Reward/Count/Text");
+  rewardBtn = Child<engine::Button>("TaskPanel", root, "Title/Reward");
+  engine::Transform* list = root.Find("List");
+  taskList = list ? list->gameObject() : nullptr;
+  // Each line carries the task's name; its first child the progress.
+  auto line = [list](int index, engine::Text*& name, engine::Text*& progress) {
+    engine::Transform* l = list && index < list->childCount() ? list->GetChild(index) : nullptr;
+    name = TextOn(l);
+    progress = TextOn(l && l->childCount() > 0 ? l->GetChild(0) : nullptr);
+    if (!name || !progress) engine::Log::Error(engine::Cat("TaskPanel 布局缺少任务行 List/", index));
+  };
+  line(0, timeTaskText, timeTaskProgress);
+  line(1, countTaskText, countTaskProgress);
+  line(2, unlockTaskText, unlockTaskProgress);
+  Wire(rewardBtn, [this] { OnClickRewardBtn(); });
+  GameEvent::AddListener(GameEventID::TaskDone, this, &TaskPanel::OnTaskDone);
+  GameEvent::AddListener(GameEventID::TaskUpdate, this, &TaskPanel::OnTaskUpdate);
+}
+
+void TaskPanel::Start() {
+  SetTaskProgress(TaskType::在线时间);
+  SetTaskProgress(TaskType::游戏局数);
+  SetTaskProgress(TaskType::解锁等级);
+  RefreshBadge();
+  GameEvent::AddListener(GameEventID::UserData, this, &TaskPanel::OnUserData);
+}
+
+void TaskPanel::SetTaskProgress(TaskType taskType) {
+  engine::Text* name = nullptr;
+  engine::Text* progress = nullptr;
+  switch (taskType) {
+    case TaskType::在线时间:
+      name = timeTaskText, progress = timeTaskProgress;
+      break;
+    case TaskType::游戏局数:
+      name = countTaskText, progress = countTaskProgress;
+      break;
+    case TaskType::解锁等级:
+      name = unlockTaskText, progress = unlockTaskProgress;
+      break;
+    default:
+      return;
+  }
+  UDataTask task = UserData::Instance().GetTaskInfo(taskType);
+  const auto* config =
+      Common::ConfigManager::Instance().GetConfigByID<Common::Config_Player_Task>(task.taskId);
+  if (!config) return;  // logged by the table lookup; the line keeps what it showed
+  int32_t done = config->done();
+  SetText(name, config->name());
+  SetText(progress, task.progress < done ? engine::Cat(task.progress, "/", done) : std::string("已完成"));
+}
+
+void TaskPanel::RefreshBadge() {
+  size_t n = TaskManager::Instance()->GetNewDoneTasks().size();
+  SetText(countText, engine::Cat(n));
+  SetText(countText1, engine::Cat(n));
+  if (countText) countText->gameObject()->SetActive(n != 0);
+}
+
+void TaskPanel::OnClickRewardBtn() {
+  Common::UIPage::Instance()->Open<UITaskDetail>();
+  TaskManager::Instance()->ClearDoneTasks();
+  if (countText) countText->gameObject()->SetActive(false);
+}
+
+void TaskPanel::OnTaskDone(const IEventData&) {
+  RefreshBadge();
+}
+
+void TaskPanel::OnTaskUpdate(const IEventData& evt) {
+  if (const auto* update = evt.Get<Common::EventData_TaskUpdate>()) SetTaskProgress(update->taskType);
+}
+
+void TaskPanel::OnUserData(const IEventData&) {
+  SetTaskProgress(TaskType::在线时间);
+  SetTaskProgress(TaskType::游戏局数);
+  SetTaskProgress(TaskType::解锁等级);
+}
+
+// ---- UIMain ------------------------------------------------------------------------------------------
 
 std::string UIMain::OnPath() {
   uiLayer = Common::LayerType::Normal;
   return kLayoutPath;
+}
+
+void UIMain::InitView() {
+  engine::Transform& root = view->transform();
+  auto text = [&](const char* path) { return Child<engine::Text>("UIMain", root, path); };
+  auto button = [&](const char* path) { return Child<engine::Button>("UIMain", root, path); };
+  icon = Child<engine::Image>("UIMain", root, "Top/Icon/Image");
+  nameText = text("Top/NameText");
+  goldText = text("Top/Gold/Text");
+  goldBtn = button("Top/Gold/Button");
+  moneyText = text("Top/Money/Text");
+  moneyBtn = button("Top/Money/Button");
+  unlockImage = Child<engine::Image>("UIMain", root, "Top/Unlock/Image");
+  unlockText = text("Top/Unlock/Text");
+  startBtn = button("StartBtn");
+  energyValue = text("StartBtn/Power");
+  shareBtn = button("ShareBtn");
+  adBtn = button("ADBtn");
+  settingsBtn = button("SettingBtn");
+  packBtn = button("PackBtn");
+  rankBtn = button("RankBtn");
+  shopBtn = button("StoreBtn");
+
+  Wire(startBtn, [this] { OnClickStart(); });
+  Wire(goldBtn, [this] { OnClickGold(); });
+  Wire(moneyBtn, [this] { OnClickMoney(); });
+  Wire(shopBtn, [this] { OnClickShop(); });
+  Wire(shareBtn, [this] { OnClickShare(); });
+  Wire(adBtn, [this] { OnClickAD(); });
+  Wire(settingsBtn, [this] { OnClickSetting(); });
+  Wire(packBtn, [this] { OnClickPack(); });
+  Wire(rankBtn, [this] { OnClickRank(); });
+
+  if (engine::Transform* task = root.Find("Task")) {
+    taskPanel = task->gameObject()->AddComponent<TaskPanel>();
+    taskPanel->InitView();  // Awake waits while the layout copy is inactive
+  } else {
+    engine::Log::Error("UIMain 布局缺少 Task");
+  }
+  // The leaderboard is not reachable from the menu.
+  if (rankBtn) rankBtn->gameObject()->SetActive(false);
+
+  EventListen(GameEventID::UserData, [this](const IEventData&) { RefreshView(); });
+  EventListen(GameEventID::获取用户信息, [this](const IEventData&) { RefreshView(); });
+  // The host's club button has no counterpart on the menu.
+  EventListen(GameEventID::设置游戏圈按钮显示, [](const IEventData&) {});
+  RefreshView();
+}
+
+void UIMain::RefreshView() {
+  UserData& data = UserData::Instance();
+  uint64_t energy = uint64_t(std::max<int32_t>(0, data.GetGoodsCount(GameManager::kEnergyGoodsId)));
+  // One energy per game, and the stock in green.
+  SetText(energyValue, "-1 <color=#55FF34>(" + Common::Utils::MoneyToString(energy) + ")");
+  SetText(goldText, Common::Utils::MoneyToString(data.GetGold()));
+  SetText(moneyText, Common::Utils::MoneyToString(data.GetMoney()));
+  SetText(nameText, kPlayerName);
+  int32_t level = data.GetUnlockLevel();
+  SetText(unlockText, engine::Cat("Lv.", level));
+  if (unlockImage) unlockImage->SetFillAmount(float(level) / kUnlockBarLevels);
+}
+
+void UIMain::OnClickStart() {
+  GameManager::Ins().GamePlay();
+}
+
+void UIMain::OnClickShare() {
+  PlatformHelper::Instance()->ShowFullAd();
+}
+
+void UIMain::OnClickAD() {
+  PlatformHelper::Instance()->ShowReward();
+}
+
+// The store, the bag, the settings and the leaderboard are pages of their own; a button whose page is
+// not part of the game yet says so in the log and does nothing else.
+namespace {
+void PageMissing(const char* page) {
+  engine::Log::Info(engine::Cat("UIMain: ", page, " is not part of this build"));
+}
+}  // namespace
+
+void UIMain::OnClickGold() {
+  PageMissing("UIStore");
+}
+
+void UIMain::OnClickMoney() {
+  PageMissing("UIStore");
+}
+
+void UIMain::OnClickShop() {
+  PageMissing("UIStore");
+}
+
+void UIMain::OnClickSetting() {
+  PageMissing("UISetting");
+}
+
+void UIMain::OnClickPack() {
+  PageMissing("UIGoods");
+}
+
+void UIMain::OnClickRank() {
+  PageMissing("UIRank");
 }

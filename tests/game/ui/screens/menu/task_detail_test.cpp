@@ -90,7 +90,7 @@ TEST_F(MenuTaskDetail, ListsTheTasksInProgressThenTheFinishedOnesWithTheirReward
   for (size_t i = 1; i < shown.size(); ++i) {
     engine::Rect above = shown[i - 1]->gameObject()->GetComponent<engine::RectTransform>()->pixelRect();
     engine::Rect below = shown[i]->gameObject()->GetComponent<engine::RectTransform>()->pixelRect();
-    EXPECT_LE(below.yMax(), above.yMin() + 0.5f) << i;  // screen y grows downwards
+    EXPECT_LE(below.yMax(), above.yMin() + 0.5f) << i;  // pixel y grows upwards
   }
 }
 

@@ -5,6 +5,11 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   list(APPEND SF_WARNINGS -Wno-gnu-zero-variadic-macro-arguments -Wno-unused-private-field)
 else()
   list(APPEND SF_WARNINGS -Wshadow=local)
+  # A unity build includes the .cpp files into one, and GCC then warns about every test fixture in an
+  # anonymous namespace as if it sat in a header.
+  if(CMAKE_UNITY_BUILD)
+    list(APPEND SF_WARNINGS -Wno-subobject-linkage)
+  endif()
 endif()
 if(SF_WERROR)
   list(APPEND SF_WARNINGS -Werror)

@@ -11,6 +11,9 @@
 
 namespace engine {
 
+// Below this length a vector has no direction: normalized() gives zero.
+inline constexpr float kEpsilon = 1e-5f;
+
 struct Vector3;
 
 struct Vector2 {
@@ -48,7 +51,7 @@ struct Vector2 {
   // Unit length, or zero for vectors shorter than 1e-5.
   Vector2 normalized() const {
     float m = magnitude();
-    return m > 1e-5f ? *this / m : zero();
+    return m > kEpsilon ? *this / m : zero();
   }
   void Normalize() { *this = normalized(); }
 
@@ -131,7 +134,7 @@ struct Vector3 {
   // Unit length, or zero for vectors shorter than 1e-5.
   Vector3 normalized() const {
     float m = magnitude();
-    return m > 1e-5f ? *this / m : zero();
+    return m > kEpsilon ? *this / m : zero();
   }
   void Normalize() { *this = normalized(); }
 
@@ -231,7 +234,7 @@ struct Vector4 {
   float magnitude() const { return std::sqrt(sqrMagnitude()); }
   Vector4 normalized() const {
     float m = magnitude();
-    return m > 1e-5f ? *this / m : zero();
+    return m > kEpsilon ? *this / m : zero();
   }
   void Normalize() { *this = normalized(); }
 

@@ -10,6 +10,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
 #include "game/bot/game_command.h"
+#include "game/bot/own_snake.h"
 #include "game/data/user_data.h"
 #include "game/player/game_manager.h"
 #include "game/player/player_manager.h"
@@ -22,14 +23,6 @@ using engine::Vector3;
 namespace bot {
 
 namespace {
-
-// The own snake, without the registry's complaint when there is none.
-PlayerSnake* OwnSnake() {
-  if (!GameManager::Exists()) return nullptr;
-  auto& players = PlayerManager::Ins().playerDic;
-  auto it = players.find(GameManager::Ins().playerIDSelf);
-  return it == players.end() ? nullptr : dynamic_cast<PlayerSnake*>(it->second.get());
-}
 
 int Goods(int id) {
   UserData& data = UserData::Instance();

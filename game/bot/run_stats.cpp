@@ -3,6 +3,7 @@
 
 #include "engine/app/app.h"
 #include "engine/scene/game_object.h"
+#include "game/bot/own_snake.h"
 #include "game/player/game_manager.h"
 #include "game/player/player_manager.h"
 #include "game/player/player_snake.h"
@@ -10,13 +11,6 @@
 namespace bot {
 
 namespace {
-
-PlayerSnake* OwnSnake() {
-  if (!GameManager::Exists() || !PlayerManager::Exists()) return nullptr;
-  auto& players = PlayerManager::Ins().playerDic;
-  auto it = players.find(GameManager::Ins().playerIDSelf);
-  return it == players.end() ? nullptr : dynamic_cast<PlayerSnake*>(it->second.get());
-}
 
 bool InPlay(engine::App& app) {
   return app.scenes().active().name() == GameManager::kPlayScene;

@@ -11,13 +11,13 @@ namespace Common {
 
 namespace {
 
-std::unique_ptr<LanguageManager>& InstanceSlot() {
+std::unique_ptr<LanguageManager>& LanguageSlot() {
   static std::unique_ptr<LanguageManager> instance;
   return instance;
 }
 
 // Subscribers may come from any thread, so even the first use may be on two at once.
-std::mutex& InstanceLock() {
+std::mutex& LanguageLock() {
   static std::mutex lock;
   return lock;
 }
@@ -29,15 +29,15 @@ LanguageManager::LanguageManager()
       changeCallback(std::make_shared<const Subscribers>()) {}
 
 LanguageManager& LanguageManager::Instance() {
-  std::lock_guard lock(InstanceLock());
-  auto& slot = InstanceSlot();
+  std::lock_guard lock(LanguageLock());
+  auto& slot = LanguageSlot();
   if (!slot) slot.reset(new LanguageManager());
   return *slot;
 }
 
 void LanguageManager::Dispose() {
-  std::lock_guard lock(InstanceLock());
-  InstanceSlot().reset();
+  std::lock_guard lock(LanguageLock());
+  LanguageSlot().reset();
 }
 
 int LanguageManager::OnChangeLanguage(Action handle) {

@@ -5,6 +5,7 @@
 #include "engine/platform/settings.h"
 #include "engine/scene/game_object.h"
 #include "game/core/game_event.h"
+#include "game/data/bool_text.h"
 #include "game/data/data_links.h"
 #include "game/data/desktop_ad_network.h"
 #include "game/data/local_date.h"
@@ -12,13 +13,9 @@
 
 namespace {
 
-engine::WeakPtr<PlatformHelper>& Holder() {
+engine::WeakPtr<PlatformHelper>& PlatformHelperHolder() {
   static engine::WeakPtr<PlatformHelper> ins;
   return ins;
-}
-
-const char* BoolText(bool value) {
-  return value ? "True" : "False";
 }
 
 }  // namespace
@@ -81,11 +78,11 @@ class FullScreenAdInteractionListener final : public AdInteractionListener {
 // ---- Instance and profile ------------------------------------------------------------------------------
 
 PlatformHelper* PlatformHelper::Instance() {
-  if (PlatformHelper* existing = Holder().get()) return existing;
+  if (PlatformHelper* existing = PlatformHelperHolder().get()) return existing;
   engine::GameObject* holder = engine::GameObject::Create("[PlatformHelper]");
   engine::DontDestroyOnLoad(holder);
   PlatformHelper* helper = holder->AddComponent<PlatformHelper>();
-  Holder() = helper;
+  PlatformHelperHolder() = helper;
   helper->Init();
   return helper;
 }

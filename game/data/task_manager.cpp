@@ -20,7 +20,7 @@ using Common::Config_Player_Task;
 
 namespace {
 
-engine::WeakPtr<TaskManager>& Holder() {
+engine::WeakPtr<TaskManager>& TaskManagerHolder() {
   static engine::WeakPtr<TaskManager> ins;
   return ins;
 }
@@ -38,11 +38,11 @@ const Config_Player_Task* FindRowQuietly(int32_t id) {
 }  // namespace
 
 TaskManager* TaskManager::Instance() {
-  if (TaskManager* existing = Holder().get()) return existing;
+  if (TaskManager* existing = TaskManagerHolder().get()) return existing;
   engine::GameObject* holder = engine::GameObject::Create("[TaskManager]");
   engine::DontDestroyOnLoad(holder);
   TaskManager* tasks = holder->AddComponent<TaskManager>();
-  Holder() = tasks;
+  TaskManagerHolder() = tasks;
   return tasks;
 }
 

@@ -12,15 +12,12 @@
 #include "game/core/config_rows.h"
 #include "game/core/game_event.h"
 #include "game/core/timer.h"
+#include "game/data/bool_text.h"
 #include "game/data/local_date.h"
 #include "game/data/platform_helper.h"
 #include "game/data/save_data_json.h"
 
 namespace {
-
-const char* BoolText(bool value) {
-  return value ? "True" : "False";
-}
 
 // Counts add in 64 bits and stop at the ends of their range instead of wrapping.
 int32_t AddClamped(int32_t a, int64_t b) {

@@ -18,7 +18,20 @@
 #include "engine/scene/layers.h"
 #include "engine/scene/registry.h"
 
-using namespace engine;
+using engine::App;
+using engine::Cat;
+using engine::CollisionMesh;
+using engine::Component;
+using engine::ComponentRegistry;
+using engine::FieldVisitor;
+using engine::LayerMask;
+using engine::Matrix4x4;
+using engine::MeshCollider;
+namespace Physics = engine::Physics;
+using engine::RaycastHit;
+using engine::Transform;
+using engine::Vector3;
+namespace Log = engine::Log;
 
 namespace {
 

@@ -19,7 +19,6 @@ namespace {
 
 constexpr float kReferenceWidth = 1080;
 constexpr float kReferenceHeight = 1920;
-constexpr float kTiny = 0.00001f;
 
 // A UI element keeps its place through its rect transform, which the layout writes back into the
 // transform; anything else is placed directly.
@@ -103,7 +102,7 @@ void JoystickTouch::RefreshJoystickPosition(const Vector3& pos) {
   Vector3 d = pos - BasePosition();
   float length = d.magnitude();
   float over = length - R;
-  if (over <= 0 || length <= kTiny) return;
+  if (over <= 0 || length <= engine::kEpsilon) return;
   Vector3 step = d * (over / length);
   PlaceAt(p0.get(), LocalOf(p0.get()) + step);
   PlaceAt(p1.get(), LocalOf(p1.get()) + step);
@@ -128,7 +127,7 @@ void JoystickTouch::DragTo(engine::Vector2 screen) {
   Vector3 base = BasePosition();
   Vector3 d = pos - base;
   float length = d.magnitude();
-  Vector3 n = length > kTiny ? d / length : Vector3::zero();
+  Vector3 n = length > engine::kEpsilon ? d / length : Vector3::zero();
   PlaceAt(p2.get(), base + n * std::min(length, R));
   if (d.sqrMagnitude() < 1e-10f) {
     Show(p1.get(), false);

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr float kTiny = 0.00001f;
 constexpr float kWaveDelay = 0.15f;  // the clear wave starts once the merge check has had its turn
 constexpr float kWaveStep = 0.05f;   // and runs from head to tail, one node every 0.05 s
 
@@ -49,7 +48,7 @@ int AdvanceTrail(std::vector<SnakeNodeData>& chain, const engine::Vector3& head,
       chain[i].position = chain[i - 1].position;
     ++steps;
     // A marker that can't move (a step too short to tell apart) would loop for ever.
-    if (distance <= kTiny) break;
+    if (distance <= engine::kEpsilon) break;
     chain[0].position += offset * (stepLength / distance);
   }
   return static_cast<int>(std::min<int64_t>(steps, INT32_MAX));
@@ -156,7 +155,7 @@ void PlayerSnakeBody::DisplayStep(PlayerSnake& snake) {
     engine::Vector3 target = i == 1 ? head : bodyNodes[static_cast<size_t>(i - 2)]->transform()->position();
     engine::Vector3 toward = target - pose.position();
     float length = toward.magnitude();
-    engine::Vector3 dir = length > kTiny ? toward / length : engine::Vector3::zero();
+    engine::Vector3 dir = length > engine::kEpsilon ? toward / length : engine::Vector3::zero();
     engine::Quaternion turn = engine::Quaternion::FromToRotation(pose.forward(), dir);
     pose.SetRotation(engine::Quaternion::Lerp(engine::Quaternion::identity(), turn, f) * pose.rotation());
     engine::Vector3 euler = pose.localEulerAngles();

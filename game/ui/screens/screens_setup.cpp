@@ -3,15 +3,19 @@
 
 #include "engine/scene/registry.h"
 #include "game/ui/screens/ui_main.h"
+#include "game/ui/screens/ui_rank.h"
 #include "game/ui/screens/ui_task_detail.h"
 
 namespace game {
 
 void RegisterScreenComponents() {
   [[maybe_unused]] auto& registry = engine::ComponentRegistry::Global();
-  // Main menu and task detail
-  registry.Register<TaskPanel>();
-  registry.Register<TaskDetailItem>();
+  // Leaderboard: its list and the list's entries.
+  if (!registry.Has(UIRankScrollView::kTypeName)) registry.Register<UIRankScrollView>();
+  if (!registry.Has(RankItem::kTypeName)) registry.Register<RankItem>();
+  // Main menu and task detail: the task panel and the detail entries.
+  if (!registry.Has(TaskPanel::kTypeName)) registry.Register<TaskPanel>();
+  if (!registry.Has(TaskDetailItem::kTypeName)) registry.Register<TaskDetailItem>();
 }
 
 }  // namespace game

@@ -15,6 +15,8 @@
 #include "game/player/game_manager.h"
 #include "game/services/utils.h"
 #include "game/ui/button_ext.h"
+#include "game/ui/screens/ui_rank.h"
+#include "game/ui/screens/ui_setting.h"
 #include "game/ui/screens/ui_task_detail.h"
 #include "game/ui/ui_page.h"
 
@@ -22,7 +24,7 @@ using Common::GameEvent;
 using Common::GameEventID;
 using Common::IEventData;
 
-namespace {
+namespace main_menu {
 
 // The component T on the element at `path` below `root`; null (logged) when the layout lacks either.
 template <class T>
@@ -45,7 +47,7 @@ void Wire(engine::Button* button, Common::Action action) {
   if (button) Common::ButtonExt::OnClickListener(button, std::move(action));
 }
 
-}  // namespace
+}  // namespace main_menu
 
 // ---- TaskPanel ---------------------------------------------------------------------------------------
 
@@ -53,22 +55,22 @@ void TaskPanel::InitView() {
   if (isinit) return;
   isinit = true;
   engine::Transform& root = gameObject()->transform();
-  countText = Child<engine::Text>("TaskPanel", root, "Title/Reward/Count");
-  countText1 = Child<engine::Text>("TaskPanel", root, "Title/Reward/Count/Text");
-  rewardBtn = Child<engine::Button>("TaskPanel", root, "Title/Reward");
+  countText = main_menu::Child<engine::Text>("TaskPanel", root, "Title/Reward/Count");
+  countText1 = main_menu::Child<engine::Text>("TaskPanel", root, "Title/Reward/Count/Text");
+  rewardBtn = main_menu::Child<engine::Button>("TaskPanel", root, "Title/Reward");
   engine::Transform* list = root.Find("List");
   taskList = list ? list->gameObject() : nullptr;
   // Each line carries the task's name; its first child the progress.
   auto line = [list](int index, engine::Text*& name, engine::Text*& progress) {
     engine::Transform* l = list && index < list->childCount() ? list->GetChild(index) : nullptr;
-    name = TextOn(l);
-    progress = TextOn(l && l->childCount() > 0 ? l->GetChild(0) : nullptr);
+    name = main_menu::TextOn(l);
+    progress = main_menu::TextOn(l && l->childCount() > 0 ? l->GetChild(0) : nullptr);
     if (!name || !progress) engine::Log::Error(engine::Cat("TaskPanel 布局缺少任务行 List/", index));
   };
   line(0, timeTaskText, timeTaskProgress);
   line(1, countTaskText, countTaskProgress);
   line(2, unlockTaskText, unlockTaskProgress);
-  Wire(rewardBtn, [this] { OnClickRewardBtn(); });
+  main_menu::Wire(rewardBtn, [this] { OnClickRewardBtn(); });
   GameEvent::AddListener(GameEventID::TaskDone, this, &TaskPanel::OnTaskDone);
   GameEvent::AddListener(GameEventID::TaskUpdate, this, &TaskPanel::OnTaskUpdate);
 }
@@ -102,14 +104,15 @@ void TaskPanel::SetTaskProgress(TaskType taskType) {
       Common::ConfigManager::Instance().GetConfigByID<Common::Config_Player_Task>(task.taskId);
   if (!config) return;  // logged by the table lookup; the line keeps what it showed
   int32_t done = config->done();
-  SetText(name, config->name());
-  SetText(progress, task.progress < done ? engine::Cat(task.progress, "/", done) : std::string("已完成"));
+  main_menu::SetText(name, config->name());
+  main_menu::SetText(progress,
+                     task.progress < done ? engine::Cat(task.progress, "/", done) : std::string("已完成"));
 }
 
 void TaskPanel::RefreshBadge() {
   size_t n = TaskManager::Instance()->GetNewDoneTasks().size();
-  SetText(countText, engine::Cat(n));
-  SetText(countText1, engine::Cat(n));
+  main_menu::SetText(countText, engine::Cat(n));
+  main_menu::SetText(countText1, engine::Cat(n));
   if (countText) countText->gameObject()->SetActive(n != 0);
 }
 
@@ -142,15 +145,15 @@ std::string UIMain::OnPath() {
 
 void UIMain::InitView() {
   engine::Transform& root = view->transform();
-  auto text = [&](const char* path) { return Child<engine::Text>("UIMain", root, path); };
-  auto button = [&](const char* path) { return Child<engine::Button>("UIMain", root, path); };
-  icon = Child<engine::Image>("UIMain", root, "Top/Icon/Image");
+  auto text = [&](const char* path) { return main_menu::Child<engine::Text>("UIMain", root, path); };
+  auto button = [&](const char* path) { return main_menu::Child<engine::Button>("UIMain", root, path); };
+  icon = main_menu::Child<engine::Image>("UIMain", root, "Top/Icon/Image");
   nameText = text("Top/NameText");
   goldText = text("Top/Gold/Text");
   goldBtn = button("Top/Gold/Button");
   moneyText = text("Top/Money/Text");
   moneyBtn = button("Top/Money/Button");
-  unlockImage = Child<engine::Image>("UIMain", root, "Top/Unlock/Image");
+  unlockImage = main_menu::Child<engine::Image>("UIMain", root, "Top/Unlock/Image");
   unlockText = text("Top/Unlock/Text");
   startBtn = button("StartBtn");
   energyValue = text("StartBtn/Power");
@@ -161,15 +164,15 @@ void UIMain::InitView() {
   rankBtn = button("RankBtn");
   shopBtn = button("StoreBtn");
 
-  Wire(startBtn, [this] { OnClickStart(); });
-  Wire(goldBtn, [this] { OnClickGold(); });
-  Wire(moneyBtn, [this] { OnClickMoney(); });
-  Wire(shopBtn, [this] { OnClickShop(); });
-  Wire(shareBtn, [this] { OnClickShare(); });
-  Wire(adBtn, [this] { OnClickAD(); });
-  Wire(settingsBtn, [this] { OnClickSetting(); });
-  Wire(packBtn, [this] { OnClickPack(); });
-  Wire(rankBtn, [this] { OnClickRank(); });
+  main_menu::Wire(startBtn, [this] { OnClickStart(); });
+  main_menu::Wire(goldBtn, [this] { OnClickGold(); });
+  main_menu::Wire(moneyBtn, [this] { OnClickMoney(); });
+  main_menu::Wire(shopBtn, [this] { OnClickShop(); });
+  main_menu::Wire(shareBtn, [this] { OnClickShare(); });
+  main_menu::Wire(adBtn, [this] { OnClickAD(); });
+  main_menu::Wire(settingsBtn, [this] { OnClickSetting(); });
+  main_menu::Wire(packBtn, [this] { OnClickPack(); });
+  main_menu::Wire(rankBtn, [this] { OnClickRank(); });
 
   if (engine::Transform* task = root.Find("Task")) {
     taskPanel = task->gameObject()->AddComponent<TaskPanel>();
@@ -191,12 +194,12 @@ void UIMain::RefreshView() {
   UserData& data = UserData::Instance();
   uint64_t energy = uint64_t(std::max<int32_t>(0, data.GetGoodsCount(GameManager::kEnergyGoodsId)));
   // One energy per game, and the stock in green.
-  SetText(energyValue, "-1 <color=#55FF34>(" + Common::Utils::MoneyToString(energy) + ")");
-  SetText(goldText, Common::Utils::MoneyToString(data.GetGold()));
-  SetText(moneyText, Common::Utils::MoneyToString(data.GetMoney()));
-  SetText(nameText, kPlayerName);
+  main_menu::SetText(energyValue, "-1 <color=#55FF34>(" + Common::Utils::MoneyToString(energy) + ")");
+  main_menu::SetText(goldText, Common::Utils::MoneyToString(data.GetGold()));
+  main_menu::SetText(moneyText, Common::Utils::MoneyToString(data.GetMoney()));
+  main_menu::SetText(nameText, kPlayerName);
   int32_t level = data.GetUnlockLevel();
-  SetText(unlockText, engine::Cat("Lv.", level));
+  main_menu::SetText(unlockText, engine::Cat("Lv.", level));
   if (unlockImage) unlockImage->SetFillAmount(float(level) / kUnlockBarLevels);
 }
 
@@ -212,34 +215,34 @@ void UIMain::OnClickAD() {
   PlatformHelper::Instance()->ShowReward();
 }
 
-// The store, the bag, the settings and the leaderboard are pages of their own; a button whose page is
-// not part of the game yet says so in the log and does nothing else.
-namespace {
+// The store and the bag are pages of their own; a button whose page is not part of the game yet says so in
+// the log and does nothing else.
+namespace main_menu {
 void PageMissing(const char* page) {
   engine::Log::Info(engine::Cat("UIMain: ", page, " is not part of this build"));
 }
-}  // namespace
+}  // namespace main_menu
 
 void UIMain::OnClickGold() {
-  PageMissing("UIStore");
+  main_menu::PageMissing("UIStore");
 }
 
 void UIMain::OnClickMoney() {
-  PageMissing("UIStore");
+  main_menu::PageMissing("UIStore");
 }
 
 void UIMain::OnClickShop() {
-  PageMissing("UIStore");
+  main_menu::PageMissing("UIStore");
 }
 
 void UIMain::OnClickSetting() {
-  PageMissing("UISetting");
+  Common::UIPage::Instance()->Open<UISetting>();
 }
 
 void UIMain::OnClickPack() {
-  PageMissing("UIGoods");
+  main_menu::PageMissing("UIGoods");
 }
 
 void UIMain::OnClickRank() {
-  PageMissing("UIRank");
+  Common::UIPage::Instance()->Open<UIRank>();
 }

@@ -17,7 +17,7 @@
 #include "game/ui/button_ext.h"
 #include "game/ui/ui_resources_glue.h"
 
-namespace {
+namespace task_detail {
 
 engine::Text* TextAt(engine::Transform& root, const char* path) {
   engine::Transform* t = root.Find(path);
@@ -44,7 +44,7 @@ void ShowCount(engine::Text* text, int count) {
   text->SetText(engine::Cat(count));
 }
 
-}  // namespace
+}  // namespace task_detail
 
 // ---- TaskDetailItem ----------------------------------------------------------------------------------
 
@@ -53,14 +53,14 @@ void TaskDetailItem::InitView() {
   isinit = true;
   engine::Transform& root = gameObject()->transform();
   background = gameObject()->GetComponent<engine::Image>();
-  nameText = TextAt(root, "nameText");
-  rewardText = TextAt(root, "Text");
-  progressText = TextAt(root, "progressText");
+  nameText = task_detail::TextAt(root, "nameText");
+  rewardText = task_detail::TextAt(root, "Text");
+  progressText = task_detail::TextAt(root, "progressText");
   engine::Transform* rewards = root.Find("rewardList");
-  goldText = TextOfChild(rewards, 0);
-  moneyText = TextOfChild(rewards, 1);
+  goldText = task_detail::TextOfChild(rewards, 0);
+  moneyText = task_detail::TextOfChild(rewards, 1);
   for (int i = 2; i < 2 + kGoodsSlots; ++i)
-    if (engine::Text* slot = TextOfChild(rewards, i)) goodsList.push_back(slot);
+    if (engine::Text* slot = task_detail::TextOfChild(rewards, i)) goodsList.push_back(slot);
 }
 
 bool TaskDetailItem::isActive() const {
@@ -82,10 +82,10 @@ void TaskDetailItem::SetData(const Common::Config_Player_Task& task, const std::
     progressText->SetColor(stateColor);
   }
   if (rewardText) rewardText->SetText(progress == "已完成" ? "奖励已发" : "任务奖励");
-  Hide(goldText);
-  Hide(moneyText);
+  task_detail::Hide(goldText);
+  task_detail::Hide(moneyText);
   for (engine::Text* slot : goodsList)
-    Hide(slot);
+    task_detail::Hide(slot);
   std::vector<int32_t> ids = task.reward(), types = task.rewardType(), counts = task.rewardCount();
   size_t n = std::min({ids.size(), types.size(), counts.size()});
   if (n != ids.size() || n != types.size() || n != counts.size())
@@ -99,10 +99,10 @@ void TaskDetailItem::SetReward(int rewardId, int rewardType, int rewardCount) {
   std::string resName;
   switch (TaskRewardType(rewardType)) {
     case TaskRewardType::金币:
-      ShowCount(goldText, rewardCount);
+      task_detail::ShowCount(goldText, rewardCount);
       return;
     case TaskRewardType::点卷:
-      ShowCount(moneyText, rewardCount);
+      task_detail::ShowCount(moneyText, rewardCount);
       return;
     case TaskRewardType::物品: {
       const auto* row =
@@ -123,7 +123,7 @@ void TaskDetailItem::SetReward(int rewardId, int rewardType, int rewardCount) {
   }
   engine::Text* slot = GetGoodsItem();
   if (!slot) return;
-  ShowCount(slot, rewardCount);
+  task_detail::ShowCount(slot, rewardCount);
   if (auto* image = slot->gameObject()->GetComponentInChildren<engine::Image>(true))
     image->SetSprite(Common::LoadUISprite("BundleRes/Sprites/" + resName + ".png"));
 }

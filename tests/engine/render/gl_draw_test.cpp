@@ -12,7 +12,11 @@ using namespace engine;
 using sftest::ClipQuad;
 using sftest::MustParse;
 
-const Color kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1}, kBlack{0, 0, 0, 1}, kWhite{1, 1, 1, 1};
+using sftest::kBlack;
+using sftest::kBlue;
+using sftest::kGreen;
+using sftest::kRed;
+using sftest::kWhite;
 
 class DrawTest : public sftest::GpuTest {
  protected:

@@ -12,7 +12,9 @@ namespace {
 using namespace engine;
 using sftest::MustParse;
 
-const Color kRed{1, 0, 0, 1}, kBlack{0, 0, 0, 1}, kWhite{1, 1, 1, 1};
+using sftest::kBlack;
+using sftest::kRed;
+using sftest::kWhite;
 
 class FailureTest : public sftest::GpuTest {
  protected:

@@ -14,7 +14,7 @@ namespace {
 using namespace engine;
 using sftest::MustParse;
 
-const Color kRed{1, 0, 0, 1};
+using sftest::kRed;
 
 // The 64 × 64 screen as an 8 × 8 grid of 8-pixel cells; cell k is column k % 8, row k / 8.
 Matrix4x4 CellMatrix(int k) {

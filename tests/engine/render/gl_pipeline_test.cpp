@@ -17,7 +17,10 @@ using namespace engine;
 using sftest::MustParse;
 using sftest::SceneRig;
 
-const Color kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1}, kWhite{1, 1, 1, 1}, kGreen{0, 1, 0, 1};
+using sftest::kBlue;
+using sftest::kGreen;
+using sftest::kRed;
+using sftest::kWhite;
 
 // Like the outline feature: draws the layer-8 renderers that have a DepthOnly pass with an override
 // material into the camera colour, copies that into "_MaskTex" (global for the frame), then overwrites

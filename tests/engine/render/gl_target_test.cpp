@@ -18,7 +18,10 @@ namespace {
 using namespace engine;
 using sftest::MustParse;
 
-const Color kRed{1, 0, 0, 1}, kCyan{0, 1, 1, 1}, kBlack{0, 0, 0, 1}, kGreen{0, 1, 0, 1};
+using sftest::kBlack;
+using sftest::kCyan;
+using sftest::kGreen;
+using sftest::kRed;
 
 // Pass 0 inverts the colour, pass 1 swaps red and green; both scale by _Gain.
 const char* const kPostShader = R"(Shader "Test/Post"

@@ -142,9 +142,9 @@ TEST_F(PipelineTest, PassesRunAtTheirEventsAroundTheBuiltInSteps) {
 
 // Draws the renderers of a layer with a tag and an override material into a temporary target, the way
 // the outline feature does, and checks what the frame saw.
-class MaskPass : public ScriptableRenderPass {
+class RecordingMaskPass : public ScriptableRenderPass {
  public:
-  MaskPass(const Material* override, RenderDevice& device) : override_(override), device_(device) {
+  RecordingMaskPass(const Material* override, RenderDevice& device) : override_(override), device_(device) {
     renderPassEvent = RenderPassEvent::AfterRenderingPrePasses;
     ConfigureClear(ClearFlag::Depth, Color(0, 0, 0, 0));
   }
@@ -175,21 +175,21 @@ class MaskPass : public ScriptableRenderPass {
   RenderDevice& device_;
 };
 
-class MaskFeature : public ScriptableRendererFeature {
+class RecordingMaskFeature : public ScriptableRendererFeature {
  public:
-  explicit MaskFeature(MaskPass* pass) : pass_(pass) {}
+  explicit RecordingMaskFeature(RecordingMaskPass* pass) : pass_(pass) {}
   void Create() override {}
   void AddRenderPasses(ScriptableRenderer& renderer, RenderingData&) override { renderer.EnqueuePass(pass_); }
 
  private:
-  MaskPass* pass_;
+  RecordingMaskPass* pass_;
 };
 
 TEST_F(PipelineTest, FilteredOverrideDrawAndTemporaryTargetsVisibleUntilReleased) {
   Material white(rig_.shader);
   white.name = "override";
-  MaskPass pass(&white, *device_);
-  rig_.system.renderer().AddFeature(std::make_shared<MaskFeature>(&pass));
+  RecordingMaskPass pass(&white, *device_);
+  rig_.system.renderer().AddFeature(std::make_shared<RecordingMaskFeature>(&pass));
   rig_.Quad("Outlined", {0, 0, 0}, 1, rig_.ColorMaterial(Color::red(), "outlined"), 8);
   rig_.Quad("Plain", {1, 0, 0}, 1, rig_.ColorMaterial(Color::red(), "plain"), 0);
   auto unlitOnly = std::make_shared<Material>(sftest::MustParse(sftest::kColorShader));  // no DepthOnly pass
@@ -203,7 +203,7 @@ TEST_F(PipelineTest, FilteredOverrideDrawAndTemporaryTargetsVisibleUntilReleased
   EXPECT_EQ(draws[0].pass, 0);
   ASSERT_NE(pass.maskDuringFrame, nullptr);
   EXPECT_EQ(pass.maskDuringFrame->width(), 64);
-  EXPECT_EQ(Shader::GetGlobalTexture(MaskPass::kMask), nullptr);  // released after the camera
+  EXPECT_EQ(Shader::GetGlobalTexture(RecordingMaskPass::kMask), nullptr);  // released after the camera
   EXPECT_EQ(rig_.system.temporaryTargets().heldCount(), 0u);
   // The pass's depth clear came before its draw.
   const auto& records = device_->drawRecords();
@@ -259,8 +259,8 @@ TEST_F(PipelineTest, QueuedInstancedDrawsRenderOncePerCameraInsideThePipeline) {
 TEST_F(PipelineTest, OverrideDrawsCoverQueuedInstancedDraws) {
   Material plainOverride(rig_.shader);  // instancing not enabled, as a material made in code
   plainOverride.name = "override";
-  MaskPass pass(&plainOverride, *device_);
-  rig_.system.renderer().AddFeature(std::make_shared<MaskFeature>(&pass));
+  RecordingMaskPass pass(&plainOverride, *device_);
+  rig_.system.renderer().AddFeature(std::make_shared<RecordingMaskFeature>(&pass));
   auto food = rig_.ColorMaterial(Color::red(), "food");
   food->enableInstancing = true;
   std::vector<Matrix4x4> matrices(3, Matrix4x4::Translate({0, 0, 1}));

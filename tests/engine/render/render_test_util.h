@@ -21,6 +21,10 @@ inline void PrintTo(const Color& c, std::ostream* os) {
 
 namespace sftest {
 
+// Colours the pixel tests draw and expect.
+inline const engine::Color kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1}, kCyan{0, 1, 1, 1},
+    kBlack{0, 0, 0, 1}, kWhite{1, 1, 1, 1};
+
 // A fixture parameterised by API (false: GL 3.3 core, true: GL ES 3.0). It skips only when EGL cannot
 // start for either API; one API failing while the other works is a failure.
 class GpuTest : public ::testing::TestWithParam<bool> {

@@ -15,15 +15,6 @@ using Common::FileHelper;
 using Bytes = std::vector<uint8_t>;
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void Put(const fs::path& file, std::string_view bytes) {
-  std::ofstream(file, std::ios::binary) << bytes;
-}
-
 TEST(FileHelperBytes, WriteCreatesTheFolderReplacesOrAppends) {
   sftest::TempDir dir;
   std::string file = (dir / "a/b/data.bin").string();
@@ -46,7 +37,7 @@ TEST(FileHelperBytes, MissingFileReadsAsNothingAndAFolderThrows) {
   sftest::TempDir dir;
   EXPECT_EQ(FileHelper::ReadBytesFromFile((dir / "missing").string()), std::nullopt);
   EXPECT_THROW(FileHelper::ReadBytesFromFile(dir.path().string()), fs::filesystem_error);
-  Put(dir / "empty", "");
+  sftest::WriteWholeFile(dir / "empty", "");
   EXPECT_EQ(FileHelper::ReadBytesFromFile((dir / "empty").string()), Bytes{});
 }
 
@@ -66,7 +57,7 @@ TEST(FileHelperText, WritesUtf8AndAppends) {
   std::string file = (dir / "log.txt").string();
   EXPECT_TRUE(FileHelper::WriteAllText(file, "金币\n", false));
   EXPECT_TRUE(FileHelper::WriteAllText(file, "gold\n", true));
-  EXPECT_EQ(Slurp(file), "金币\ngold\n");
+  EXPECT_EQ(sftest::ReadWholeFile(file), "金币\ngold\n");
   EXPECT_TRUE(FileHelper::WriteAllText(file, "new", false));
   EXPECT_EQ(FileHelper::ReadAllText(file), "new");
 }
@@ -83,7 +74,7 @@ TEST(FileHelperText, ReadAllTextDecodesByByteOrderMarkElseByTheGivenEncoding) {
       {"caf\xE9", Encoding::UTF8, "caf\uFFFD"},   {std::string("A\0B\0", 4), Encoding::Unicode, "AB"},
   };
   for (const Case& c : cases) {
-    Put(dir / "t.txt", c.bytes);
+    sftest::WriteWholeFile(dir / "t.txt", c.bytes);
     EXPECT_EQ(FileHelper::ReadAllText((dir / "t.txt").string(), c.encoding), c.text)
         << testing::PrintToString(c.bytes);
   }
@@ -106,7 +97,7 @@ TEST(FileHelperText, ReadAllLinesSplitsAtEveryKindOfLineEnd) {
       {"\n\r", {"", ""}},  // LF then CR: two line ends
   };
   for (const Case& c : cases) {
-    Put(dir / "t.txt", c.bytes);
+    sftest::WriteWholeFile(dir / "t.txt", c.bytes);
     EXPECT_EQ(FileHelper::ReadAllLines((dir / "t.txt").string()), c.lines) << testing::PrintToString(c.bytes);
   }
   EXPECT_EQ(FileHelper::ReadAllLines((dir / "missing.txt").string()), std::nullopt);
@@ -120,7 +111,7 @@ TEST(FileHelperFolders, ExistCreateAndDelete) {
   EXPECT_TRUE(FileHelper::CreateDir(nested));  // already there
   EXPECT_TRUE(FileHelper::IsExistDir(nested));
   EXPECT_FALSE(FileHelper::IsExistFile(nested));
-  Put(dir / "a/b/c/file.txt", "x");
+  sftest::WriteWholeFile(dir / "a/b/c/file.txt", "x");
   EXPECT_TRUE(FileHelper::IsExistFile((dir / "a/b/c/file.txt").string()));
   EXPECT_FALSE(FileHelper::IsExistDir((dir / "a/b/c/file.txt").string()));
 
@@ -130,7 +121,7 @@ TEST(FileHelperFolders, ExistCreateAndDelete) {
   EXPECT_FALSE(FileHelper::IsExistDir((dir / "a").string()));
   EXPECT_FALSE(FileHelper::DeleteDir((dir / "a").string(), true));  // missing
 
-  Put(dir / "f.txt", "x");
+  sftest::WriteWholeFile(dir / "f.txt", "x");
   FileHelper::DeleteFile((dir / "f.txt").string());
   EXPECT_FALSE(fs::exists(dir / "f.txt"));
   EXPECT_NO_THROW(FileHelper::DeleteFile((dir / "f.txt").string()));

@@ -25,16 +25,6 @@ using Common::AssetsManager;
 using engine::TextAsset;
 namespace fs = std::filesystem;
 
-void Put(const fs::path& file, std::string_view bytes) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << bytes;
-}
-
-std::string Slurp(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 std::string Text(const std::shared_ptr<TextAsset>& asset) {
   return asset ? std::string(asset->text()) : "<null>";
 }
@@ -55,14 +45,15 @@ class PackAndLoadTest : public testing::Test {
       engine::AssetKinds::Register(kind, [](const std::string& path, std::string_view bytes, std::string&) {
         return std::make_shared<TextAsset>(path, std::string(bytes));
       });
-    Put(generated / "BundleRes/UI/UIMain.prefab", "generated main page");
-    Put(generated / "BundleRes/UI/UIGenerated.prefab", "generated only");
-    Put(sources / "BundleRes/UI/UIMain.prefab", "hand-made main page");  // replaces the generated one
-    Put(sources / "BundleRes/Config/Config_Food.csv", "id,name\n10000,apple\n");
-    Put(sources / "BundleRes/Sprites/Icons/coin.png", png);
-    Put(sources / "BundleRes/.drafts/UIOld.prefab", "hidden folders are not packed");
-    Put(sources / "BundleRes/loose.txt", "not inside a folder");
-    Put(sources / "Scenes/Main.scene", "{\"objects\":[]}");
+    sftest::WriteWholeFile(generated / "BundleRes/UI/UIMain.prefab", "generated main page");
+    sftest::WriteWholeFile(generated / "BundleRes/UI/UIGenerated.prefab", "generated only");
+    sftest::WriteWholeFile(sources / "BundleRes/UI/UIMain.prefab",
+                           "hand-made main page");  // replaces the generated one
+    sftest::WriteWholeFile(sources / "BundleRes/Config/Config_Food.csv", "id,name\n10000,apple\n");
+    sftest::WriteWholeFile(sources / "BundleRes/Sprites/Icons/coin.png", png);
+    sftest::WriteWholeFile(sources / "BundleRes/.drafts/UIOld.prefab", "hidden folders are not packed");
+    sftest::WriteWholeFile(sources / "BundleRes/loose.txt", "not inside a folder");
+    sftest::WriteWholeFile(sources / "Scenes/Main.scene", "{\"objects\":[]}");
   }
   void TearDown() override {
     AssetsManager::Reset();
@@ -86,7 +77,7 @@ class PackAndLoadTest : public testing::Test {
 TEST_F(PackAndLoadTest, PackedContentLoadsLocally) {
   ASSERT_TRUE(PackAll()) << errors.str();
   EXPECT_NE(log.str().find("loose.txt: not inside a folder"), std::string::npos);
-  EXPECT_EQ(Slurp(out / "Scenes/Main.scene"), "{\"objects\":[]}");
+  EXPECT_EQ(sftest::ReadWholeFile(out / "Scenes/Main.scene"), "{\"objects\":[]}");
 
   AppConfig::SetContentRoot(out.string());
   EXPECT_EQ(Text(AssetsManager::Load<TextAsset>("BundleRes/UI/UIMain.prefab")), "hand-made main page");
@@ -123,8 +114,8 @@ TEST_F(PackAndLoadTest, ListExtractAndVerifyShowWhatShips) {
   std::ostringstream extracted;
   EXPECT_EQ(bundle_tool::Extract(out, key, dir / "x", {"ui", "icons"}, extracted, problems), 0)
       << problems.str();
-  EXPECT_EQ(Slurp(dir / "x/ui/UIMain.prefab"), "hand-made main page");
-  EXPECT_EQ(Slurp(dir / "x/icons/coin.png"), png);
+  EXPECT_EQ(sftest::ReadWholeFile(dir / "x/ui/UIMain.prefab"), "hand-made main page");
+  EXPECT_EQ(sftest::ReadWholeFile(dir / "x/icons/coin.png"), png);
   EXPECT_FALSE(fs::exists(dir / "x/config"));
 
   std::ostringstream report;
@@ -139,7 +130,7 @@ TEST_F(PackAndLoadTest, VerifyFindsTamperedStaleOrMisKeyedContent) {
   EXPECT_EQ(bundle_tool::Verify(out, "WrongKey", {}, report, problems), 1);
 
   // A source changed since packing.
-  Put(sources / "BundleRes/Config/Config_Food.csv", "id,name\n10000,pear\n");
+  sftest::WriteWholeFile(sources / "BundleRes/Config/Config_Food.csv", "id,name\n10000,pear\n");
   EXPECT_EQ(bundle_tool::Verify(out, key, {generated, sources}, report, problems), 1);
   EXPECT_NE(problems.str().find("Config_Food.csv differs"), std::string::npos) << problems.str();
 
@@ -147,9 +138,9 @@ TEST_F(PackAndLoadTest, VerifyFindsTamperedStaleOrMisKeyedContent) {
   std::string map;
   Common::ResMap files = *bundle_tool::ReadResMap(out, key, map);
   fs::path file = out / "Bundle" / files.at("ui");
-  std::string bytes = Slurp(file);
+  std::string bytes = sftest::ReadWholeFile(file);
   bytes[bytes.size() / 2] ^= 0x55;
-  Put(file, bytes);
+  sftest::WriteWholeFile(file, bytes);
   problems.str("");
   EXPECT_EQ(bundle_tool::Verify(out, key, {}, report, problems), 1);
   EXPECT_NE(problems.str().find("bundle ui"), std::string::npos) << problems.str();
@@ -165,7 +156,7 @@ TEST_F(PackAndLoadTest, RepackingKeepsUnchangedBundlesAndReplacesChangedOnes) {
   EXPECT_EQ(BundleFiles(out), first);
   EXPECT_EQ(fs::last_write_time(out / "Bundle" / *first.begin()), stamp);
 
-  Put(sources / "BundleRes/Config/Config_Food.csv", "id,name\n10000,pear\n");
+  sftest::WriteWholeFile(sources / "BundleRes/Config/Config_Food.csv", "id,name\n10000,pear\n");
   fs::remove_all(sources / "BundleRes/Sprites");
   ASSERT_TRUE(PackAll()) << errors.str();
   std::set<std::string> second = BundleFiles(out);
@@ -178,7 +169,7 @@ TEST_F(PackAndLoadTest, RepackingKeepsUnchangedBundlesAndReplacesChangedOnes) {
 }
 
 TEST_F(PackAndLoadTest, FoldersThatWouldShareABundleNameAreRefused) {
-  Put(sources / "BundleRes/UI/Icons/a.png", "x");  // bundle "icons" from two folders
+  sftest::WriteWholeFile(sources / "BundleRes/UI/Icons/a.png", "x");  // bundle "icons" from two folders
   EXPECT_FALSE(PackAll());
   EXPECT_NE(errors.str().find("bundle \"icons\" would come from both"), std::string::npos) << errors.str();
   EXPECT_FALSE(fs::exists(out / "Bundle/resMap.txt"));

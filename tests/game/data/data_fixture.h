@@ -19,6 +19,12 @@
 
 namespace datatest {
 
+// The document a new player is saved as.
+inline const std::string kNewPlayer =
+    R"({"dataBase":{"nickname":"Snake","avatarUrl":"","unlockLevel":0,"gold":1000,"money":1000},)"
+    R"("dataSetting":{"OperaValue":50,"SoundValue":50},"dataGoods":{"10002":{"goodsID":10002,"goodsCount":10}},)"
+    R"("dataEquips":{},"dataTasks":{}})";
+
 // Rows 1 and 2 form the online-time chain (done 1, then 3); the other kinds have one task each.
 inline const char* const kTaskTable =
     "Tasks\n"

@@ -2,16 +2,15 @@
 // reader (any member order, defaults for missing members, refusal of what is not a document).
 #include "game/data/save_data_json.h"
 
+#include "tests/game/data/data_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
 
-const std::string kNewPlayer =
-    R"({"dataBase":{"nickname":"Snake","avatarUrl":"","unlockLevel":0,"gold":1000,"money":1000},)"
-    R"("dataSetting":{"OperaValue":50,"SoundValue":50},"dataGoods":{"10002":{"goodsID":10002,"goodsCount":10}},)"
-    R"("dataEquips":{},"dataTasks":{}})";
+using datatest::kNewPlayer;
 
 SaveData NewPlayer() {
   SaveData doc;

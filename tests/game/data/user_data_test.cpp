@@ -14,10 +14,7 @@ namespace {
 using Common::GameEventID;
 using datatest::EventLog;
 
-const std::string kNewPlayer =
-    R"({"dataBase":{"nickname":"Snake","avatarUrl":"","unlockLevel":0,"gold":1000,"money":1000},)"
-    R"("dataSetting":{"OperaValue":50,"SoundValue":50},"dataGoods":{"10002":{"goodsID":10002,"goodsCount":10}},)"
-    R"("dataEquips":{},"dataTasks":{}})";
+using datatest::kNewPlayer;
 
 // A clock of 1/16 s frames, exact in binary, so the 0.2 s save interval falls on known frames.
 class UserDataTest : public datatest::DataTest {

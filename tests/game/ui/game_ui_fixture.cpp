@@ -1,9 +1,13 @@
 #include "tests/game/ui/game_ui_fixture.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "engine/ui/rect_transform.h"
 #include "game/core/language_manager.h"
 #include "game/ui/ui_assets.h"
 #include "game/ui/ui_page.h"
+#include "tests/support/temp_dir.h"
 
 namespace sftest {
 
@@ -36,6 +40,11 @@ void GameUiTest::SetUp() {
 void GameUiTest::TearDown() {
   app_.reset();
   Common::LanguageManager::Dispose();
+}
+
+std::string ShippedLayout(const std::string& path) {
+  std::ifstream in(AssetRoot() / path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 engine::Vector2 GameUiTest::CentreOf(engine::GameObject* o) {

@@ -19,6 +19,9 @@ std::string LayoutDocument(const std::string& name, const std::string& children 
 std::string ElementJson(const std::string& name, const std::string& rect, const std::string& components = "",
                         const std::string& children = "", bool active = true);
 
+// The shipped layout at `path` (under assets/), or "" if there is none.
+std::string ShippedLayout(const std::string& path);
+
 class GameUiTest : public ::testing::Test {
  protected:
   void SetUp() override;

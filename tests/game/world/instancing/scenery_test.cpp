@@ -21,7 +21,7 @@ namespace {
 
 using namespace engine;
 
-const char* const kInstancedShader = R"(Shader "Test/Blade"
+const char* const kBladeShader = R"(Shader "Test/Blade"
 Instanced _BaseColor
 Pass "Forward" LightMode=UniversalForward Cull=Off
 #vertex
@@ -63,7 +63,7 @@ class SceneryTest : public ::testing::Test {
   std::unique_ptr<RenderDevice> device_ = sftest::MakeNullDevice();
   sftest::LookRig rig_{*device_};
   std::shared_ptr<Mesh> blade_ = std::make_shared<Mesh>("blade");
-  std::shared_ptr<Material> material_ = std::make_shared<Material>(Shader::Parse(kInstancedShader));
+  std::shared_ptr<Material> material_ = std::make_shared<Material>(Shader::Parse(kBladeShader));
 };
 
 TEST_F(SceneryTest, GrassDrawsPositionScaleAndColourInOrderFromTheRandomSource) {

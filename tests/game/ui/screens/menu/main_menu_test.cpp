@@ -17,13 +17,6 @@ using engine::LogLevel;
 
 class MenuMain : public menutest::MenuPagesTest {};
 
-std::string Errors(const sftest::LogCapture& log) {
-  std::string out;
-  for (const auto& line : log.Lines())
-    if (line.level == LogLevel::Error) out += line.text + "\n";
-  return out;
-}
-
 TEST_F(MenuMain, ShowsTheSavedDataAndFollowsItsChanges) {
   UserData& d = data();
   d.AddGold(14540);  // 15540 with the new player's 1000
@@ -32,7 +25,7 @@ TEST_F(MenuMain, ShowsTheSavedDataAndFollowsItsChanges) {
   d.AddUnlockLevel(7);
   UIMain* menu = OpenMenu();
   ASSERT_TRUE(Shown<UIMain>());
-  EXPECT_EQ(Errors(log), "");
+  EXPECT_EQ(menutest::Errors(log), "");
   EXPECT_EQ(TextOf(menu->goldText), "15.5K");
   EXPECT_EQ(TextOf(menu->moneyText), "0");
   EXPECT_EQ(TextOf(menu->energyValue), "-1 <color=#55FF34>(0)");

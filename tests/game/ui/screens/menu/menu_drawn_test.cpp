@@ -24,7 +24,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
-namespace {
+namespace menu_drawn {
 
 using namespace engine;
 
@@ -90,20 +90,13 @@ class MenuDrawn : public ::testing::TestWithParam<Size> {
   std::unique_ptr<RenderSystem> render_;
 };
 
-std::string Errors(const sftest::LogCapture& log) {
-  std::string out;
-  for (const auto& line : log.Lines())
-    if (line.level == LogLevel::Error) out += line.text + "\n";
-  return out;
-}
-
 TEST_P(MenuDrawn, TheMenuFitsTheScreenAndLeavesItsMiddleOpen) {
   UserData::Instance().AddUnlockLevel(12);
   UIMain* menu = Common::UIPage::Instance()->Open<UIMain>();
   ASSERT_NE(menu, nullptr);
   app_->RunFrames(3);
   Shoot("UIMain");
-  EXPECT_EQ(Errors(logs_), "");
+  EXPECT_EQ(menutest::Errors(logs_), "");
   UISystem::Ins().Layout();
   Transform& root = menu->view->transform();
   for (int i = 0; i < root.childCount(); ++i)
@@ -133,7 +126,7 @@ TEST_P(MenuDrawn, TheTaskDetailListsInProgressAndFinishedTasksInsideItsPanel) {
   ASSERT_NE(page, nullptr);
   app_->RunFrames(2);
   Shoot("UITaskDetail");
-  EXPECT_EQ(Errors(logs_), "");
+  EXPECT_EQ(menutest::Errors(logs_), "");
   UISystem::Ins().Layout();
   ExpectOnScreen(page->view->transform().Find("Panel")->gameObject(), "Panel");
   ExpectOnScreen(page->closeBtn->gameObject(), "BackBtn");
@@ -163,4 +156,4 @@ INSTANTIATE_TEST_SUITE_P(Phones, MenuDrawn,
                            return std::to_string(p.param.w) + "x" + std::to_string(p.param.h);
                          });
 
-}  // namespace
+}  // namespace menu_drawn

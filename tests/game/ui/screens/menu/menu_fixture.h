@@ -52,12 +52,21 @@ inline const char* const kEquipTable =
     "Equip\nid,resName(string),effect(int[]),type(int),name(string),des(string)\n"
     "20000,equip_weapon,1,0,sword,\n";
 
+// A shipped table or other file, or nullopt.
 inline std::optional<std::string> ReadFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// Every error line logged, one per line ("" when there is none).
+inline std::string Errors(const sftest::LogCapture& log) {
+  std::string out;
+  for (const auto& line : log.Lines())
+    if (line.level == engine::LogLevel::Error) out += line.text + "\n";
+  return out;
 }
 
 // Records the payloads of the club-button event (设置游戏圈按钮显示).
@@ -80,13 +89,13 @@ class MenuPagesTest : public sftest::GameUiTest {
     LocalDate::SetSource([when] { return when; });
     engine::UIResources::Ins().SetFileRoots({sftest::AssetRoot(), sftest::BuildRoot() / "generated"});
     for (const char* path : {UIMain::kLayoutPath, UITaskDetail::kLayoutPath}) {
-      std::optional<std::string> shipped = ReadFile(sftest::AssetRoot() / path);
-      ASSERT_TRUE(shipped) << path;
-      AddLayout(path, *shipped);
+      std::string shipped = sftest::ShippedLayout(path);
+      ASSERT_FALSE(shipped.empty()) << path;
+      AddLayout(path, shipped);
     }
     // The quick-buy page as shipped, or a bare stand-in while it has no layout.
-    std::optional<std::string> quickBuy = ReadFile(sftest::AssetRoot() / UIQuickBuy::kLayoutPath);
-    AddLayout(UIQuickBuy::kLayoutPath, quickBuy ? *quickBuy : sftest::LayoutDocument("UIQuickBuy"));
+    std::string quickBuy = sftest::ShippedLayout(UIQuickBuy::kLayoutPath);
+    AddLayout(UIQuickBuy::kLayoutPath, quickBuy.empty() ? sftest::LayoutDocument("UIQuickBuy") : quickBuy);
     Common::ConfigManager::Dispose();
     Common::ConfigManager::Instance().SetTextSource(
         [](const std::string& path) -> std::optional<std::string> {

@@ -1,0 +1,200 @@
+// The UIRank page, its list and the list's entries.
+#include "game/ui/screens/ui_rank.h"
+
+#include "engine/platform/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/sprite.h"
+#include "game/core/game_event.h"
+#include "game/data/platform_helper.h"
+#include "game/data/user_data.h"
+#include "game/ui/button_ext.h"
+#include "game/ui/web_download.h"
+
+namespace {
+
+template <class T>
+T* ComponentAt(engine::GameObject* root, const char* path, const char* owner) {
+  engine::Transform* t = root ? root->transform().Find(path) : nullptr;
+  T* c = t ? t->gameObject()->GetComponent<T>() : nullptr;
+  if (!c) engine::Log::Error(engine::Cat(owner, ": the layout has no ", T::kTypeName, " at \"", path, "\""));
+  return c;
+}
+
+// A sprite of the whole picture, pivot at the centre.
+std::shared_ptr<engine::Sprite> AvatarSprite(const std::shared_ptr<engine::Texture>& texture) {
+  return texture ? engine::Sprite::Create(texture, {}, {0.5f, 0.5f}) : nullptr;
+}
+
+// The score texts of the own line and the entries, plain numbers (no K or M).
+std::string LevelText(int32_t level) {
+  return engine::Cat("解锁等级：", level);
+}
+std::string GoldText(uint64_t gold) {
+  return engine::Cat("金币：", gold);
+}
+std::string MoneyText(uint64_t money) {
+  return engine::Cat("点卷：", money);
+}
+
+}  // namespace
+
+// ---- RankItem ------------------------------------------------------------------------------------------
+
+void RankItem::Awake() {
+  Init();
+  FindChildren();
+}
+
+void RankItem::FindChildren() {
+  engine::GameObject* o = gameObject();
+  iconImage = ComponentAt<engine::Image>(o, "Icon", "RankItem");
+  nicknameText = ComponentAt<engine::Text>(o, "NameText", "RankItem");
+  noText = ComponentAt<engine::Text>(o, "NOText", "RankItem");
+  scoreText = ComponentAt<engine::Text>(o, "ScoreText", "RankItem");
+  if (engine::Image* image = iconImage.get()) defaultIcon_ = image->sprite();
+}
+
+void RankItem::SetData(const std::any& data) {
+  const auto* r = std::any_cast<RankItemData>(&data);
+  if (!r) return;
+  shownIndex_ = r->index;
+  shownAvatar_ = r->avatarUrl;
+  if (engine::Text* t = nicknameText.get()) t->SetText(r->nickname);
+  // Ranks count from 1.
+  if (engine::Text* t = noText.get()) t->SetText(engine::Cat(int64_t(r->index) + 1));
+  if (engine::Text* t = scoreText.get()) switch (r->scoreType) {
+      case ScoreType::unlockLevel:
+        t->SetText(LevelText(r->unlockLevel));
+        break;
+      case ScoreType::gold:
+        t->SetText(GoldText(r->gold));
+        break;
+      case ScoreType::money:
+        t->SetText(MoneyText(r->money));
+        break;
+    }
+  // A reused entry must not keep the last record's picture.
+  if (engine::Image* image = iconImage.get()) image->SetSprite(defaultIcon_);
+  if (r->avatarUrl.empty()) return;
+  Common::WebDownload::GetTexture(
+      r->avatarUrl,
+      [this, url = r->avatarUrl](std::shared_ptr<engine::Texture> texture, int id) {
+        // The entry may have moved on to another record while the picture was on its way.
+        if (id != shownIndex_ || url != shownAvatar_) return;
+        if (engine::Image* image = iconImage.get()) image->SetSprite(AvatarSprite(texture));
+      },
+      r->index, lifeline());
+}
+
+// ---- UIRankScrollView ----------------------------------------------------------------------------------
+
+void UIRankScrollView::SetData(const std::vector<RankItemData>& list) {
+  std::vector<std::any> records;
+  records.reserve(list.size());
+  for (const RankItemData& r : list)
+    records.emplace_back(r);
+  RefreshData(std::move(records));
+}
+
+// ---- UIRank --------------------------------------------------------------------------------------------
+
+std::string UIRank::OnPath() {
+  uiLayer = Common::LayerType::Top;
+  return kLayoutPath;
+}
+
+void UIRank::InitView() {
+  engine::GameObject* root = view.get();
+  closeBtn = ComponentAt<engine::Button>(root, "BackBtn", "UIRank");
+  selfIcon = ComponentAt<engine::Image>(root, "Panel/Self/Icon/head", "UIRank");
+  selfText = ComponentAt<engine::Text>(root, "Panel/Self/Text", "UIRank");
+  selfScore = ComponentAt<engine::Text>(root, "Panel/Self/Score", "UIRank");
+  if (engine::Transform* t = root ? root->transform().Find("Panel/Scroll View") : nullptr) {
+    UIRankScrollView* list = t->gameObject()->GetComponent<UIRankScrollView>();
+    uiRankScrollView = list ? list : t->gameObject()->AddComponent<UIRankScrollView>();
+  } else {
+    engine::Log::Error("UIRank: the layout has no \"Panel/Scroll View\"");
+  }
+  levelBtn = ComponentAt<engine::Button>(root, "Panel/Bottom/LevelButton", "UIRank");
+  goldBtn = ComponentAt<engine::Button>(root, "Panel/Bottom/GoldButton", "UIRank");
+  if (engine::Transform* t = root ? root->transform().Find("Panel/Loading") : nullptr)
+    loadingPanel = t->gameObject();
+  else
+    engine::Log::Error("UIRank: the layout has no \"Panel/Loading\"");
+
+  // The layout's two tab colours are the selected and the unselected colour.
+  if (engine::Button* b = levelBtn.get())
+    if (auto* image = b->gameObject()->GetComponent<engine::Image>()) selectColor1 = image->color();
+  if (engine::Button* b = goldBtn.get())
+    if (auto* image = b->gameObject()->GetComponent<engine::Image>()) selectColor0 = image->color();
+
+  Common::ButtonExt::OnClickListener(closeBtn.get(), [this] { Close(); });
+  Common::ButtonExt::OnClickListener(levelBtn.get(), [this] { OnClickLevelBtn(); });
+  Common::ButtonExt::OnClickListener(goldBtn.get(), [this] { OnClickGoldBtn(); });
+
+  const std::string url = PlatformHelper::Instance()->userInfo().avatarUrl.value_or("");
+  if (!url.empty() && selfIcon)
+    Common::WebDownload::GetTexture(
+        url,
+        [this](std::shared_ptr<engine::Texture> texture, int) {
+          if (engine::Image* image = selfIcon.get()) image->SetSprite(AvatarSprite(texture));
+        },
+        0, selfIcon->lifeline());
+}
+
+void UIRank::Show() {
+  Common::GameEvent::TriggerEvent(Common::GameEventID::设置游戏圈按钮显示, false);
+  UIBase::Show();
+  OnClickLevelBtn();
+}
+
+void UIRank::Close() {
+  UIBase::Close();
+  Common::GameEvent::TriggerEvent(Common::GameEventID::设置游戏圈按钮显示, true);
+}
+
+void UIRank::SetTabColours(const engine::Color& level, const engine::Color& gold) {
+  if (engine::Button* b = levelBtn.get())
+    if (auto* image = b->gameObject()->GetComponent<engine::Image>()) image->SetColor(level);
+  if (engine::Button* b = goldBtn.get())
+    if (auto* image = b->gameObject()->GetComponent<engine::Image>()) image->SetColor(gold);
+}
+
+void UIRank::OnClickLevelBtn() {
+  SetTabColours(selectColor1, selectColor0);
+  GetRankData(ScoreType::unlockLevel);
+}
+
+void UIRank::OnClickGoldBtn() {
+  SetTabColours(selectColor0, selectColor1);
+  GetRankData(ScoreType::gold);
+}
+
+void UIRank::GetRankData(ScoreType scoreType) {
+  shownType_ = scoreType;
+  UserData& data = UserData::Instance();
+  if (engine::Text* t = selfScore.get()) {
+    switch (scoreType) {
+      case ScoreType::unlockLevel:
+        t->SetText(LevelText(data.GetUnlockLevel()));
+        break;
+      case ScoreType::gold:
+        t->SetText(GoldText(data.GetGold()));
+        break;
+      case ScoreType::money:
+        t->SetText(MoneyText(data.GetMoney()));
+        break;
+      default:  // any other value leaves the line as it was
+        break;
+    }
+  }
+  if (engine::GameObject* loading = loadingPanel.get()) loading->SetActive(true);
+}
+
+bool UIRank::ShowRankData(const RankDataRes& res) {
+  for (const RankItemData& r : res.data)
+    if (r.scoreType != shownType_) return false;
+  if (UIRankScrollView* list = uiRankScrollView.get()) list->SetData(res.data);
+  if (engine::GameObject* loading = loadingPanel.get()) loading->SetActive(false);
+  return true;
+}

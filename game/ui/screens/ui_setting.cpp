@@ -1,0 +1,79 @@
+// The UISetting page: the two settings sliders and the pause while it is shown.
+#include "game/ui/screens/ui_setting.h"
+
+#include "engine/app/time.h"
+#include "engine/audio/audio_device.h"
+#include "engine/platform/log.h"
+#include "engine/scene/game_object.h"
+#include "game/core/game_event.h"
+#include "game/data/user_data.h"
+#include "game/ui/button_ext.h"
+
+namespace {
+
+template <class T>
+T* ComponentAt(engine::GameObject* root, const char* path) {
+  engine::Transform* t = root ? root->transform().Find(path) : nullptr;
+  T* c = t ? t->gameObject()->GetComponent<T>() : nullptr;
+  if (!c)
+    engine::Log::Error(engine::Cat("UISetting: the layout has no ", T::kTypeName, " at \"", path, "\""));
+  return c;
+}
+
+}  // namespace
+
+std::string UISetting::OnPath() {
+  uiLayer = Common::LayerType::Top;
+  return kLayoutPath;
+}
+
+void UISetting::InitView() {
+  engine::GameObject* root = view.get();
+  closeBtn = ComponentAt<engine::Button>(root, "BackBtn");
+  opera = ComponentAt<engine::Slider>(root, "Panel/opera");
+  sound = ComponentAt<engine::Slider>(root, "Panel/sound");
+  Common::ButtonExt::OnClickListener(closeBtn.get(), [this] { Close(); });
+  if (engine::Slider* s = opera.get()) s->onValueChanged.AddListener([this](float v) { OnChangeOpera(v); });
+  if (engine::Slider* s = sound.get()) s->onValueChanged.AddListener([this](float v) { OnChangeSound(v); });
+
+  UserData& data = UserData::Instance();
+  // Setting a value calls its handler, which writes the same value back.
+  if (engine::Slider* s = opera.get()) s->SetValue(data.GetOpera());
+  if (engine::Slider* s = sound.get()) s->SetValue(data.GetSound());
+  engine::AudioDevice::Get().SetMasterVolume(data.GetSound());
+}
+
+void UISetting::Show() {
+  Common::GameEvent::TriggerEvent(Common::GameEventID::设置游戏圈按钮显示, false);
+  UIBase::Show();
+  engine::Time::SetTimeScale(0);
+  pausing_ = true;
+}
+
+void UISetting::Close() {
+  UIBase::Close();
+  Resume();
+  Common::GameEvent::TriggerEvent(Common::GameEventID::设置游戏圈按钮显示, true);
+}
+
+void UISetting::Dispose() {
+  Resume();
+  UIBase::Dispose();
+}
+
+// Only the pause this page made is undone: closing it while hidden (every open of another Top page does)
+// leaves alone a pause that belongs to someone else.
+void UISetting::Resume() {
+  if (!pausing_) return;
+  pausing_ = false;
+  engine::Time::SetTimeScale(1);
+}
+
+void UISetting::OnChangeOpera(float value) {
+  UserData::Instance().SetOpera(value);
+}
+
+void UISetting::OnChangeSound(float value) {
+  UserData::Instance().SetSound(value);
+  engine::AudioDevice::Get().SetMasterVolume(value);
+}

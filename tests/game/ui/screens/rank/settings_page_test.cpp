@@ -1,0 +1,151 @@
+// The settings page from its shipped layout: sliders at the saved values, changes saved and heard at once,
+// game time stopped while it is shown and running again however it goes away.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "engine/app/time.h"
+#include "engine/audio/audio_device.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_resources.h"
+#include "engine/ui/ui_system.h"
+#include "game/core/game_event.h"
+#include "game/core/timer.h"
+#include "game/data/user_data.h"
+#include "game/ui/button_ext.h"
+#include "game/ui/screens/ui_setting.h"
+#include "game/ui/ui_page.h"
+#include "tests/game/ui/game_ui_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace Common;
+
+using sftest::ShippedLayout;
+
+class SettingPageTest : public sftest::GameUiTest {
+ protected:
+  void SetUp() override {
+    GameUiTest::SetUp();
+    // The shipped sprites, when they are built.
+    engine::UIResources::Ins().SetFileRoots({sftest::AssetRoot(), sftest::BuildRoot() / "generated"});
+    std::string layout = ShippedLayout(UISetting::kLayoutPath);
+    ASSERT_FALSE(layout.empty()) << "no shipped layout at " << UISetting::kLayoutPath;
+    AddLayout(UISetting::kLayoutPath, layout);
+    ButtonExt::SetSoundPlayer([this](const std::string& path) { sounds.push_back(path); });
+    GameEvent::AddListener(GameEventID::设置游戏圈按钮显示,
+                           EventCallback(&listener, [this](const IEventData& e) {
+                             if (const bool* shown = std::get_if<bool>(&e.GetData()))
+                               clubButton.push_back(*shown);
+                           }));
+    // The saved data is ready before a page reads it.
+    UserData::Instance();
+    app_->RunFrame();
+    ASSERT_TRUE(UserData::Instance().isInit());
+  }
+  void TearDown() override {
+    ButtonExt::SetSoundPlayer(nullptr);
+    GameUiTest::TearDown();
+  }
+  UISetting* Open() {
+    UISetting* page = UIPage::Instance()->Open<UISetting>();
+    EXPECT_NE(page, nullptr);
+    return page;
+  }
+  // A tap at fraction t along a slider's track.
+  void TapSlider(engine::Slider* slider, float t) {
+    engine::UISystem::Ins().Layout();
+    engine::Rect r = slider->handleRect.get()->parentRect()->pixelRect();
+    Tap({r.x + t * r.width, r.y + r.height / 2});
+  }
+
+  ListenerOwner listener;
+  std::vector<std::string> sounds;
+  std::vector<bool> clubButton;
+};
+
+TEST_F(SettingPageTest, AFreshSaveShowsBothSlidersAtHalfAndSetsTheVolume) {
+  engine::AudioDevice::Get().SetMasterVolume(1);
+  UISetting* page = Open();
+  ASSERT_TRUE(page->opera && page->sound && page->closeBtn);
+  EXPECT_FLOAT_EQ(page->opera->value(), 0.5f);
+  EXPECT_FLOAT_EQ(page->sound->value(), 0.5f);
+  EXPECT_FLOAT_EQ(engine::AudioDevice::Get().masterVolume(), 0.5f);
+  EXPECT_EQ(UserData::Instance().data().dataSetting.OperaValue, 50);
+  EXPECT_EQ(UserData::Instance().data().dataSetting.SoundValue, 50);
+  EXPECT_TRUE(page->view->activeInHierarchy());
+}
+
+TEST_F(SettingPageTest, GameTimeStandsStillUntilTheBackButtonClosesThePage) {
+  bool fired = false;
+  Timer::Delay([&] { fired = true; }, 0.15f);
+  UISetting* page = Open();
+  EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+  float before = engine::Time::time();
+  for (int i = 0; i < 5; ++i)
+    app_->RunFrame();
+  EXPECT_FALSE(fired) << "a delayed action ran while the settings were open";
+  EXPECT_EQ(engine::Time::time(), before);
+
+  Tap(CentreOf(page->closeBtn->gameObject()));
+  EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+  EXPECT_FALSE(page->view->activeSelf());
+  EXPECT_EQ(sounds, std::vector<std::string>{ButtonExt::kClickSound});
+  app_->RunFrame();
+  app_->RunFrame();
+  EXPECT_TRUE(fired);
+  // The game-club button hides while the page shows and comes back after (the first open closes first).
+  ASSERT_GE(clubButton.size(), 2u);
+  EXPECT_EQ(clubButton.back(), true);
+  EXPECT_EQ(clubButton[clubButton.size() - 2], false);
+}
+
+TEST_F(SettingPageTest, ThePauseEndsHoweverThePageGoesAway) {
+  // Another page of the same layer takes its place.
+  Open();
+  UIPage::Instance()->HideViewByLayer(LayerType::Top);
+  EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+
+  // The scene changes under the open page: the page is disposed without a Close.
+  Open();
+  ASSERT_EQ(engine::Time::timeScale(), 0.0f);
+  app_->scenes().LoadSceneNow("Next");
+  app_->RunFrame();
+  EXPECT_EQ(UIPage::viewCount(), 0u);
+  EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
+TEST_F(SettingPageTest, ClosingItWhileHiddenLeavesSomeoneElsesPauseAlone) {
+  UISetting* page = Open();
+  page->Close();
+  engine::Time::SetTimeScale(0);  // another page's pause
+  UIPage::Instance()->HideViewByLayer(LayerType::Top);
+  EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+}
+
+TEST_F(SettingPageTest, MovingTheSlidersSavesWholePercentAndSetsTheVolumeAtOnce) {
+  UISetting* page = Open();
+  page->sound->SetValue(0.355f);
+  EXPECT_EQ(UserData::Instance().data().dataSetting.SoundValue, 35);
+  EXPECT_FLOAT_EQ(engine::AudioDevice::Get().masterVolume(), 0.355f);
+  EXPECT_TRUE(UserData::Instance().isChange());
+
+  // A drag on the steering slider, three quarters along: movement reads it on its next turn.
+  TapSlider(page->opera.get(), 0.75f);
+  EXPECT_NEAR(page->opera->value(), 0.75f, 0.01f);
+  EXPECT_EQ(UserData::Instance().data().dataSetting.OperaValue, int(page->opera->value() * 100));
+  EXPECT_NEAR(UserData::Instance().GetOpera(), 0.75f, 0.011f);
+
+  // The next load of the page (a new scene builds it again) shows what was saved.
+  app_->scenes().LoadSceneNow("Next");
+  app_->RunFrame();
+  UISetting* again = Open();
+  EXPECT_FLOAT_EQ(again->sound->value(), 0.35f);
+  EXPECT_FLOAT_EQ(engine::AudioDevice::Get().masterVolume(), 0.35f);
+  EXPECT_FLOAT_EQ(again->opera->value(), UserData::Instance().GetOpera());
+}
+
+}  // namespace

@@ -99,6 +99,14 @@ TEST_F(MenuMain, TheAdButtonShowsARewardedVideoAndTheShareButtonAFullScreenOne) 
   EXPECT_EQ(sounds.size(), 2u);
 }
 
+TEST_F(MenuMain, TheSettingsButtonOpensTheSettingsOverTheMenu) {
+  UIMain* menu = OpenMenu();
+  TapOn(menu->settingsBtn);
+  EXPECT_TRUE(Shown<UISetting>());
+  EXPECT_TRUE(Shown<UIMain>());
+  EXPECT_EQ(sounds, std::vector<std::string>{Common::ButtonExt::kClickSound});
+}
+
 class MenuTaskPanel : public menutest::MenuPagesTest {
  protected:
   TaskPanel* Panel() {

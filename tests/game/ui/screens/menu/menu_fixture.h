@@ -23,6 +23,7 @@
 #include "game/ui/button_ext.h"
 #include "game/ui/screens/ui_main.h"
 #include "game/ui/screens/ui_quick_buy.h"
+#include "game/ui/screens/ui_setting.h"
 #include "game/ui/screens/ui_task_detail.h"
 #include "game/ui/ui_page.h"
 #include "tests/game/ui/game_ui_fixture.h"
@@ -88,7 +89,7 @@ class MenuPagesTest : public sftest::GameUiTest {
     auto when = LocalDate::LocalTime(2025, 9, 6);  // the first day ads run
     LocalDate::SetSource([when] { return when; });
     engine::UIResources::Ins().SetFileRoots({sftest::AssetRoot(), sftest::BuildRoot() / "generated"});
-    for (const char* path : {UIMain::kLayoutPath, UITaskDetail::kLayoutPath}) {
+    for (const char* path : {UIMain::kLayoutPath, UITaskDetail::kLayoutPath, UISetting::kLayoutPath}) {
       std::string shipped = sftest::ShippedLayout(path);
       ASSERT_FALSE(shipped.empty()) << path;
       AddLayout(path, shipped);

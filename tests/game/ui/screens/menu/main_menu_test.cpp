@@ -107,6 +107,23 @@ TEST_F(MenuMain, TheSettingsButtonOpensTheSettingsOverTheMenu) {
   EXPECT_EQ(sounds, std::vector<std::string>{Common::ButtonExt::kClickSound});
 }
 
+TEST_F(MenuMain, LayoutsMissingTheirElementsAreReportedAndTheirPagesStillWork) {
+  AddLayout(UIMain::kLayoutPath, sftest::LayoutDocument("UIMain"));
+  AddLayout(UITaskDetail::kLayoutPath, sftest::LayoutDocument("UITaskDetail"));
+  UIMain* menu = OpenMenu();
+  EXPECT_TRUE(Shown<UIMain>());
+  EXPECT_EQ(menu->taskPanel, nullptr);
+  GameEvent::TriggerEvent(GameEventID::UserData);
+  Frames(2);
+  UITaskDetail* detail = Common::UIPage::Instance()->Open<UITaskDetail>();
+  ASSERT_NE(detail, nullptr);
+  EXPECT_TRUE(detail->items.empty());
+  for (const char* missing :
+       {"UIMain 布局缺少 StartBtn", "UIMain 布局缺少 Task",
+        "UITaskDetail 布局缺少 Panel/Scroll View/Viewport/Content/Item", "UITaskDetail 布局缺少 BackBtn"})
+    EXPECT_TRUE(log.Contains(LogLevel::Error, missing)) << missing;
+}
+
 class MenuTaskPanel : public menutest::MenuPagesTest {
  protected:
   TaskPanel* Panel() {

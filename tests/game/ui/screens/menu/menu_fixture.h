@@ -1,6 +1,6 @@
 #pragma once
-// Shared set-up of the menu and task-detail page tests: the UI fixture with the shipped layouts and the
-// built sprites, small tables, a local date on which ads run, the click sounds and the quick-buy requests
+// Shared set-up of the menu and task-detail page tests: the UI fixture with the shipped layouts and
+// stand-in sprites, small tables, a local date on which ads run, the click sounds and the quick-buy requests
 // as the player would hear and see them, and a recorder of the club-button event.
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_resources.h"
 #include "game/core/config_manager.h"
@@ -88,7 +89,13 @@ class MenuPagesTest : public sftest::GameUiTest {
     GameUiTest::SetUp();
     auto when = LocalDate::LocalTime(2025, 9, 6);  // the first day ads run
     LocalDate::SetSource([when] { return when; });
-    engine::UIResources::Ins().SetFileRoots({sftest::AssetRoot(), sftest::BuildRoot() / "generated"});
+    // Plain stand-in pictures named as the layouts name them, so these tests don't need the generated art
+    // (the drawn tests use the real one).
+    engine::UIResources::Ins().SetSpriteLoader([](const std::string& path) {
+      auto sprite = engine::Sprite::Create(engine::UIResources::Ins().whiteTexture());
+      sprite->name = std::filesystem::path(path).stem().string();
+      return sprite;
+    });
     for (const char* path : {UIMain::kLayoutPath, UITaskDetail::kLayoutPath, UISetting::kLayoutPath}) {
       std::string shipped = sftest::ShippedLayout(path);
       ASSERT_FALSE(shipped.empty()) << path;

@@ -1,4 +1,4 @@
-// The bot: menu, play, death and props, through the player's own input and the screens' operations.
+// The bot: menu, play, death and props, through the player's own input and the pages' buttons.
 #include "game/bot/auto_player.h"
 
 #include <algorithm>
@@ -15,6 +15,9 @@
 #include "game/player/game_manager.h"
 #include "game/player/player_manager.h"
 #include "game/player/player_snake.h"
+#include "game/ui/screens/ui_main.h"
+#include "game/ui/screens/ui_over.h"
+#include "game/ui/screens/ui_play.h"
 #include "game/world/player_move.h"
 
 using engine::Vector2;
@@ -49,6 +52,7 @@ AutoPlayer::~AutoPlayer() {
 void AutoPlayer::Step() {
   float now = float(app_.clock().unscaledTime);
   lastStep_ = now;
+  finger_.Step();
   if (jumpHeld_) {
     engine::Input::InjectKey(jumpKey_, false);
     jumpHeld_ = false;
@@ -64,6 +68,7 @@ void AutoPlayer::Step() {
     sceneSince_ = now;
     deadSince_ = -1;
     reviving_ = false;
+    goingHome_ = false;
     havePlan_ = false;
     framesInPlay_ = 0;
     aliveSince_ = -1;
@@ -87,12 +92,24 @@ void AutoPlayer::MenuStep(float now) {
     outOfEnergy_ = true;
     return;
   }
-  engine::Log::Info("autoplay: starting a game");
-  if (GameCommand::Perform(GameCommand::Play()))
+  if (!finger_.ready()) return;
+  if (Press<UIMain>("StartBtn", GameCommand::Play(), sceneSince_ + settings_.menuWait, now)) {
+    engine::Log::Info("autoplay: starting a game");
     ++gamesStarted_;
-  else
-    outOfEnergy_ = true;
-  sceneSince_ = now;
+    sceneSince_ = now;  // pressed again only if no game began
+  }
+}
+
+template <class Page>
+bool AutoPlayer::Press(const char* path, const GameCommand& operation, float waitingSince, float now) {
+  if (engine::Button* button = ScreenTap::Find<Page>(path)) return finger_.Tap(*button);
+  if (!finger_.ready() || now - waitingSince < settings_.buttonGrace) return false;
+  if (!warnedNoButton_) {
+    engine::Log::Warning(engine::Cat("autoplay: no \"", path, "\" to press; the bot performs ",
+                                     operation.Encode(), " itself"));
+    warnedNoButton_ = true;
+  }
+  return GameCommand::Perform(operation);
 }
 
 void AutoPlayer::PlayStep(float now) {
@@ -106,18 +123,25 @@ void AutoPlayer::PlayStep(float now) {
     aliveSince_ = -1;
     lapseUntil_ = -1;
     if (deadSince_ < 0) deadSince_ = now;
-    if (reviving_ || now - deadSince_ < settings_.overWait) return;
+    // A tap that didn't take (the page wasn't ready for it) is tried again.
+    if ((reviving_ || goingHome_) && now - pressedAt_ > settings_.pressRetry) reviving_ = goingHome_ = false;
+    if (reviving_ || goingHome_ || now - deadSince_ < settings_.overWait) return;
+    float since = deadSince_ + settings_.overWait;
     if (Goods(kReviveGoodsId) > 0) {
-      engine::Log::Info("autoplay: reviving");
-      if (GameCommand::Perform(GameCommand::Revive())) {
+      if (Press<UIOver>("Panel/ReviveBtn", GameCommand::Revive(), since, now)) {
+        engine::Log::Info("autoplay: reviving");
         ++revives_;
         reviving_ = true;  // still marked dead for a moment after the revival
-        return;
+        pressedAt_ = now;
       }
+      return;
     }
-    engine::Log::Info("autoplay: going home");
-    GameCommand::Perform(GameCommand::Home());
-    ++homes_;
+    if (Press<UIOver>("Panel/HomeBtn", GameCommand::Home(), since, now)) {
+      engine::Log::Info("autoplay: going home");
+      ++homes_;
+      goingHome_ = true;
+      pressedAt_ = now;
+    }
     return;
   }
   deadSince_ = -1;
@@ -162,9 +186,11 @@ void AutoPlayer::UseProps(PlayerSnake& snake, float now) {
   float hp = snake.GetPropertyValue(PropertyType::Hp);
   float maxHp = snake.GetPropertyValue(PropertyType::MaxHp);
   if (now >= nextLife_ && maxHp - hp >= settings_.lifeWhenMissing && Goods(kLifeGoodsId) > 0) {
-    nextLife_ = now + 3;
-    engine::Log::Info("autoplay: using a life prop");
-    if (GameCommand::Perform(GameCommand::UseGoods(kLifeGoodsId))) ++propsUsed_;
+    if (Press<UIPlay>("Prop/Item0", GameCommand::UseGoods(kLifeGoodsId), sceneSince_, now)) {
+      nextLife_ = now + 3;
+      engine::Log::Info("autoplay: using a life prop");
+      ++propsUsed_;
+    }
   }
   if (now >= nextClear_) {
     nextClear_ = now + settings_.clearEvery;
@@ -173,9 +199,10 @@ void AutoPlayer::UseProps(PlayerSnake& snake, float now) {
       if (node.nodeType >= 0) ++foodNodes;
     // The draw is made whenever the bot thinks of it, so its sequence doesn't hang on the inventory.
     bool want = random_.Value() < settings_.clearChance;
-    if (want && foodNodes >= 4 && Goods(kClearGoodsId) > 0) {
+    if (want && foodNodes >= 4 && Goods(kClearGoodsId) > 0 &&
+        Press<UIPlay>("Prop/Item1", GameCommand::UseGoods(kClearGoodsId), sceneSince_, now)) {
       engine::Log::Info("autoplay: using a clear prop");
-      if (GameCommand::Perform(GameCommand::UseGoods(kClearGoodsId))) ++propsUsed_;
+      ++propsUsed_;
     }
   }
 }

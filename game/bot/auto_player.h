@@ -1,9 +1,10 @@
 #pragma once
 // AutoPlayer: a bot that plays the game the way a person does. It only sends what a player's stick and
 // keyboard send (pad-stick axes and the jump key, through engine::Input::Inject*, read by GameInput like
-// any other input) and, where a person would press a screen button, performs the same game operation
-// (game_command.h): start a game from the menu, revive while it holds revive items and go home otherwise,
-// use a prop now and then.
+// any other input) and taps the pages' buttons with a finger (screen_tap.h): start a game from the menu,
+// revive while it holds revive items and go home otherwise, use a prop now and then. Where a page shows
+// no such button for a while (its layout failed to load), it performs the button's game operation
+// instead (game_command.h), with a warning.
 //
 // In play it looks at the field around the head (field_scan.h) a few times a second, picks a heading
 // (steering_planner.h) toward reachable food and clear of hazards, the map edge and its own body, turns
@@ -22,6 +23,8 @@
 #include "engine/input/key_code.h"
 #include "engine/math/vector.h"
 #include "game/bot/field_scan.h"
+#include "game/bot/game_command.h"
+#include "game/bot/screen_tap.h"
 #include "game/bot/steering_planner.h"
 
 namespace engine {
@@ -36,6 +39,8 @@ struct AutoPlayerSettings {
   float menuWait = 1.0f;  // seconds in the menu before pressing start
   // Seconds after a death before reviving or going home (the game-over page shows its buttons at 1 s).
   float overWait = 1.5f;
+  float buttonGrace = 3;      // seconds a missing button is waited for before its operation is performed
+  float pressRetry = 3;       // seconds after a revive or home press that changed nothing before the next try
   int planEvery = 2;          // frames between looks at the field
   float jumpPause = 0.6f;     // seconds between jumps
   float lifeWhenMissing = 2;  // hit points missing before a life prop is used
@@ -74,6 +79,7 @@ class AutoPlayer {
   // True while the bot's attention has lapsed.
   bool lapsing() const { return lapseUntil_ > lastStep_; }
   int propsUsed() const { return propsUsed_; }
+  int taps() const { return finger_.taps(); }
   // The last plan made in play.
   const Plan& lastPlan() const { return plan_; }
   // What the last plan was made from.
@@ -90,9 +96,15 @@ class AutoPlayer {
   void SetStick(float horizontal, float vertical);
   void ReleaseStick() { SetStick(0, 0); }
   void PressJump();
+  // Taps the button at `path` of Page, or performs `operation` once the button has been missing for
+  // buttonGrace seconds since `waitingSince`. True when either happened.
+  template <class Page>
+  bool Press(const char* path, const GameCommand& operation, float waitingSince, float now);
 
   engine::App& app_;
   AutoPlayerSettings settings_;
+  ScreenTap finger_;
+  bool warnedNoButton_ = false;
   engine::Rng random_;
   int hook_ = 0;
 
@@ -100,6 +112,8 @@ class AutoPlayer {
   float sceneSince_ = 0;
   float deadSince_ = -1;
   bool reviving_ = false;
+  bool goingHome_ = false;
+  float pressedAt_ = 0;  // when revive or home was pressed
   bool outOfEnergy_ = false;
   float nextLife_ = 0, nextClear_ = 0, nextJump_ = 0;
   bool jumpHeld_ = false;

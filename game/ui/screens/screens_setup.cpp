@@ -2,20 +2,28 @@
 #include "game/ui/screens/screens_setup.h"
 
 #include "engine/scene/registry.h"
+#include "game/ui/screens/entry_grid.h"
+#include "game/ui/screens/ui_goods.h"
 #include "game/ui/screens/ui_main.h"
 #include "game/ui/screens/ui_rank.h"
+#include "game/ui/screens/ui_store.h"
 #include "game/ui/screens/ui_task_detail.h"
 
 namespace game {
 
 void RegisterScreenComponents() {
-  [[maybe_unused]] auto& registry = engine::ComponentRegistry::Global();
+  // Registering again replaces a factory with the same one, so this may run more than once.
+  auto& registry = engine::ComponentRegistry::Global();
   // Leaderboard: its list and the list's entries.
-  if (!registry.Has(UIRankScrollView::kTypeName)) registry.Register<UIRankScrollView>();
-  if (!registry.Has(RankItem::kTypeName)) registry.Register<RankItem>();
+  registry.Register<UIRankScrollView>();
+  registry.Register<RankItem>();
+  // The store and the bag: their list entries and the grid that places them.
+  registry.Register<EntryGrid>();
+  registry.Register<StoreItem>();
+  registry.Register<GoodsItem>();
   // Main menu and task detail: the task panel and the detail entries.
-  if (!registry.Has(TaskPanel::kTypeName)) registry.Register<TaskPanel>();
-  if (!registry.Has(TaskDetailItem::kTypeName)) registry.Register<TaskDetailItem>();
+  registry.Register<TaskPanel>();
+  registry.Register<TaskDetailItem>();
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 #include "game/ui/screens/ui_main.h"
 
 #include <algorithm>
+#include <any>
 
 #include "engine/platform/log.h"
 #include "engine/ui/image.h"
@@ -15,8 +16,11 @@
 #include "game/player/game_manager.h"
 #include "game/services/utils.h"
 #include "game/ui/button_ext.h"
+#include "game/ui/screens/layout_lookup.h"
+#include "game/ui/screens/ui_goods.h"
 #include "game/ui/screens/ui_rank.h"
 #include "game/ui/screens/ui_setting.h"
+#include "game/ui/screens/ui_store.h"
 #include "game/ui/screens/ui_task_detail.h"
 #include "game/ui/ui_page.h"
 
@@ -25,15 +29,6 @@ using Common::GameEventID;
 using Common::IEventData;
 
 namespace main_menu {
-
-// The component T on the element at `path` below `root`; null (logged) when the layout lacks either.
-template <class T>
-T* Child(const char* page, engine::Transform& root, const std::string& path) {
-  engine::Transform* t = root.Find(path);
-  T* found = t ? t->gameObject()->GetComponent<T>() : nullptr;
-  if (!found) engine::Log::Error(engine::Cat(page, " 布局缺少 ", path, " (", T::kTypeName, ")"));
-  return found;
-}
 
 engine::Text* TextOn(engine::Transform* t) {
   return t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
@@ -55,9 +50,9 @@ void TaskPanel::InitView() {
   if (isinit) return;
   isinit = true;
   engine::Transform& root = gameObject()->transform();
-  countText = main_menu::Child<engine::Text>("TaskPanel", root, "Title/Reward/Count");
-  countText1 = main_menu::Child<engine::Text>("TaskPanel", root, "Title/Reward/Count/Text");
-  rewardBtn = main_menu::Child<engine::Button>("TaskPanel", root, "Title/Reward");
+  countText = game::FindChildComponent<engine::Text>(gameObject(), "Title/Reward/Count", "TaskPanel");
+  countText1 = game::FindChildComponent<engine::Text>(gameObject(), "Title/Reward/Count/Text", "TaskPanel");
+  rewardBtn = game::FindChildComponent<engine::Button>(gameObject(), "Title/Reward", "TaskPanel");
   engine::Transform* list = root.Find("List");
   taskList = list ? list->gameObject() : nullptr;
   // Each line carries the task's name; its first child the progress.
@@ -65,7 +60,8 @@ void TaskPanel::InitView() {
     engine::Transform* l = list && index < list->childCount() ? list->GetChild(index) : nullptr;
     name = main_menu::TextOn(l);
     progress = main_menu::TextOn(l && l->childCount() > 0 ? l->GetChild(0) : nullptr);
-    if (!name || !progress) engine::Log::Error(engine::Cat("TaskPanel 布局缺少任务行 List/", index));
+    if (!name || !progress)
+      engine::Log::Error(engine::Cat("TaskPanel: the layout has no task line List/", index));
   };
   line(0, timeTaskText, timeTaskProgress);
   line(1, countTaskText, countTaskProgress);
@@ -145,15 +141,19 @@ std::string UIMain::OnPath() {
 
 void UIMain::InitView() {
   engine::Transform& root = view->transform();
-  auto text = [&](const char* path) { return main_menu::Child<engine::Text>("UIMain", root, path); };
-  auto button = [&](const char* path) { return main_menu::Child<engine::Button>("UIMain", root, path); };
-  icon = main_menu::Child<engine::Image>("UIMain", root, "Top/Icon/Image");
+  auto text = [&](const char* path) {
+    return game::FindChildComponent<engine::Text>(view.get(), path, "UIMain");
+  };
+  auto button = [&](const char* path) {
+    return game::FindChildComponent<engine::Button>(view.get(), path, "UIMain");
+  };
+  icon = game::FindChildComponent<engine::Image>(view.get(), "Top/Icon/Image", "UIMain");
   nameText = text("Top/NameText");
   goldText = text("Top/Gold/Text");
   goldBtn = button("Top/Gold/Button");
   moneyText = text("Top/Money/Text");
   moneyBtn = button("Top/Money/Button");
-  unlockImage = main_menu::Child<engine::Image>("UIMain", root, "Top/Unlock/Image");
+  unlockImage = game::FindChildComponent<engine::Image>(view.get(), "Top/Unlock/Image", "UIMain");
   unlockText = text("Top/Unlock/Text");
   startBtn = button("StartBtn");
   energyValue = text("StartBtn/Power");
@@ -178,7 +178,7 @@ void UIMain::InitView() {
     taskPanel = task->gameObject()->AddComponent<TaskPanel>();
     taskPanel->InitView();  // Awake waits while the layout copy is inactive
   } else {
-    engine::Log::Error("UIMain 布局缺少 Task");
+    engine::Log::Error("UIMain: the layout has no \"Task\"");
   }
   // The leaderboard is not reachable from the menu.
   if (rankBtn) rankBtn->gameObject()->SetActive(false);
@@ -215,24 +215,17 @@ void UIMain::OnClickAD() {
   PlatformHelper::Instance()->ShowReward();
 }
 
-// The store and the bag are pages of their own; a button whose page is not part of the game yet says so in
-// the log and does nothing else.
-namespace main_menu {
-void PageMissing(const char* page) {
-  engine::Log::Info(engine::Cat("UIMain: ", page, " is not part of this build"));
-}
-}  // namespace main_menu
-
+// The store takes no data, so the gold and money buttons open the same store as the store button.
 void UIMain::OnClickGold() {
-  main_menu::PageMissing("UIStore");
+  Common::UIPage::Instance()->Open<UIStore>(std::any(0));
 }
 
 void UIMain::OnClickMoney() {
-  main_menu::PageMissing("UIStore");
+  Common::UIPage::Instance()->Open<UIStore>(std::any(1));
 }
 
 void UIMain::OnClickShop() {
-  main_menu::PageMissing("UIStore");
+  Common::UIPage::Instance()->Open<UIStore>();
 }
 
 void UIMain::OnClickSetting() {
@@ -240,7 +233,7 @@ void UIMain::OnClickSetting() {
 }
 
 void UIMain::OnClickPack() {
-  main_menu::PageMissing("UIGoods");
+  Common::UIPage::Instance()->Open<UIGoods>();
 }
 
 void UIMain::OnClickRank() {

@@ -1,7 +1,126 @@
-// The UIOver page.
+// The UIOver page: the results, the reward's count-up and the three ways on.
 #include "game/ui/screens/ui_over.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/app/time.h"
+#include "engine/platform/log.h"
+#include "game/core/game_event.h"
+#include "game/core/timer.h"
+#include "game/data/user_data.h"
+#include "game/player/game_manager.h"
+#include "game/player/player_manager.h"
+#include "game/player/player_snake.h"
+#include "game/player/property_type.h"
+#include "game/ui/button_ext.h"
+#include "game/ui/screens/float_text.h"
+#include "game/ui/ui_animations.h"
+
+namespace {
+
+template <class T>
+T* ComponentAt(engine::Transform& root, const char* path) {
+  engine::Transform* t = root.Find(path);
+  T* c = t ? t->gameObject()->GetComponent<T>() : nullptr;
+  if (!c) engine::Log::Error(engine::Cat("UIOver: ", UIOver::kLayoutPath, " lacks ", path));
+  return c;
+}
+
+}  // namespace
 
 std::string UIOver::OnPath() {
   uiLayer = Common::LayerType::Top;
   return kLayoutPath;
+}
+
+void UIOver::InitView() {
+  engine::Transform& root = view->transform();
+  view->AddComponent<Common::UIBehaviour>()->Setup([this] { OnUpdate(); });
+  if (engine::Transform* p = root.Find("Panel"))
+    panel = p->gameObject();
+  else
+    engine::Log::Error(engine::Cat("UIOver: ", kLayoutPath, " lacks Panel"));
+  homeBtn = ComponentAt<engine::Button>(root, "Panel/HomeBtn");
+  resetBtn = ComponentAt<engine::Button>(root, "Panel/ResetBtn");
+  reviveBtn = ComponentAt<engine::Button>(root, "Panel/ReviveBtn");
+  unlockText = ComponentAt<engine::Text>(root, "Panel/Unlock/Text (TMP)");
+  mergeText = ComponentAt<engine::Text>(root, "Panel/Merge/Text (TMP)");
+  goldText = ComponentAt<engine::Text>(root, "Panel/Gold/Text (TMP)");
+  if (reviveBtn) Common::ButtonExt::OnClickListener(reviveBtn, [this] { OnClickReviveBtn(); });
+  if (resetBtn) Common::ButtonExt::OnClickListener(resetBtn, [this] { OnClickResetBtn(); });
+  if (homeBtn) Common::ButtonExt::OnClickListener(homeBtn, [this] { OnClickHomeBtn(); });
+}
+
+void UIOver::Show() {
+  UIBase::Show();
+  float unlock = 0, merge = 0;
+  bool newRecord = false;
+  if (auto* snake = PlayerManager::Ins().GetPlayer<PlayerSnake>(GameManager::Ins().playerIDSelf)) {
+    unlock = snake->GetPropertyValue(PropertyType::Level);
+    merge = snake->GetPropertyValue(PropertyType::Score);
+    newRecord = snake->newUnlock;
+  }
+  if (unlockText) {
+    unlockText->SetText("解锁 <size=60>" + screens::FloatText(unlock) + "</size>");
+    engine::Transform& t = unlockText->gameObject()->transform();
+    if (t.childCount() > 0) t.GetChild(0)->gameObject()->SetActive(newRecord);
+  }
+  if (mergeText) mergeText->SetText("合成 <size=60>" + screens::FloatText(merge) + "</size>");
+  if (goldText) goldText->SetText("0");
+
+  money = unlock * 10 + merge * 5;
+  lerpValue = 0;
+  lerpTime = 0;
+  isLerp = false;
+  if (engine::GameObject* p = panel.get()) p->SetActive(false);
+
+  // A newer showing voids this one's wait, so its panel can't appear early.
+  showing_ = std::make_shared<int>(0);
+  std::weak_ptr<int> showing = showing_;
+  Common::Timer::Delay(
+      [this, showing] {
+        if (showing.expired()) return;
+        if (engine::GameObject* p = panel.get()) p->SetActive(true);
+        isLerp = true;
+      },
+      kPanelDelay);
+}
+
+void UIOver::OnUpdate() {
+  if (!isLerp) return;
+  lerpTime += engine::Time::deltaTime() * kLerpSpeed;
+  if (lerpTime >= 1) {
+    lerpTime = 1;
+    isLerp = false;
+  }
+  lerpValue = money * std::clamp(lerpTime, 0.0f, 1.0f);
+  if (goldText) goldText->SetText(std::to_string(static_cast<int64_t>(lerpValue)));
+}
+
+void UIOver::AddGold() {
+  // A second exit of the same game (a double tap while the next scene loads) must not pay again.
+  if (paid_) return;
+  paid_ = true;
+  UserData& data = UserData::Instance();
+  data.AddGold(static_cast<uint64_t>(std::max(0.0f, money)));
+  // Written now rather than on the next save check: the scene is about to change.
+  if (data.isInit()) data.Save();
+  Common::GameEvent::TriggerEvent(Common::GameEventID::GameOver);
+}
+
+void UIOver::OnClickReviveBtn() {
+  if (paid_) return;
+  if (GameManager::Ins().GameRevive()) Close();
+}
+
+void UIOver::OnClickResetBtn() {
+  if (paid_) return;
+  if (GameManager::Ins().GamePlay()) AddGold();
+}
+
+void UIOver::OnClickHomeBtn() {
+  if (paid_) return;
+  AddGold();
+  GameManager::Ins().GameOver();
 }

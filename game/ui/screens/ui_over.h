@@ -1,12 +1,60 @@
 #pragma once
-// UIOver: the game-over page, shown when the own snake dies: revive, play again or home.
+// UIOver: the game-over page, shown when the own snake dies. It shows the game's unlock level and merge
+// score, a badge when the game beat the saved unlock level, and the gold reward (Level × 10 + Score × 5)
+// counting up from 0 over 1.25 s once the panel appears, 1 s after the page. Three ways on:
+//   ReviveBtn  spends a revive item and goes on with the game (quick buy opens without one; nothing paid)
+//   ResetBtn   spends an energy item and starts a new game, paying the reward (quick buy opens without one)
+//   HomeBtn    pays the reward and goes back to the menu
+// The reward is paid at most once per game, when the game is left, and saved at once; every later press
+// of the page is ignored while the next scene loads.
+//
+//   UIPage::Instance()->Open<UIOver>();   // the HUD does this on PlayerDie
+#include <memory>
 #include <string>
 
+#include "engine/scene/game_object.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
 #include "game/ui/ui_base.h"
 
 class UIOver : public Common::UIBase {
  public:
   static constexpr const char* kLayoutPath = "BundleRes/UI/UIOver.prefab";
+  static constexpr float kPanelDelay = 1;    // seconds of game time before the panel and its buttons show
+  static constexpr float kLerpSpeed = 0.8f;  // count-up progress per second
+
   // The layout, on the Top layer.
   std::string OnPath() override;
+  // Finds the children, wires the three buttons and hooks OnUpdate to the view's frames.
+  void InitView() override;
+  // Shows the own snake's results, hides the panel and starts the 1 s wait for it and the count-up.
+  void Show() override;
+  // One step of the count-up.
+  void OnUpdate();
+  // Pays the reward (truncated) and raises GameOver; only the first call of a game pays.
+  void AddGold();
+  void OnClickReviveBtn();
+  void OnClickResetBtn();
+  void OnClickHomeBtn();
+
+  // True once this game's reward has been paid: the game is being left.
+  bool paid() const { return paid_; }
+
+  engine::WeakPtr<engine::GameObject> panel;
+  engine::Button* homeBtn = nullptr;
+  engine::Button* resetBtn = nullptr;
+  engine::Button* reviveBtn = nullptr;
+  engine::Text* unlockText = nullptr;
+  engine::Text* mergeText = nullptr;
+  engine::Text* goldText = nullptr;
+
+  float money = 0;      // this showing's reward
+  float lerpValue = 0;  // the value the count-up shows
+  float lerpTime = 0;   // count-up progress, 0 to 1
+  bool isLerp = false;  // the count-up runs
+
+ private:
+  bool paid_ = false;
+  // Each showing's delayed panel holds one; a newer showing or the page's end makes the old one void.
+  std::shared_ptr<int> showing_;
 };

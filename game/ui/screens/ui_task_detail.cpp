@@ -15,6 +15,7 @@
 #include "game/data/task_manager.h"
 #include "game/data/user_data.h"
 #include "game/ui/button_ext.h"
+#include "game/ui/screens/layout_lookup.h"
 #include "game/ui/ui_resources_glue.h"
 
 namespace task_detail {
@@ -22,13 +23,13 @@ namespace task_detail {
 engine::Text* TextAt(engine::Transform& root, const char* path) {
   engine::Transform* t = root.Find(path);
   engine::Text* text = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
-  if (!text) engine::Log::Error(engine::Cat("TaskDetailItem 布局缺少 ", path));
+  if (!text) engine::Log::Error(engine::Cat("TaskDetailItem: the layout has no text \"", path, "\""));
   return text;
 }
 
 engine::Text* TextOfChild(engine::Transform* parent, int index) {
   if (!parent || index >= parent->childCount()) {
-    engine::Log::Error(engine::Cat("TaskDetailItem 布局缺少 rewardList/", index));
+    engine::Log::Error(engine::Cat("TaskDetailItem: the layout has no \"rewardList\" child ", index));
     return nullptr;
   }
   return parent->GetChild(index)->gameObject()->GetComponent<engine::Text>();
@@ -163,13 +164,10 @@ void UITaskDetail::InitView() {
     itemTemplate = t->gameObject();
     itemTemplate->SetActive(false);
   } else {
-    engine::Log::Error("UITaskDetail 布局缺少 Panel/Scroll View/Viewport/Content/Item");
+    engine::Log::Error("UITaskDetail: the layout has no \"Panel/Scroll View/Viewport/Content/Item\"");
   }
-  if (engine::Transform* t = root.Find("BackBtn")) closeBtn = t->gameObject()->GetComponent<engine::Button>();
-  if (closeBtn)
-    Common::ButtonExt::OnClickListener(closeBtn, [this] { Close(); });
-  else
-    engine::Log::Error("UITaskDetail 布局缺少 BackBtn");
+  closeBtn = game::FindChildComponent<engine::Button>(view.get(), "BackBtn", "UITaskDetail");
+  if (closeBtn) Common::ButtonExt::OnClickListener(closeBtn, [this] { Close(); });
 }
 
 void UITaskDetail::Show() {

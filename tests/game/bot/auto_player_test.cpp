@@ -192,7 +192,8 @@ TEST_F(BotField, RevivesWhileItHasRevivesThenGoesHomeAndStartsTheNextGame) {
   std::vector<std::string> commands;
   int observer =
       bot::GameCommand::AddObserver([&](const bot::GameCommand& c) { commands.push_back(c.Encode()); });
-  bot::AutoPlayer bot(app, {.seed = 1, .menuWait = 0.5f, .overWait = 1});
+  // No pages here: the bot performs the buttons' operations itself, at once.
+  bot::AutoPlayer bot(app, {.seed = 1, .menuWait = 0.5f, .overWait = 1, .buttonGrace = 0});
 
   snake->Die();
   app.RunFrames(20);  // 0.67 s: the bot waits as the over page does

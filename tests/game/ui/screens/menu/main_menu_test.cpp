@@ -2,6 +2,8 @@
 // without energy, the two ad buttons, and the task panel's lines and badge.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/platform/log.h"
 #include "game/data/desktop_ad_network.h"
 #include "game/data/platform_helper.h"
@@ -99,12 +101,25 @@ TEST_F(MenuMain, TheAdButtonShowsARewardedVideoAndTheShareButtonAFullScreenOne) 
   EXPECT_EQ(sounds.size(), 2u);
 }
 
-TEST_F(MenuMain, TheSettingsButtonOpensTheSettingsOverTheMenu) {
+TEST_F(MenuMain, TheStoreBagAndSettingsButtonsOpenTheirPagesOverTheMenu) {
   UIMain* menu = OpenMenu();
-  TapOn(menu->settingsBtn);
-  EXPECT_TRUE(Shown<UISetting>());
-  EXPECT_TRUE(Shown<UIMain>());
-  EXPECT_EQ(sounds, std::vector<std::string>{Common::ButtonExt::kClickSound});
+  struct Case {
+    engine::Button* button;
+    const char* page;
+    std::function<bool()> shown;
+  } cases[] = {{menu->goldBtn, "store (gold)", [] { return Shown<UIStore>(); }},
+               {menu->settingsBtn, "settings", [] { return Shown<UISetting>(); }},
+               {menu->moneyBtn, "store (money)", [] { return Shown<UIStore>(); }},
+               {menu->packBtn, "bag", [] { return Shown<UIGoods>(); }},
+               {menu->shopBtn, "store", [] { return Shown<UIStore>(); }}};
+  for (const Case& c : cases) {
+    sounds.clear();
+    TapOn(c.button);
+    EXPECT_TRUE(c.shown()) << c.page;
+    EXPECT_TRUE(Shown<UIMain>()) << c.page;
+    EXPECT_EQ(sounds, std::vector<std::string>{Common::ButtonExt::kClickSound}) << c.page;
+    Common::UIPage::Instance()->HideViewByLayer(Common::LayerType::Top);  // back to the menu
+  }
 }
 
 TEST_F(MenuMain, LayoutsMissingTheirElementsAreReportedAndTheirPagesStillWork) {
@@ -119,8 +134,9 @@ TEST_F(MenuMain, LayoutsMissingTheirElementsAreReportedAndTheirPagesStillWork) {
   ASSERT_NE(detail, nullptr);
   EXPECT_TRUE(detail->items.empty());
   for (const char* missing :
-       {"UIMain 布局缺少 StartBtn", "UIMain 布局缺少 Task",
-        "UITaskDetail 布局缺少 Panel/Scroll View/Viewport/Content/Item", "UITaskDetail 布局缺少 BackBtn"})
+       {R"(UIMain: the layout has no "StartBtn")", R"(UIMain: the layout has no "Task")",
+        R"(UITaskDetail: the layout has no "Panel/Scroll View/Viewport/Content/Item")",
+        R"(UITaskDetail: the layout has no "BackBtn")"})
     EXPECT_TRUE(log.Contains(LogLevel::Error, missing)) << missing;
 }
 

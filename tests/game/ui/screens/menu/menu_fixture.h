@@ -22,9 +22,12 @@
 #include "game/data/user_data.h"
 #include "game/player/player_links.h"
 #include "game/ui/button_ext.h"
+#include "game/ui/screens/screens_setup.h"
+#include "game/ui/screens/ui_goods.h"
 #include "game/ui/screens/ui_main.h"
 #include "game/ui/screens/ui_quick_buy.h"
 #include "game/ui/screens/ui_setting.h"
+#include "game/ui/screens/ui_store.h"
 #include "game/ui/screens/ui_task_detail.h"
 #include "game/ui/ui_page.h"
 #include "tests/game/ui/game_ui_fixture.h"
@@ -33,6 +36,7 @@
 
 namespace menutest {
 
+// The tables the menu's tests look at; the others as shipped.
 // Online time: row 1 (100 gold and two energy items), row 2 (five item rewards, one of them equipment).
 // One task each for games, unlocks and the login (whose target of 3 keeps the first day's login unpaid).
 inline const char* const kTaskTable =
@@ -96,7 +100,8 @@ class MenuPagesTest : public sftest::GameUiTest {
       sprite->name = std::filesystem::path(path).stem().string();
       return sprite;
     });
-    for (const char* path : {UIMain::kLayoutPath, UITaskDetail::kLayoutPath, UISetting::kLayoutPath}) {
+    for (const char* path : {UIMain::kLayoutPath, UITaskDetail::kLayoutPath, UISetting::kLayoutPath,
+                             UIStore::kLayoutPath, UIGoods::kLayoutPath}) {
       std::string shipped = sftest::ShippedLayout(path);
       ASSERT_FALSE(shipped.empty()) << path;
       AddLayout(path, shipped);
@@ -110,8 +115,9 @@ class MenuPagesTest : public sftest::GameUiTest {
           if (path == "BundleRes/Config/Config_Player_Task.csv") return kTaskTable;
           if (path == "BundleRes/Config/Config_Player_Goods.csv") return kGoodsTable;
           if (path == "BundleRes/Config/Config_Player_Equip.csv") return kEquipTable;
-          return std::nullopt;
+          return ReadFile(sftest::AssetRoot() / path);  // the other pages' tables as shipped
         });
+    game::RegisterScreenComponents();
     Common::ButtonExt::SetSoundPlayer([this](const std::string& path) { sounds.push_back(path); });
     // As the boot connects it.
     PlayerLinks::SetQuickBuy([this](int goodsId) {
@@ -120,6 +126,7 @@ class MenuPagesTest : public sftest::GameUiTest {
     });
   }
   void TearDown() override {
+    game::RegisterScreenComponents();
     Common::ButtonExt::SetSoundPlayer(nullptr);
     GameUiTest::TearDown();
     Common::ConfigManager::Dispose();

@@ -1,0 +1,98 @@
+// The game-over page, the quick buy over it and a long tip, drawn headless at three phone sizes (the
+// pictures land in <build>/ui_shots/ for review): every element on screen, every text inside its box.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+#include "game/player/property_type.h"
+#include "game/ui/screens/ui_over.h"
+#include "game/ui/screens/ui_quick_buy.h"
+#include "game/ui/screens/ui_tip_box.h"
+#include "tests/game/ui/screens/over/over_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace overtest {
+namespace {
+
+using Common::UIPage;
+
+struct Size {
+  int w, h;
+};
+
+class OverPagesLook : public OverPagesTest, public ::testing::WithParamInterface<Size> {
+ protected:
+  void SetUp() override { Start(true, GetParam().w, GetParam().h); }
+
+  void Shot(const std::string& name) {
+    std::filesystem::create_directories(sftest::BuildRoot() / "ui_shots");
+    render->RequestScreenshot(
+        sftest::BuildRoot() / "ui_shots" /
+        (name + "_" + std::to_string(GetParam().w) + "x" + std::to_string(GetParam().h) + ".png"));
+    Frames(1);
+  }
+  // Every active element of the page lies on screen, and every text fits its box.
+  void ExpectOnScreenAndFitting(Common::UIBase* page) {
+    engine::UISystem::Ins().Layout();
+    engine::Rect screen(0, 0, float(GetParam().w), float(GetParam().h));
+    for (auto* rt : page->view->GetComponentsInChildren<engine::RectTransform>()) {
+      engine::Rect r = rt->pixelRect();
+      const std::string& name = rt->gameObject()->name();
+      EXPECT_GE(r.xMin(), screen.xMin() - 0.5f) << name;
+      EXPECT_LE(r.xMax(), screen.xMax() + 0.5f) << name;
+      EXPECT_GE(r.yMin(), screen.yMin() - 0.5f) << name;
+      EXPECT_LE(r.yMax(), screen.yMax() + 0.5f) << name;
+      if (auto* text = rt->gameObject()->GetComponent<engine::Text>()) {
+        float scale = float(GetParam().h) / 1920 < float(GetParam().w) / 1080 ? float(GetParam().h) / 1920
+                                                                              : float(GetParam().w) / 1080;
+        // Wrapping labels grow downward; labels on one line must fit across.
+        if (text->horizontalOverflow == engine::HorizontalWrapMode::Overflow) {
+          EXPECT_LE(text->preferredWidth(scale), rt->rect().width + 1) << name << ": " << text->text();
+        }
+        EXPECT_LE(text->preferredHeight(scale), rt->rect().height + 1) << name << ": " << text->text();
+      }
+    }
+  }
+};
+
+TEST_P(OverPagesLook, TheGameOverQuickBuyAndTipLookFinished) {
+  PlayerSnake* snake = MakeSnake();
+  ASSERT_TRUE(snake);
+  snake->Property->SetPropertyValue(PropertyType::Level, 12);
+  snake->Property->SetPropertyValue(PropertyType::Score, 345);
+  snake->newUnlock = true;
+  snake->Die();
+  UIOver* over = UIPage::Instance()->Open<UIOver>();
+  ASSERT_TRUE(over);
+  RunFor(2.5f);
+  Shot("UIOver");
+  ExpectOnScreenAndFitting(over);
+
+  UIQuickBuy* quick = UIPage::Instance()->Open<UIQuickBuy>(std::any(10001));
+  ASSERT_TRUE(quick);
+  Frames(1);
+  Shot("UIQuickBuy");
+  ExpectOnScreenAndFitting(quick);
+  quick->Close();
+  Frames(3);
+
+  UITipBox* tip = UIPage::Instance()->Open<UITipBox>(
+      std::string("完成任务:今日在线60分钟，获得2个能量瓶、1个清屏炸弹和50点卷"));
+  ASSERT_TRUE(tip);
+  Frames(1);
+  Shot("UITipBox");
+  ExpectOnScreenAndFitting(tip);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << log.Lines().front().text;
+  if (!drawing) GTEST_SKIP() << "no headless GL: nothing drawn to look at";
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, OverPagesLook,
+                         ::testing::Values(Size{720, 1280}, Size{1080, 1920}, Size{1080, 2400}),
+                         [](const ::testing::TestParamInfo<Size>& p) {
+                           return std::to_string(p.param.w) + "x" + std::to_string(p.param.h);
+                         });
+
+}  // namespace
+}  // namespace overtest

@@ -62,15 +62,17 @@ TEST_F(ScriptedGame, BootPlayMergeDieReviveDieAndGoHome) {
   EXPECT_EQ(MusicName(), "BGM1");
   UserData& data = UserData::Instance();
   ASSERT_TRUE(data.isInit());
-  ASSERT_EQ(data.GetGoodsCount(GameManager::kEnergyGoodsId), 10);
   ASSERT_EQ(data.GetUnlockLevel(), 0);
+  // The menu's task panel starts the task manager, whose first daily check pays today's login: two
+  // energy items on top of the new player's ten.
+  ASSERT_TRUE(RunUntil([&] { return data.GetGoodsCount(GameManager::kEnergyGoodsId) == 12; }, 30));
 
   // Start: one energy item for a game.
   PlayerSnake* snake = StartGame();
   ASSERT_TRUE(snake);
   GameLog events;
   EXPECT_EQ(snake->uID, 2u);  // the menu's parade snake is player 1
-  EXPECT_EQ(data.GetGoodsCount(GameManager::kEnergyGoodsId), 9);
+  EXPECT_EQ(data.GetGoodsCount(GameManager::kEnergyGoodsId), 11);
   EXPECT_EQ(MusicName(), "BGM2");
   const float startLevel = snake->GetPropertyValue(PropertyType::Level);
   const float fullHp = snake->GetPropertyValue(PropertyType::Hp);
@@ -140,7 +142,7 @@ TEST_F(ScriptedGame, BootPlayMergeDieReviveDieAndGoHome) {
   RunFor(0.3f);
   std::string stored = engine::Settings::Current().GetString("UserData", "");
   EXPECT_NE(stored.find(R"("unlockLevel":2)"), std::string::npos) << stored;
-  EXPECT_NE(stored.find(R"("10002":{"goodsID":10002,"goodsCount":9})"), std::string::npos) << stored;
+  EXPECT_NE(stored.find(R"("10002":{"goodsID":10002,"goodsCount":11})"), std::string::npos) << stored;
   EXPECT_NE(stored.find(R"("10001":{"goodsID":10001,"goodsCount":0})"), std::string::npos) << stored;
 
   // The next game's snake is numbered as the first game's was.

@@ -4,8 +4,10 @@
 #include "engine/scene/registry.h"
 #include "game/ui/screens/entry_grid.h"
 #include "game/ui/screens/ui_goods.h"
+#include "game/ui/screens/ui_main.h"
 #include "game/ui/screens/ui_rank.h"
 #include "game/ui/screens/ui_store.h"
+#include "game/ui/screens/ui_task_detail.h"
 #include "game/ui/screens/ui_unlock_scroll_view.h"
 
 namespace game {
@@ -23,6 +25,9 @@ void RegisterScreenComponents() {
   registry.Register<EntryGrid>();
   registry.Register<StoreItem>();
   registry.Register<GoodsItem>();
+  // Main menu and task detail: the task panel and the detail entries.
+  registry.Register<TaskPanel>();
+  registry.Register<TaskDetailItem>();
 }
 
 }  // namespace game

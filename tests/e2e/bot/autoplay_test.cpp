@@ -136,7 +136,8 @@ TEST(Autoplay, ARecordedRunReplaysToTheSameReport) {
 
   std::string record = ReadAll(dir / "run.txt");
   EXPECT_NE(record.find("\nseed 5\n"), std::string::npos);
-  EXPECT_NE(record.find(" call GamePlay\n"), std::string::npos);
+  // The menu has its start button now, so the bot starts the game with a finger: a pointer press.
+  EXPECT_NE(record.find(" pointer "), std::string::npos);
   EXPECT_NE(record.find(" axis LeftX "), std::string::npos);
   EXPECT_NE(record.find("\nend 1500\n"), std::string::npos);
   // The replay ran in a folder of its own, gone now.

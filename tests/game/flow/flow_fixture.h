@@ -186,7 +186,7 @@ class FlowHarness {
   std::map<std::string, std::string> models;
 };
 
-// Small fixture tables: the snake with 3 hit points, four goods, five food types.
+// Small fixture tables: the snake with 3 hit points, four goods, five food types, four tasks.
 inline const std::map<std::string, std::string>& FixtureTables() {
   static const std::map<std::string, std::string> tables = {
       {"BundleRes/Config/Config_Player.csv",
@@ -218,6 +218,12 @@ inline const std::map<std::string, std::string>& FixtureTables() {
       {"BundleRes/Config/Config_Food.csv",
        "Food\nid,resName(string),nodeType(int),splitCount(int),des(string)\n"
        "10000,Food,0,3,a\n10001,Food,1,3,b\n10002,Food,2,3,c\n10003,Food,3,3,d\n10004,Food,4,3,e\n"},
+      // One task per kind for the menu's task panel, out of reach so that no reward changes a flow.
+      {"BundleRes/Config/Config_Player_Task.csv",
+       "Tasks\nid,taskType(int),trigger(int),done(int),reward(int[]),rewardType(int[]),rewardCount(int[]),"
+       "name(string),des(string)\n"
+       "1,1,0,100000,0,2,1,online,online\n2,2,0,100000,0,2,1,games,games\n3,3,0,100000,0,2,1,unlock,unlock\n"
+       "4,4,0,100000,0,2,1,login,login\n"},
   };
   return tables;
 }

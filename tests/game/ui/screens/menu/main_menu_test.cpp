@@ -1,0 +1,213 @@
+// The main menu from its shipped layout: the saved data it shows and follows, the start button with and
+// without energy, the two ad buttons, and the task panel's lines and badge.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/platform/log.h"
+#include "game/data/desktop_ad_network.h"
+#include "game/data/platform_helper.h"
+#include "game/data/task_manager.h"
+#include "game/player/game_manager.h"
+#include "tests/game/ui/screens/menu/menu_fixture.h"
+
+namespace {
+
+using Common::GameEvent;
+using Common::GameEventID;
+using engine::LogLevel;
+
+class MenuMain : public menutest::MenuPagesTest {};
+
+TEST_F(MenuMain, ShowsTheSavedDataAndFollowsItsChanges) {
+  UserData& d = data();
+  d.AddGold(14540);  // 15540 with the new player's 1000
+  ASSERT_TRUE(d.UseMoney(1000));
+  d.RemoveGoods(GameManager::kEnergyGoodsId, 100);
+  d.AddUnlockLevel(7);
+  UIMain* menu = OpenMenu();
+  ASSERT_TRUE(Shown<UIMain>());
+  EXPECT_EQ(menutest::Errors(log), "");
+  EXPECT_EQ(TextOf(menu->goldText), "15.5K");
+  EXPECT_EQ(TextOf(menu->moneyText), "0");
+  EXPECT_EQ(TextOf(menu->energyValue), "-1 <color=#55FF34>(0)");
+  EXPECT_EQ(TextOf(menu->nameText), "Snake");
+  EXPECT_EQ(TextOf(menu->unlockText), "Lv.7");
+  ASSERT_NE(menu->unlockImage, nullptr);
+  EXPECT_FLOAT_EQ(menu->unlockImage->fillAmount(), 0.07f);
+  EXPECT_NE(menu->icon, nullptr);
+  ASSERT_NE(menu->rankBtn, nullptr);
+  EXPECT_FALSE(menu->rankBtn->gameObject()->activeSelf()) << "the leaderboard is not reachable";
+  for (engine::Button* b : {menu->startBtn, menu->goldBtn, menu->moneyBtn, menu->shopBtn, menu->shareBtn,
+                            menu->adBtn, menu->settingsBtn, menu->packBtn})
+    EXPECT_TRUE(Visible(b));
+
+  // Any change shows once the saved data's event comes, whichever of the two refreshing events it is.
+  d.AddGoods(GameManager::kEnergyGoodsId, 12345);
+  d.AddUnlockLevel(93);
+  Frames(1);
+  EXPECT_EQ(TextOf(menu->energyValue), "-1 <color=#55FF34>(0)") << "nothing without an event";
+  GameEvent::TriggerEvent(GameEventID::UserData);
+  Frames(1);
+  EXPECT_EQ(TextOf(menu->energyValue), "-1 <color=#55FF34>(12.3K)");
+  EXPECT_EQ(TextOf(menu->unlockText), "Lv.100");
+  EXPECT_FLOAT_EQ(menu->unlockImage->fillAmount(), 1.0f);
+  d.AddMoney(10001);
+  GameEvent::TriggerEvent(GameEventID::获取用户信息);
+  Frames(1);
+  EXPECT_EQ(TextOf(menu->moneyText), "10.0K");
+}
+
+TEST_F(MenuMain, StartSpendsOneEnergyOrOffersItInTheQuickBuy) {
+  data().RemoveGoods(GameManager::kEnergyGoodsId, 100);
+  UIMain* menu = OpenMenu();
+  TapOn(menu->startBtn);
+  EXPECT_EQ(sounds, std::vector<std::string>{Common::ButtonExt::kClickSound});
+  EXPECT_EQ(quickBuys, std::vector<int>{GameManager::kEnergyGoodsId});
+  EXPECT_TRUE(Shown<UIQuickBuy>());
+  EXPECT_TRUE(Shown<UIMain>()) << "the quick buy opens over the menu";
+  EXPECT_EQ(app_->scenes().active().name(), "Test");
+
+  Common::UIPage::Instance()->Close<UIQuickBuy>();
+  data().AddGoods(GameManager::kEnergyGoodsId, 1);
+  TapOn(menu->startBtn);  // the play scene loads at the end of this frame
+  EXPECT_EQ(data().GetGoodsCount(GameManager::kEnergyGoodsId), 0);
+  EXPECT_EQ(quickBuys.size(), 1u);
+  EXPECT_EQ(app_->scenes().active().name(), GameManager::kPlayScene);
+}
+
+TEST_F(MenuMain, TheAdButtonShowsARewardedVideoAndTheShareButtonAFullScreenOne) {
+  UIMain* menu = OpenMenu();
+  PlatformHelper* platform = PlatformHelper::Instance();
+  auto& network = dynamic_cast<DesktopAdNetwork&>(platform->adNetwork());
+  auto& presenter = dynamic_cast<HeadlessAdPresenter&>(network.presenter());
+  network.SetCountdown(0.5f);
+  for (int i = 0; i < 100 && !(platform->hasRewardAd() && platform->hasFullScreenAd()); ++i)
+    Frames(1);
+  ASSERT_TRUE(platform->hasRewardAd() && platform->hasFullScreenAd());
+
+  TapOn(menu->adBtn);
+  ASSERT_NE(presenter.current(), nullptr);
+  EXPECT_EQ(presenter.current()->kind(), AdKind::RewardedVideo);
+  for (int i = 0; i < 40 && TextOf(menu->moneyText) != "1100"; ++i)
+    Frames(1);
+  EXPECT_EQ(TextOf(menu->moneyText), "1100") << "the reward shows on the menu";
+
+  TapOn(menu->shareBtn);
+  ASSERT_NE(presenter.current(), nullptr);
+  EXPECT_EQ(presenter.current()->kind(), AdKind::FullScreenVideo);
+  Frames(20);
+  EXPECT_EQ(data().GetMoney(), 1100u) << "the full-screen video pays nothing";
+  EXPECT_EQ(sounds.size(), 2u);
+}
+
+TEST_F(MenuMain, TheStoreBagAndSettingsButtonsOpenTheirPagesOverTheMenu) {
+  UIMain* menu = OpenMenu();
+  struct Case {
+    engine::Button* button;
+    const char* page;
+    std::function<bool()> shown;
+  } cases[] = {{menu->goldBtn, "store (gold)", [] { return Shown<UIStore>(); }},
+               {menu->settingsBtn, "settings", [] { return Shown<UISetting>(); }},
+               {menu->moneyBtn, "store (money)", [] { return Shown<UIStore>(); }},
+               {menu->packBtn, "bag", [] { return Shown<UIGoods>(); }},
+               {menu->shopBtn, "store", [] { return Shown<UIStore>(); }}};
+  for (const Case& c : cases) {
+    sounds.clear();
+    TapOn(c.button);
+    EXPECT_TRUE(c.shown()) << c.page;
+    EXPECT_TRUE(Shown<UIMain>()) << c.page;
+    EXPECT_EQ(sounds, std::vector<std::string>{Common::ButtonExt::kClickSound}) << c.page;
+    Common::UIPage::Instance()->HideViewByLayer(Common::LayerType::Top);  // back to the menu
+  }
+}
+
+TEST_F(MenuMain, LayoutsMissingTheirElementsAreReportedAndTheirPagesStillWork) {
+  AddLayout(UIMain::kLayoutPath, sftest::LayoutDocument("UIMain"));
+  AddLayout(UITaskDetail::kLayoutPath, sftest::LayoutDocument("UITaskDetail"));
+  UIMain* menu = OpenMenu();
+  EXPECT_TRUE(Shown<UIMain>());
+  EXPECT_EQ(menu->taskPanel, nullptr);
+  GameEvent::TriggerEvent(GameEventID::UserData);
+  Frames(2);
+  UITaskDetail* detail = Common::UIPage::Instance()->Open<UITaskDetail>();
+  ASSERT_NE(detail, nullptr);
+  EXPECT_TRUE(detail->items.empty());
+  for (const char* missing :
+       {R"(UIMain: the layout has no "StartBtn")", R"(UIMain: the layout has no "Task")",
+        R"(UITaskDetail: the layout has no "Panel/Scroll View/Viewport/Content/Item")",
+        R"(UITaskDetail: the layout has no "BackBtn")"})
+    EXPECT_TRUE(log.Contains(LogLevel::Error, missing)) << missing;
+}
+
+class MenuTaskPanel : public menutest::MenuPagesTest {
+ protected:
+  TaskPanel* Panel() {
+    UIMain* menu = OpenMenu();
+    Frames(2);  // the task manager's first daily check starts today's records
+    EXPECT_NE(menu->taskPanel, nullptr);
+    return menu->taskPanel;
+  }
+  static void GameOver() { TaskManager::Instance()->SetGameCount(Common::EventData(GameEventID::GameOver)); }
+};
+
+TEST_F(MenuTaskPanel, EachLineShowsItsTaskAndItsProgressUntilTheTargetIsReached) {
+  TaskPanel* panel = Panel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(TextOf(panel->timeTaskText), "online 2");
+  EXPECT_EQ(TextOf(panel->timeTaskProgress), "0/2");
+  EXPECT_EQ(TextOf(panel->countTaskText), "games 1");
+  EXPECT_EQ(TextOf(panel->countTaskProgress), "0/1");
+  EXPECT_EQ(TextOf(panel->unlockTaskText), "unlock 1");
+  EXPECT_EQ(TextOf(panel->unlockTaskProgress), "0/1");
+
+  // Record writes raise TaskUpdate for their own line; reaching or passing the target reads 已完成.
+  data().SetTaskProgress(TaskType::在线时间, 1);
+  data().SetTaskProgress(TaskType::解锁等级, 4);
+  Frames(1);
+  EXPECT_EQ(TextOf(panel->timeTaskProgress), "1/2");
+  EXPECT_EQ(TextOf(panel->unlockTaskProgress), "已完成");
+  data().SetTaskProgress(TaskType::游戏局数, 1);
+  Frames(1);
+  EXPECT_EQ(TextOf(panel->countTaskProgress), "已完成");
+
+  // A record moved along its chain shows the next task.
+  data().SetTaskState(TaskType::在线时间, 2, 0);
+  Frames(1);
+  EXPECT_EQ(TextOf(panel->timeTaskText), "online 5");
+  EXPECT_EQ(TextOf(panel->timeTaskProgress), "1/5");
+}
+
+TEST_F(MenuTaskPanel, TheBadgeCountsNewlyFinishedTasksUntilTheDetailPageIsOpened) {
+  TaskPanel* panel = Panel();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(panel->countText, nullptr);
+  EXPECT_FALSE(Visible(panel->countText)) << "nothing new yet";
+
+  GameOver();  // pays "games 1"
+  Frames(1);
+  EXPECT_TRUE(Visible(panel->countText));
+  EXPECT_EQ(TextOf(panel->countText), "1");
+  EXPECT_EQ(TextOf(panel->countText1), "1");
+  TaskManager::Instance()->SetGameTime(2);  // pays "online 2"
+  Frames(1);
+  EXPECT_EQ(TextOf(panel->countText), "2");
+  EXPECT_EQ(TextOf(panel->countTaskProgress), "已完成");
+
+  TapOn(panel->rewardBtn);
+  EXPECT_TRUE(Shown<UITaskDetail>());
+  EXPECT_TRUE(TaskManager::Instance()->GetNewDoneTasks().empty());
+  EXPECT_EQ(TaskManager::Instance()->GetAllDoneTasks(), (std::vector<int32_t>{3, 1}));
+  EXPECT_FALSE(Visible(panel->countText));
+  GameEvent::TriggerEvent(GameEventID::UserData);
+  Frames(2);
+  EXPECT_FALSE(Visible(panel->countText)) << "only a new finished task brings it back";
+
+  data().SetTaskProgress(TaskType::解锁等级, 1);
+  TaskManager::Instance()->CheckTask(TaskType::解锁等级);  // pays "unlock 1"
+  Frames(1);
+  EXPECT_TRUE(Visible(panel->countText));
+  EXPECT_EQ(TextOf(panel->countText1), "1");
+}
+
+}  // namespace

@@ -24,14 +24,17 @@ namespace programbench {
 
 Memory ReadMemory() {
   Memory memory;
-  long pages = 0, resident = 0;
+  long pages = 0, resident = 0, shared = 0;
   if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    if (std::fscanf(statm, "%ld %ld %ld", &pages, &resident, &shared) != 3) resident = shared = 0;
     std::fclose(statm);
   }
-  memory.residentMB = double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+  const double pageMB = double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+  memory.residentMB = double(resident) * pageMB;
+  memory.fileMB = double(shared) * pageMB;
   struct mallinfo2 heap = mallinfo2();
   memory.heapMB = double(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
+  memory.heapFreeMB = double(heap.fordblks) / (1024.0 * 1024.0);
   return memory;
 }
 

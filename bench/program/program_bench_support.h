@@ -26,8 +26,11 @@ class PlayerSnake;
 namespace programbench {
 
 struct Memory {
-  double residentMB = 0;  // pages in RAM (/proc/self/statm)
+  double residentMB = 0;  // pages in RAM (/proc/self/statm) ...
+  double fileMB = 0;      // ... of them backed by files (the libraries' code and data, mapped files)
   double heapMB = 0;      // bytes the allocator has handed out and not had back (mallinfo2)
+  double heapFreeMB =
+      0;  // free bytes the allocator's main arena holds on to (fragmentation, unreturned tops)
 };
 Memory ReadMemory();
 

@@ -36,8 +36,12 @@ void KeepEnergy() {
 }
 
 void Report(const char* when, int frame, const Memory& memory) {
-  std::fprintf(stderr, "soak: %-6s frame %7d: resident %8.1f MB, heap %8.1f MB\n", when, frame,
-               memory.residentMB, memory.heapMB);
+  std::fprintf(
+      stderr,
+      "soak: %-5s frame %7d: resident %6.1f MB (anonymous %6.1f, files %5.1f); heap in use %6.1f MB, "
+      "free %5.1f MB\n",
+      when, frame, memory.residentMB, memory.residentMB - memory.fileMB, memory.fileMB, memory.heapMB,
+      memory.heapFreeMB);
 }
 
 // range(0): frames; range(1): 1 for the headless GPU renderer at range(2) × range(3), 0 for the null one.
@@ -67,6 +71,7 @@ void BM_AutoplaySoak(benchmark::State& state) {
     const Memory start = programbench::ReadMemory();
     Report("start", 0, start);
     Memory half = start;
+    int halfFrame = 0;
     const auto began = std::chrono::steady_clock::now();
     const int tenth = std::max(1, frames / 10);
     for (int frame = 1; frame <= frames; ++frame) {
@@ -75,7 +80,10 @@ void BM_AutoplaySoak(benchmark::State& state) {
       if (frame % tenth == 0) {
         Memory now = programbench::ReadMemory();
         Report("", frame, now);
-        if (frame / tenth == 5) half = now;
+        if (frame / tenth == 5) {
+          half = now;
+          halfFrame = frame;
+        }
       }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
@@ -90,9 +98,12 @@ void BM_AutoplaySoak(benchmark::State& state) {
     state.counters["rss_end_MB"] = end.residentMB;
     state.counters["rss_growth_MB"] = end.residentMB - start.residentMB;
     state.counters["rss_growth_2nd_half_MB"] = end.residentMB - half.residentMB;
+    state.counters["rss_anon_growth_MB"] = (end.residentMB - end.fileMB) - (start.residentMB - start.fileMB);
     state.counters["heap_start_MB"] = start.heapMB;
     state.counters["heap_growth_MB"] = end.heapMB - start.heapMB;
     state.counters["heap_growth_2nd_half_MB"] = end.heapMB - half.heapMB;
+    state.counters["heap_B_per_frame_2nd_half"] =
+        (end.heapMB - half.heapMB) * 1024 * 1024 / std::max(1, frames - halfFrame);
     state.counters["warnings_logged"] = double(tally.total());
     for (const auto& [line, count] : tally.Top(8))
       std::fprintf(stderr, "soak: logged %7zu x %s\n", count, line.substr(0, 160).c_str());

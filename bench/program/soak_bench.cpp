@@ -1,9 +1,12 @@
 // A long session of the whole program: the bot plays from boot through game after game on a fixed 1/30 s
 // clock, headless. Reports the resident memory and the allocator's heap once the first game has started and
 // after the session, their growth over the whole session and over its second half (past any warm-up), a
-// reading every tenth of the way on stderr, and the simulation's frames per second.
+// reading every tenth of the way on stderr, the simulation's frames per second, and the warnings and
+// errors logged, most frequent first.
 //
-// SF_SOAK_FRAMES=N sets another length (quick checks); the default is 100,000 frames (55 minutes of game).
+// Two sessions: 100,000 frames (55 minutes of game) on the null renderer, and 6,000 frames (3 minutes)
+// drawn on the headless GPU at a small size, whose memory settles only after the first return to the menu.
+// SF_SOAK_FRAMES=N gives both another length (quick checks).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +17,7 @@
 
 #include "bench/program/program_bench_support.h"
 #include "engine/app/app.h"
+#include "engine/render/render_system.h"
 #include "engine/scene/scene.h"
 #include "game/bot/auto_player.h"
 #include "game/data/user_data.h"
@@ -53,6 +57,12 @@ void BM_AutoplaySoak(benchmark::State& state) {
     programbench::LogTally tally;
     programbench::Program program({.noGpu = !gpu, .width = width, .height = height});
     engine::App& app = program.app();
+    // The program falls back to the null renderer where EGL can't start; this session then measures nothing.
+    if (gpu &&
+        (!program.render() || program.render()->device().backend() != engine::DeviceBackend::Headless)) {
+      state.SkipWithError("skipped: no headless GPU device (EGL) on this machine");
+      return;
+    }
     bot::AutoPlayer player(app, {.seed = 7});
     if (!app.scenes().LoadSceneNow("Boot")) {
       state.SkipWithError("the Boot scene did not load (are the content and scenes built?)");
@@ -112,7 +122,7 @@ void BM_AutoplaySoak(benchmark::State& state) {
 BENCHMARK(BM_AutoplaySoak)
     ->ArgNames({"frames", "gpu", "w", "h"})
     ->Args({100000, 0, 540, 960})
-    ->Args({3000, 1, 270, 480})
+    ->Args({6000, 1, 270, 480})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

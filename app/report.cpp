@@ -17,12 +17,6 @@ std::vector<ReportContributor>& Contributors() {
   return list;
 }
 
-double Percentile(std::vector<float> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
-  return v[i];
-}
 }  // namespace
 
 void AddReportContributor(ReportContributor contributor) {
@@ -56,17 +50,12 @@ std::string BuildReport(engine::App& app, int frames) {
   doc["frames"] = frames;
   doc["scene"] = app.scenes().active().name();
   doc["gameTime"] = app.clock().time;
-  const auto& times = app.frameTimesMs();
-  double sum = 0, worst = 0;
-  for (float t : times) {
-    sum += t;
-    worst = std::max(worst, double(t));
-  }
-  doc["frameTimeMs"] = {{"mean", times.empty() ? 0.0 : sum / double(times.size())},
-                        {"p50", Percentile(times, 0.5)},
-                        {"p95", Percentile(times, 0.95)},
-                        {"p99", Percentile(times, 0.99)},
-                        {"max", worst}};
+  const engine::FrameTimeStats& times = app.frameTimes();
+  doc["frameTimeMs"] = {{"mean", times.mean()},
+                        {"p50", times.Percentile(0.5)},
+                        {"p95", times.Percentile(0.95)},
+                        {"p99", times.Percentile(0.99)},
+                        {"max", times.max()}};
   std::vector<ReportField> fields;
   for (auto& c : Contributors())
     c(fields);

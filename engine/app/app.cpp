@@ -135,7 +135,7 @@ void App::RunFrame() {
   }
 
   auto frameEnd = std::chrono::steady_clock::now();
-  frameTimes_.push_back(std::chrono::duration<float, std::milli>(frameEnd - frameStart).count());
+  frameTimes_.Add(std::chrono::duration<float, std::milli>(frameEnd - frameStart).count());
 
   // The desktop limits frames to the target rate; headless runs go as fast as they can.
   if (!options_.headless && clock_.targetFrameRate > 0) {

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/frame_time_stats.h"
 #include "engine/app/random.h"
 #include "engine/app/time.h"
 #include "engine/platform/settings.h"
@@ -78,7 +79,8 @@ class App {
   void OnTeardown(std::function<void()> teardown);
 
   // Real duration of each frame so far, in milliseconds (for reports and benchmarks).
-  const std::vector<float>& frameTimesMs() const { return frameTimes_; }
+  // The time every frame took so far (milliseconds, wall clock), in constant memory.
+  const FrameTimeStats& frameTimes() const { return frameTimes_; }
 
  private:
   void RunHooks(FramePhase phase);
@@ -105,7 +107,7 @@ class App {
   std::vector<std::function<void()>> teardown_;
   std::mutex postMutex_;
   std::vector<std::function<void()>> posted_;
-  std::vector<float> frameTimes_;
+  FrameTimeStats frameTimes_;
   std::chrono::steady_clock::time_point start_, lastFrame_;
   double lastSettingsSave_ = 0;
   int nextHandle_ = 1;

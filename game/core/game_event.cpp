@@ -154,7 +154,14 @@ void GameEvent::AddListener(GameEventID EventType, EventCallback callback) {
     std::lock_guard lock(s.mutex);
     if (DestroyedLocked(s)) return;
     ChainPtr& slot = s.eventCallBack[EventType];
-    auto next = slot ? std::make_shared<Chain>(*slot) : std::make_shared<Chain>();
+    // The copy leaves out listeners whose owners are gone, so an event that is never raised doesn't keep
+    // one dead entry per destroyed owner.
+    auto next = std::make_shared<Chain>();
+    if (slot) {
+      next->reserve(slot->size() + 1);
+      for (const EventCallback& cb : *slot)
+        if (cb.ownerAlive()) next->push_back(cb);
+    }
     next->push_back(std::move(callback));
     old = std::exchange(slot, std::move(next));
     onMain = OnMainThreadLocked(s);

@@ -301,6 +301,17 @@ TEST_F(GameEventTest, APlainOwnerThatIsGoneIsNeitherCalledNorKept) {
   EXPECT_EQ(GameEvent::ListenerCount(GameEventID::TaskUpdate), 1);
 }
 
+TEST_F(GameEventTest, AnEventNeverRaisedKeepsNoDeadListeners) {
+  // Owners come and go (one per game, say) while their event is never raised.
+  for (int i = 0; i < 50; ++i) {
+    auto page = std::make_unique<Page>("page");
+    GameEvent::AddListener(GameEventID::InputFire, page.get(), &Page::OnEvent);
+  }
+  auto kept = std::make_unique<Page>("kept");
+  GameEvent::AddListener(GameEventID::InputFire, kept.get(), &Page::OnEvent);
+  EXPECT_EQ(GameEvent::ListenerCount(GameEventID::InputFire), 1);
+}
+
 TEST_F(GameEventTest, AThrowingListenerEndsThisFramesDispatchAndTheRestWaitsForTheNext) {
   sftest::LogCapture log;
   Probe* a = MakeProbe("a");

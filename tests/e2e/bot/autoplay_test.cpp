@@ -46,19 +46,12 @@ nlohmann::json Report(const fs::path& file) {
   return doc;
 }
 
-// The error lines of a run's log that the run doesn't expect. Expected: the page layouts that the game's
-// screens don't ship yet (the pages open as shells).
-std::vector<std::string> UnexpectedErrors(const std::string& log) {
-  const char* expected[] = {"资源加载失败：BundleRes/UI/", "请检查路径 uiPath:BundleRes/UI/"};
+// The lines of a run's log at `level` ("[error]", "[warning]").
+std::vector<std::string> LinesAt(const std::string& log, const char* level) {
   std::vector<std::string> out;
   std::istringstream lines(log);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.find("[error]") == std::string::npos) continue;
-    bool known = false;
-    for (const char* e : expected)
-      known = known || line.find(e) != std::string::npos;
-    if (!known) out.push_back(line);
-  }
+  for (std::string line; std::getline(lines, line);)
+    if (line.find(level) != std::string::npos) out.push_back(line);
   return out;
 }
 
@@ -80,8 +73,14 @@ TEST(Autoplay, PlaysGamesThatMergeDieAndStartAgain) {
   std::string log = ReadAll(dir / "logs" / "engine.log");
   EXPECT_NE(log.find("autoplay: starting a game"), std::string::npos);
   EXPECT_NE(log.find("autoplay: going home"), std::string::npos);
-  for (const std::string& line : UnexpectedErrors(log))
+  for (const std::string& line : LinesAt(log, "[error]"))
     ADD_FAILURE() << line;
+  // Every press was a tap on a page's button (the bot warns when it has to stand in for one), and the
+  // game-over page paid for the games that ended: a new player starts with 1000 gold and the first
+  // day's login pays 100 more.
+  for (const std::string& line : LinesAt(log, "[warning]"))
+    EXPECT_EQ(line.find("autoplay:"), std::string::npos) << line;
+  EXPECT_GT(r["gold"].get<int>(), 1100) << r.dump(2);
 }
 
 TEST(Autoplay, ARecordedRunReplaysToTheSameReport) {

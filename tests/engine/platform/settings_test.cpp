@@ -73,16 +73,30 @@ TEST(SettingsStore, AWriterKilledAtRandomPointsNeverLeavesABrokenFile) {
   std::mt19937 rng(1234);
   int lastSeen = 0;
   for (int round = 0; round < 12; ++round) {
+    // The writer says when its first save is done, so even a loaded machine kills it mid-stream.
+    int started[2];
+    ASSERT_EQ(pipe(started), 0);
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+      close(started[0]);
       Settings s(file);
       for (int i = s.GetInt("counter") + 1;; ++i) {
         s.SetInt("counter", i);
         s.SetString("padding", std::string(20000 + i % 100, 'y'));
         s.Save();
+        if (started[1] >= 0) {
+          char one = 1;
+          (void)!write(started[1], &one, 1);
+          close(started[1]);
+          started[1] = -1;
+        }
       }
     }
+    close(started[1]);
+    char one = 0;
+    ASSERT_EQ(read(started[0], &one, 1), 1) << "round " << round;
+    close(started[0]);
     usleep(std::uniform_int_distribution<int>(1000, 20000)(rng));
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);

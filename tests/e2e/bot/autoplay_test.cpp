@@ -98,8 +98,8 @@ TEST(Autoplay, ARecordedRunReplaysToTheSameReport) {
     std::ofstream settings(dir / player / "settings.json");
     settings << nlohmann::json{{"values", {{"UserData", saved}}}, {"version", 1}}.dump();
   }
-  // 1500 frames (50 s of play) keep the suite quick and still see a game under way.
-  ASSERT_EQ(RunProgram({"--headless", "--no-gpu", "--autoplay", "--seed", "5", "--frames", "1500",
+  // 5000 frames: close to three minutes of play, through a death and a revival tapped on the game-over page.
+  ASSERT_EQ(RunProgram({"--headless", "--no-gpu", "--autoplay", "--seed", "5", "--frames", "5000",
                         "--data-dir", (dir / "player").string(), "--record", (dir / "run.txt").string(),
                         "--report", (dir / "recorded.json").string()},
                        dir / "console1.txt"),
@@ -116,13 +116,14 @@ TEST(Autoplay, ARecordedRunReplaysToTheSameReport) {
   recorded.erase("frameTimeMs");
   replayed.erase("frameTimeMs");
   EXPECT_EQ(replayed, recorded) << "recorded " << recorded.dump(2) << "\nreplayed " << replayed.dump(2);
-  EXPECT_EQ(replayed["frames"], 1500);
+  EXPECT_EQ(replayed["frames"], 5000);
   ASSERT_TRUE(recorded["head"].is_array()) << recorded.dump(2);
   EXPECT_EQ(replayed["head"], recorded["head"]);
   EXPECT_EQ(recorded["scene"], "GamePlay");
+  EXPECT_GE(recorded["revives"].get<int>(), 1) << recorded.dump(2);
 
   // The bot itself is deterministic: the same seed and start make the same record (but for the clock).
-  ASSERT_EQ(RunProgram({"--headless", "--no-gpu", "--autoplay", "--seed", "5", "--frames", "1500",
+  ASSERT_EQ(RunProgram({"--headless", "--no-gpu", "--autoplay", "--seed", "5", "--frames", "5000",
                         "--data-dir", (dir / "again").string(), "--record", (dir / "again.txt").string()},
                        dir / "console3.txt"),
             0);
@@ -138,7 +139,7 @@ TEST(Autoplay, ARecordedRunReplaysToTheSameReport) {
   // The menu has its start button now, so the bot starts the game with a finger: a pointer press.
   EXPECT_NE(record.find(" pointer "), std::string::npos);
   EXPECT_NE(record.find(" axis LeftX "), std::string::npos);
-  EXPECT_NE(record.find("\nend 1500\n"), std::string::npos);
+  EXPECT_NE(record.find("\nend 5000\n"), std::string::npos);
   // The replay ran in a folder of its own, gone now.
   std::string console = ReadAll(dir / "console2.txt");
   size_t at = console.find("data in ");

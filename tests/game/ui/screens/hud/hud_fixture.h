@@ -26,6 +26,7 @@
 #include "game/ui/ui_page.h"
 #include "game/ui/ui_setup.h"
 #include "tests/game/ui/game_ui_fixture.h"
+#include "tests/game/ui/page_shot.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -127,8 +128,7 @@ class PlayPagesTest : public sftest::GameUiTest {
   // No warning or error in the log; when this build has no generated art (the sanitizer builds), the
   // missing pictures' own messages are let through.
   static void ExpectNoProblems(const sftest::LogCapture& logs) {
-    bool artBuilt =
-        std::filesystem::exists(sftest::BuildRoot() / "generated/BundleRes/Sprites/heart_full.png");
+    bool artBuilt = sftest::UiSpritesBuilt("heart_full.png");
     for (const auto& line : logs.Lines()) {
       bool missingArt =
           line.text.rfind("UI sprite not found", 0) == 0 || line.text.rfind("UI texture not found", 0) == 0;

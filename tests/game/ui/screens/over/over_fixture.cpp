@@ -1,10 +1,6 @@
 #include "tests/game/ui/screens/over/over_fixture.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/platform/settings.h"
-#include "engine/render/render_device.h"
 #include "engine/scene/document.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/rect_transform.h"
@@ -22,6 +18,8 @@
 #include "game/ui/screens/ui_quick_buy.h"
 #include "game/ui/screens/ui_tip_box.h"
 #include "game/ui/ui_setup.h"
+#include "tests/game/ui/game_ui_fixture.h"
+#include "tests/game/ui/page_shot.h"
 #include "tests/support/temp_dir.h"
 
 namespace overtest {
@@ -32,14 +30,6 @@ namespace {
 class OverFixturePart final : public engine::Component {
   SF_COMPONENT(OverFixturePart)
 };
-
-std::optional<std::string> ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The snake with Level 1 and 3 hit points; one food type. The store, goods and equipment are shipped.
 const std::map<std::string, std::string>& FixtureTables() {
@@ -95,8 +85,7 @@ std::vector<int> EventLog::Flags(Common::GameEventID id) const {
 }
 
 void OverPagesTest::Start(bool draw, int width, int height) {
-  if (!std::filesystem::exists(sftest::BuildRoot() / "generated/BundleRes/Sprites/panel_bg.png"))
-    GTEST_SKIP() << "the UI sprites are not built (target generated_ui)";
+  if (!sftest::UiSpritesBuilt()) GTEST_SKIP() << "the UI sprites are not built (target generated_ui)";
   if (render || app) TearDown();
   app =
       std::make_unique<engine::App>(engine::AppOptions{.fixedDelta = 0.1, .contentDir = sftest::AssetRoot()});
@@ -106,26 +95,15 @@ void OverPagesTest::Start(bool draw, int width, int height) {
   Common::RegisterGameUIComponents();
   game::RegisterScreenComponents();
 
-  engine::DeviceSettings s;
-  s.backend = draw ? engine::DeviceBackend::Headless : engine::DeviceBackend::Null;
-  s.width = width;
-  s.height = height;
-  auto device = engine::CreateRenderDevice(s);
-  if (!device) {
-    s.backend = engine::DeviceBackend::Null;
-    device = engine::CreateRenderDevice(s);
-  }
-  drawing = s.backend == engine::DeviceBackend::Headless;
-  render = std::make_unique<engine::RenderSystem>(std::move(device));
-  render->AttachTo(*app);
-  Common::InstallGameUI(*app, render.get(), {sftest::AssetRoot(), sftest::BuildRoot() / "generated"});
+  render = sftest::AttachGameUI(*app, {width, height}, draw);
+  drawing = sftest::Draws(*render);
   engine::UISystem::Ins().SetScreenSize(width, height);
 
   Common::ConfigManager::Dispose();
   tables = FixtureTables();
   for (const char* shipped :
        {"Config_Player_Store.csv", "Config_Player_Goods.csv", "Config_Player_Equip.csv"})
-    if (auto text = ReadFile(sftest::AssetRoot() / "BundleRes/Config" / shipped))
+    if (auto text = sftest::ReadText(sftest::AssetRoot() / "BundleRes/Config" / shipped))
       tables[std::string("BundleRes/Config/") + shipped] = *text;
   Common::ConfigManager::Instance().SetTextSource(
       [this](const std::string& path) { return TableText(path); });

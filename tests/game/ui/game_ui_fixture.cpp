@@ -54,7 +54,9 @@ void GameUiTest::TearDown() {
   Common::LanguageManager::Dispose();
 }
 
-std::string ShippedLayout(const std::string& path) { return ReadText(AssetRoot() / path).value_or(""); }
+std::string ShippedLayout(const std::string& path) {
+  return ReadText(AssetRoot() / path).value_or("");
+}
 
 std::optional<std::string> ReadText(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);

@@ -53,7 +53,9 @@ std::filesystem::path Shoot(engine::App& app, engine::RenderSystem& render, cons
   return picture;
 }
 
-engine::Rect ScreenRect(PhoneSize size) { return engine::Rect(0, 0, float(size.w), float(size.h)); }
+engine::Rect ScreenRect(PhoneSize size) {
+  return engine::Rect(0, 0, float(size.w), float(size.h));
+}
 
 engine::Rect PixelRect(engine::GameObject* object) {
   return object->GetComponent<engine::RectTransform>()->pixelRect();
@@ -100,12 +102,17 @@ void PageShotTest::TearDown() {
   Common::ConfigManager::Dispose();
 }
 
-std::filesystem::path BundledApp::ContentDir() { return BuildRoot() / "app"; }
+std::filesystem::path BundledApp::ContentDir() {
+  return BuildRoot() / "app";
+}
 
-bool BundledApp::Built() { return std::filesystem::exists(ContentDir() / "Bundle" / "resMap.txt"); }
+bool BundledApp::Built() {
+  return std::filesystem::exists(ContentDir() / "Bundle" / "resMap.txt");
+}
 
 BundledApp::BundledApp() {
-  app_ = std::make_unique<engine::App>(engine::AppOptions{.fixedDelta = 1.0 / 30, .contentDir = ContentDir()});
+  app_ =
+      std::make_unique<engine::App>(engine::AppOptions{.fixedDelta = 1.0 / 30, .contentDir = ContentDir()});
   engine::DeviceSettings s;
   s.backend = engine::DeviceBackend::Null;
   render_ = std::make_unique<engine::RenderSystem>(engine::CreateRenderDevice(s));

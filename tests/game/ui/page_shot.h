@@ -60,7 +60,9 @@ class PageShotTest : public ::testing::TestWithParam<PhoneSize> {
   void SetUp() override;
   void TearDown() override;
   PhoneSize Size() const { return GetParam(); }
-  std::filesystem::path Shoot(const std::string& page) { return sftest::Shoot(*app_, *render_, page, Size()); }
+  std::filesystem::path Shoot(const std::string& page) {
+    return sftest::Shoot(*app_, *render_, page, Size());
+  }
   engine::Rect Screen() const { return ScreenRect(Size()); }
   void ExpectOnScreen(engine::GameObject* object, const std::string& what) {
     sftest::ExpectOnScreen(object, Size(), what);

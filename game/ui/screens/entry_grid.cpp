@@ -34,6 +34,12 @@ int EntryGrid::Arrange() {
   return used;
 }
 
+void ArrangeEntriesBeside(engine::GameObject* entryTemplate) {
+  if (!entryTemplate) return;
+  if (auto* grid = entryTemplate->transform().parent()->gameObject()->GetComponent<EntryGrid>())
+    grid->Arrange();
+}
+
 void EntryGrid::Serialize(engine::FieldVisitor& v) {
   v.Field("columns", columns);
   v.Field("cellSize", cellSize);

@@ -26,4 +26,7 @@ class EntryGrid final : public engine::Component {
   void Serialize(engine::FieldVisitor& v) override;
 };
 
+// Arranges the grid on the content that holds a list's entry template, when that content has one.
+void ArrangeEntriesBeside(engine::GameObject* entryTemplate);
+
 }  // namespace game

@@ -1,12 +1,12 @@
 // The UIGoods page and its list entries.
 #include "game/ui/screens/ui_goods.h"
 
-#include "engine/scene/document.h"
 #include "game/core/config_manager.h"
 #include "game/core/game_event.h"
 #include "game/data/user_data.h"
 #include "game/ui/button_ext.h"
 #include "game/ui/screens/entry_grid.h"
+#include "game/ui/screens/entry_pool.h"
 #include "game/ui/screens/layout_lookup.h"
 #include "game/ui/screens/store_purchase.h"
 #include "game/ui/ui_resources_glue.h"
@@ -91,23 +91,14 @@ void UIGoods::Close() {
 }
 
 void UIGoods::RefreshList() {
-  for (auto& item : items)
-    if (item) item->Show(false);
+  game::HideEntries(items);
   for (const UDataGoods& record : UserData::Instance().GetAllGoods())
     if (GoodsItem* item = GetGoodsItem()) item->SetData(this, record);
-  if (itemTemplate)
-    if (auto* grid = itemTemplate->transform().parent()->gameObject()->GetComponent<game::EntryGrid>())
-      grid->Arrange();
+  game::ArrangeEntriesBeside(itemTemplate.get());
 }
 
 GoodsItem* UIGoods::GetGoodsItem() {
-  for (auto& item : items)
-    if (item && !item->isActive()) return item.get();
-  if (!itemTemplate) return nullptr;
-  engine::GameObject* copy = engine::Instantiate(*itemTemplate, itemTemplate->transform().parent());
-  auto* item = copy->AddComponent<GoodsItem>();
-  items.emplace_back(item);
-  return item;
+  return game::FreeEntry<GoodsItem>(items, itemTemplate.get());
 }
 
 void UIGoods::SelectItem(std::shared_ptr<engine::Sprite> iconSprite, const std::string& name,

@@ -15,17 +15,12 @@
 #include "game/player/property_type.h"
 #include "game/ui/button_ext.h"
 #include "game/ui/screens/float_text.h"
+#include "game/ui/screens/layout_lookup.h"
 #include "game/ui/ui_animations.h"
 
 namespace {
 
-template <class T>
-T* ComponentAt(engine::Transform& root, const char* path) {
-  engine::Transform* t = root.Find(path);
-  T* c = t ? t->gameObject()->GetComponent<T>() : nullptr;
-  if (!c) engine::Log::Error(engine::Cat("UIOver: ", UIOver::kLayoutPath, " lacks ", path));
-  return c;
-}
+constexpr const char* kOverPage = "UIOver";
 
 }  // namespace
 
@@ -35,18 +30,15 @@ std::string UIOver::OnPath() {
 }
 
 void UIOver::InitView() {
-  engine::Transform& root = view->transform();
+  engine::GameObject* root = view.get();
   view->AddComponent<Common::UIBehaviour>()->Setup([this] { OnUpdate(); });
-  if (engine::Transform* p = root.Find("Panel"))
-    panel = p->gameObject();
-  else
-    engine::Log::Error(engine::Cat("UIOver: ", kLayoutPath, " lacks Panel"));
-  homeBtn = ComponentAt<engine::Button>(root, "Panel/HomeBtn");
-  resetBtn = ComponentAt<engine::Button>(root, "Panel/ResetBtn");
-  reviveBtn = ComponentAt<engine::Button>(root, "Panel/ReviveBtn");
-  unlockText = ComponentAt<engine::Text>(root, "Panel/Unlock/Text (TMP)");
-  mergeText = ComponentAt<engine::Text>(root, "Panel/Merge/Text (TMP)");
-  goldText = ComponentAt<engine::Text>(root, "Panel/Gold/Text (TMP)");
+  panel = game::FindChild(root, "Panel", kOverPage);
+  homeBtn = game::FindChildComponent<engine::Button>(root, "Panel/HomeBtn", kOverPage);
+  resetBtn = game::FindChildComponent<engine::Button>(root, "Panel/ResetBtn", kOverPage);
+  reviveBtn = game::FindChildComponent<engine::Button>(root, "Panel/ReviveBtn", kOverPage);
+  unlockText = game::FindChildComponent<engine::Text>(root, "Panel/Unlock/Text (TMP)", kOverPage);
+  mergeText = game::FindChildComponent<engine::Text>(root, "Panel/Merge/Text (TMP)", kOverPage);
+  goldText = game::FindChildComponent<engine::Text>(root, "Panel/Gold/Text (TMP)", kOverPage);
   if (reviveBtn) Common::ButtonExt::OnClickListener(reviveBtn, [this] { OnClickReviveBtn(); });
   if (resetBtn) Common::ButtonExt::OnClickListener(resetBtn, [this] { OnClickResetBtn(); });
   if (homeBtn) Common::ButtonExt::OnClickListener(homeBtn, [this] { OnClickHomeBtn(); });

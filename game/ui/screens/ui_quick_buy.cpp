@@ -10,39 +10,17 @@
 #include "game/data/user_data.h"
 #include "game/ui/button_ext.h"
 #include "game/ui/screens/float_text.h"
+#include "game/ui/screens/layout_lookup.h"
+#include "game/ui/screens/store_purchase.h"
 #include "game/ui/screens/ui_tip_box.h"
 #include "game/ui/ui_page.h"
 #include "game/ui/ui_resources_glue.h"
 
-using Common::Config_Player_Equip;
-using Common::Config_Player_Goods;
 using Common::Config_Player_Store;
 using Common::GameEvent;
 using Common::GameEventID;
 
 namespace {
-
-// The item a store row sells: its picture name, name and description.
-struct ItemShown {
-  std::string resName, name, des;
-};
-
-bool FindItem(const Config_Player_Store& row, ItemShown* item) {
-  auto& configs = Common::ConfigManager::Instance();
-  if (row.goodsType() == 0) {
-    const auto* goods = configs.GetConfigByID<Config_Player_Goods>(row.goodsId());
-    if (!goods) return false;
-    *item = {goods->resName(), goods->name(), goods->des()};
-    return true;
-  }
-  if (row.goodsType() == 1) {
-    const auto* equip = configs.GetConfigByID<Config_Player_Equip>(row.goodsId());
-    if (!equip) return false;
-    *item = {equip->resName(), equip->name(), equip->des()};
-    return true;
-  }
-  return false;
-}
 
 // Tells the host to show or hide its game-club button.
 void ShowClubButton(bool shown) {
@@ -50,13 +28,7 @@ void ShowClubButton(bool shown) {
                           Common::EventPayload(std::in_place_type<bool>, shown));
 }
 
-template <class T>
-T* ComponentAt(engine::Transform* under, const char* path) {
-  engine::Transform* t = under ? under->Find(path) : nullptr;
-  T* c = t ? t->gameObject()->GetComponent<T>() : nullptr;
-  if (!c) engine::Log::Error(engine::Cat("UIQuickBuy: ", UIQuickBuy::kLayoutPath, " lacks ", path));
-  return c;
-}
+constexpr const char* kQuickBuyPage = "UIQuickBuy";
 
 }  // namespace
 
@@ -66,20 +38,21 @@ std::string UIQuickBuy::OnPath() {
 }
 
 void UIQuickBuy::InitView() {
-  engine::Transform* root = &view->transform();
-  icon = ComponentAt<engine::Image>(root, "DetailPanel/Icon");
-  nameText = ComponentAt<engine::Text>(root, "DetailPanel/nameText");
-  desText = ComponentAt<engine::Text>(nameText ? &nameText->gameObject()->transform() : nullptr, "desText");
-  shopBtn = ComponentAt<engine::Button>(root, "DetailPanel/shopBtn");
-  adBtn = ComponentAt<engine::Button>(root, "DetailPanel/ADBtn");
-  type1 = ComponentAt<engine::Image>(root, "DetailPanel/moneyText/moneyType1");
-  type2 = ComponentAt<engine::Image>(root, "DetailPanel/moneyText/moneyType2");
-  moneyText = ComponentAt<engine::Text>(root, "DetailPanel/moneyText");
-  slider = ComponentAt<engine::Slider>(root, "DetailPanel/Slider");
-  countText = ComponentAt<engine::Text>(root, "DetailPanel/countText");
-  btn0 = ComponentAt<engine::Button>(root, "DetailPanel/Btn-");
-  btn1 = ComponentAt<engine::Button>(root, "DetailPanel/Btn+");
-  closeBtn = ComponentAt<engine::Button>(root, "BackBtn");
+  engine::GameObject* root = view.get();
+  icon = game::FindChildComponent<engine::Image>(root, "DetailPanel/Icon", kQuickBuyPage);
+  nameText = game::FindChildComponent<engine::Text>(root, "DetailPanel/nameText", kQuickBuyPage);
+  desText = game::FindChildComponent<engine::Text>(nameText ? nameText->gameObject() : nullptr, "desText",
+                                                   kQuickBuyPage);
+  shopBtn = game::FindChildComponent<engine::Button>(root, "DetailPanel/shopBtn", kQuickBuyPage);
+  adBtn = game::FindChildComponent<engine::Button>(root, "DetailPanel/ADBtn", kQuickBuyPage);
+  type1 = game::FindChildComponent<engine::Image>(root, "DetailPanel/moneyText/moneyType1", kQuickBuyPage);
+  type2 = game::FindChildComponent<engine::Image>(root, "DetailPanel/moneyText/moneyType2", kQuickBuyPage);
+  moneyText = game::FindChildComponent<engine::Text>(root, "DetailPanel/moneyText", kQuickBuyPage);
+  slider = game::FindChildComponent<engine::Slider>(root, "DetailPanel/Slider", kQuickBuyPage);
+  countText = game::FindChildComponent<engine::Text>(root, "DetailPanel/countText", kQuickBuyPage);
+  btn0 = game::FindChildComponent<engine::Button>(root, "DetailPanel/Btn-", kQuickBuyPage);
+  btn1 = game::FindChildComponent<engine::Button>(root, "DetailPanel/Btn+", kQuickBuyPage);
+  closeBtn = game::FindChildComponent<engine::Button>(root, "BackBtn", kQuickBuyPage);
 
   if (adBtn) adBtn->gameObject()->SetActive(false);
   if (btn0) Common::ButtonExt::OnClickListener(btn0, [this] { OnClickBtn0(); });
@@ -125,24 +98,15 @@ void UIQuickBuy::SetDate(const std::any& data) {
 }
 
 uint64_t UIQuickBuy::Balance() const {
-  if (!selectItemData) return 0;
-  UserData& data = UserData::Instance();
-  switch (selectItemData->moneyType()) {
-    case 0:
-      return data.GetGold();
-    case 1:
-      return data.GetMoney();
-    default:
-      return 0;
-  }
+  return selectItemData ? StorePurchase::Balance(*selectItemData) : 0;
 }
 
 void UIQuickBuy::SelectItem(const Config_Player_Store* data) {
   if (!data) return;
   selectItemData = data;
-  ItemShown item;
-  if (FindItem(*data, &item)) {
-    if (icon) icon->SetSprite(Common::LoadUISprite("BundleRes/Sprites/" + item.resName + ".png"));
+  StorePurchase::Article item = StorePurchase::ArticleOf(*data);
+  if (item.found) {
+    if (icon) icon->SetSprite(Common::LoadUISprite(StorePurchase::SpritePath(item.resName)));
     if (nameText) nameText->SetText(item.name);
     if (desText) desText->SetText(item.des);
   }

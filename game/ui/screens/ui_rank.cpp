@@ -8,17 +8,10 @@
 #include "game/data/platform_helper.h"
 #include "game/data/user_data.h"
 #include "game/ui/button_ext.h"
+#include "game/ui/screens/layout_lookup.h"
 #include "game/ui/web_download.h"
 
 namespace {
-
-template <class T>
-T* ComponentAt(engine::GameObject* root, const char* path, const char* owner) {
-  engine::Transform* t = root ? root->transform().Find(path) : nullptr;
-  T* c = t ? t->gameObject()->GetComponent<T>() : nullptr;
-  if (!c) engine::Log::Error(engine::Cat(owner, ": the layout has no ", T::kTypeName, " at \"", path, "\""));
-  return c;
-}
 
 // A sprite of the whole picture, pivot at the centre.
 std::shared_ptr<engine::Sprite> AvatarSprite(const std::shared_ptr<engine::Texture>& texture) {
@@ -47,10 +40,10 @@ void RankItem::Awake() {
 
 void RankItem::FindChildren() {
   engine::GameObject* o = gameObject();
-  iconImage = ComponentAt<engine::Image>(o, "Icon", "RankItem");
-  nicknameText = ComponentAt<engine::Text>(o, "NameText", "RankItem");
-  noText = ComponentAt<engine::Text>(o, "NOText", "RankItem");
-  scoreText = ComponentAt<engine::Text>(o, "ScoreText", "RankItem");
+  iconImage = game::FindChildComponent<engine::Image>(o, "Icon", "RankItem");
+  nicknameText = game::FindChildComponent<engine::Text>(o, "NameText", "RankItem");
+  noText = game::FindChildComponent<engine::Text>(o, "NOText", "RankItem");
+  scoreText = game::FindChildComponent<engine::Text>(o, "ScoreText", "RankItem");
   if (engine::Image* image = iconImage.get()) defaultIcon_ = image->sprite();
 }
 
@@ -105,18 +98,18 @@ std::string UIRank::OnPath() {
 
 void UIRank::InitView() {
   engine::GameObject* root = view.get();
-  closeBtn = ComponentAt<engine::Button>(root, "BackBtn", "UIRank");
-  selfIcon = ComponentAt<engine::Image>(root, "Panel/Self/Icon/head", "UIRank");
-  selfText = ComponentAt<engine::Text>(root, "Panel/Self/Text", "UIRank");
-  selfScore = ComponentAt<engine::Text>(root, "Panel/Self/Score", "UIRank");
+  closeBtn = game::FindChildComponent<engine::Button>(root, "BackBtn", "UIRank");
+  selfIcon = game::FindChildComponent<engine::Image>(root, "Panel/Self/Icon/head", "UIRank");
+  selfText = game::FindChildComponent<engine::Text>(root, "Panel/Self/Text", "UIRank");
+  selfScore = game::FindChildComponent<engine::Text>(root, "Panel/Self/Score", "UIRank");
   if (engine::Transform* t = root ? root->transform().Find("Panel/Scroll View") : nullptr) {
     UIRankScrollView* list = t->gameObject()->GetComponent<UIRankScrollView>();
     uiRankScrollView = list ? list : t->gameObject()->AddComponent<UIRankScrollView>();
   } else {
     engine::Log::Error("UIRank: the layout has no \"Panel/Scroll View\"");
   }
-  levelBtn = ComponentAt<engine::Button>(root, "Panel/Bottom/LevelButton", "UIRank");
-  goldBtn = ComponentAt<engine::Button>(root, "Panel/Bottom/GoldButton", "UIRank");
+  levelBtn = game::FindChildComponent<engine::Button>(root, "Panel/Bottom/LevelButton", "UIRank");
+  goldBtn = game::FindChildComponent<engine::Button>(root, "Panel/Bottom/GoldButton", "UIRank");
   if (engine::Transform* t = root ? root->transform().Find("Panel/Loading") : nullptr)
     loadingPanel = t->gameObject();
   else

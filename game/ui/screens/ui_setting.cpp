@@ -8,19 +8,7 @@
 #include "game/core/game_event.h"
 #include "game/data/user_data.h"
 #include "game/ui/button_ext.h"
-
-namespace {
-
-template <class T>
-T* ComponentAt(engine::GameObject* root, const char* path) {
-  engine::Transform* t = root ? root->transform().Find(path) : nullptr;
-  T* c = t ? t->gameObject()->GetComponent<T>() : nullptr;
-  if (!c)
-    engine::Log::Error(engine::Cat("UISetting: the layout has no ", T::kTypeName, " at \"", path, "\""));
-  return c;
-}
-
-}  // namespace
+#include "game/ui/screens/layout_lookup.h"
 
 std::string UISetting::OnPath() {
   uiLayer = Common::LayerType::Top;
@@ -29,9 +17,9 @@ std::string UISetting::OnPath() {
 
 void UISetting::InitView() {
   engine::GameObject* root = view.get();
-  closeBtn = ComponentAt<engine::Button>(root, "BackBtn");
-  opera = ComponentAt<engine::Slider>(root, "Panel/opera");
-  sound = ComponentAt<engine::Slider>(root, "Panel/sound");
+  closeBtn = game::FindChildComponent<engine::Button>(root, "BackBtn", "UISetting");
+  opera = game::FindChildComponent<engine::Slider>(root, "Panel/opera", "UISetting");
+  sound = game::FindChildComponent<engine::Slider>(root, "Panel/sound", "UISetting");
   Common::ButtonExt::OnClickListener(closeBtn.get(), [this] { Close(); });
   if (engine::Slider* s = opera.get()) s->onValueChanged.AddListener([this](float v) { OnChangeOpera(v); });
   if (engine::Slider* s = sound.get()) s->onValueChanged.AddListener([this](float v) { OnChangeSound(v); });

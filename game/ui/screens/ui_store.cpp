@@ -4,11 +4,11 @@
 #include <algorithm>
 
 #include "engine/platform/log.h"
-#include "engine/scene/document.h"
 #include "game/core/config_manager.h"
 #include "game/core/game_event.h"
 #include "game/ui/button_ext.h"
 #include "game/ui/screens/entry_grid.h"
+#include "game/ui/screens/entry_pool.h"
 #include "game/ui/screens/layout_lookup.h"
 #include "game/ui/screens/store_purchase.h"
 #include "game/ui/screens/ui_tip_box.h"
@@ -108,14 +108,11 @@ void UIStore::InitView() {
   if (closeBtn) Common::ButtonExt::OnClickListener(closeBtn.get(), [this] { Close(); });
   if (slider) slider->onValueChanged.AddListener([this](float value) { OnChangeSlider(value); });
 
-  for (auto& item : items)
-    if (item) item->Show(false);
+  game::HideEntries(items);
   if (const auto* rows = Common::ConfigManager::Instance().GetConfigAll<Config_Player_Store>())
     for (const Config_Player_Store* row : *rows)
       if (StoreItem* item = GetStoreItem()) item->SetData(this, row);
-  if (itemTemplate)
-    if (auto* grid = itemTemplate->transform().parent()->gameObject()->GetComponent<game::EntryGrid>())
-      grid->Arrange();
+  game::ArrangeEntriesBeside(itemTemplate.get());
 }
 
 void UIStore::Show() {
@@ -129,13 +126,7 @@ void UIStore::Close() {
 }
 
 StoreItem* UIStore::GetStoreItem() {
-  for (auto& item : items)
-    if (item && !item->isActive()) return item.get();
-  if (!itemTemplate) return nullptr;
-  engine::GameObject* copy = engine::Instantiate(*itemTemplate, itemTemplate->transform().parent());
-  auto* item = copy->AddComponent<StoreItem>();
-  items.emplace_back(item);
-  return item;
+  return game::FreeEntry<StoreItem>(items, itemTemplate.get());
 }
 
 void UIStore::SelectItem(const Config_Player_Store* itemConfig, std::shared_ptr<engine::Sprite> iconSprite,

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "engine/platform/log.h"
-#include "engine/scene/document.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
@@ -15,6 +14,7 @@
 #include "game/data/task_manager.h"
 #include "game/data/user_data.h"
 #include "game/ui/button_ext.h"
+#include "game/ui/screens/entry_pool.h"
 #include "game/ui/screens/layout_lookup.h"
 #include "game/ui/ui_resources_glue.h"
 
@@ -159,13 +159,8 @@ std::string UITaskDetail::OnPath() {
 }
 
 void UITaskDetail::InitView() {
-  engine::Transform& root = view->transform();
-  if (engine::Transform* t = root.Find("Panel/Scroll View/Viewport/Content/Item")) {
-    itemTemplate = t->gameObject();
-    itemTemplate->SetActive(false);
-  } else {
-    engine::Log::Error("UITaskDetail: the layout has no \"Panel/Scroll View/Viewport/Content/Item\"");
-  }
+  itemTemplate = game::FindChild(view.get(), "Panel/Scroll View/Viewport/Content/Item", "UITaskDetail");
+  if (itemTemplate) itemTemplate->SetActive(false);
   closeBtn = game::FindChildComponent<engine::Button>(view.get(), "BackBtn", "UITaskDetail");
   if (closeBtn) Common::ButtonExt::OnClickListener(closeBtn, [this] { Close(); });
 }
@@ -182,18 +177,11 @@ void UITaskDetail::Close() {
 }
 
 TaskDetailItem* UITaskDetail::GetItem() {
-  for (TaskDetailItem* item : items)
-    if (!item->isActive()) return item;
-  if (!itemTemplate) return nullptr;
-  engine::GameObject* copy = engine::Instantiate(*itemTemplate, itemTemplate->transform().parent());
-  auto* item = copy->AddComponent<TaskDetailItem>();
-  items.push_back(item);
-  return item;
+  return game::FreeEntry<TaskDetailItem>(items, itemTemplate);
 }
 
 void UITaskDetail::RefreshList() {
-  for (TaskDetailItem* item : items)
-    item->Show(false);
+  game::HideEntries(items);
   auto& configs = Common::ConfigManager::Instance();
   // The standing tasks still in progress, in type order.
   for (TaskType type : {TaskType::在线时间, TaskType::游戏局数, TaskType::解锁等级}) {

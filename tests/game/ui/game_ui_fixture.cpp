@@ -24,11 +24,23 @@ std::string ElementJson(const std::string& name, const std::string& rect, const 
          (components.empty() ? "" : ", " + components) + R"(], "children": [)" + children + "]}";
 }
 
+bool LoadEmptyScene(engine::App& app, const std::string& name) {
+  app.scenes().SetSceneSource(
+      [](const std::string&) { return std::optional<std::string>(R"({"objects": []})"); });
+  return app.scenes().LoadSceneNow(name);
+}
+
+ClubButtonLog::ClubButtonLog() {
+  Common::GameEvent::AddListener(Common::GameEventID::设置游戏圈按钮显示, this, &ClubButtonLog::On);
+}
+
+void ClubButtonLog::On(const Common::IEventData& evt) {
+  if (const bool* show = std::get_if<bool>(&evt.GetData())) shown.push_back(*show);
+}
+
 void GameUiTest::SetUp() {
   app_ = std::make_unique<engine::App>(engine::AppOptions{.fixedDelta = 0.1});
-  app_->scenes().SetSceneSource(
-      [](const std::string&) { return std::optional<std::string>(R"({"objects": []})"); });
-  app_->scenes().LoadSceneNow("Test");
+  LoadEmptyScene(*app_, "Test");
   engine::UISystem::Ins().SetScreenSize(1080, 1920);
   Common::UIAssets::Ins().SetLayoutSource([this](const std::string& path) -> std::optional<std::string> {
     auto it = layouts_.find(path);
@@ -43,8 +55,13 @@ void GameUiTest::TearDown() {
 }
 
 std::string ShippedLayout(const std::string& path) {
-  std::ifstream in(AssetRoot() / path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
+  return ReadText(AssetRoot() / path).value_or("");
+}
+
+std::optional<std::string> ReadText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 engine::Vector2 GameUiTest::CentreOf(engine::GameObject* o) {

@@ -17,6 +17,7 @@
 #include "game/ui/ui_page.h"
 #include "game/ui/ui_setup.h"
 #include "game/ui/ui_test_page.h"
+#include "tests/game/ui/page_shot.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -25,39 +26,15 @@ namespace {
 using namespace Common;
 using namespace engine;
 
-struct Size {
-  int w, h;
-};
-
-class UITestPage : public ::testing::TestWithParam<Size> {
+class UITestPage : public sftest::PageShotTest {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(sftest::BuildRoot() / "generated/BundleRes/Sprites/panel_bg.png"))
-      GTEST_SKIP() << "the UI sprites are not built (target generated_ui)";
-    app_ = std::make_unique<App>(AppOptions{.fixedDelta = 1.0 / 30, .contentDir = sftest::AssetRoot()});
-    RegisterGameUIComponents();
-    DeviceSettings s;
-    s.backend = DeviceBackend::Headless;
-    s.width = GetParam().w;
-    s.height = GetParam().h;
-    auto device = CreateRenderDevice(s);
-    if (!device) {
-      s.backend = DeviceBackend::Null;
-      device = CreateRenderDevice(s);
-    }
-    render_ = std::make_unique<RenderSystem>(std::move(device));
-    render_->AttachTo(*app_);
-    InstallGameUI(*app_, render_.get(), {sftest::AssetRoot(), sftest::BuildRoot() / "generated"});
+    PageShotTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(app_->scenes().LoadSceneNow("UITest"));
     Frame();
     page_ = UIPage::Instance()->getView<UITest>(false);
     ASSERT_NE(page_, nullptr);
-  }
-  void TearDown() override {
-    if (UISystem::Exists()) UISystem::Ins().Detach();
-    render_.reset();
-    app_.reset();
-    LanguageManager::Dispose();
   }
   void Frame() { app_->RunFrame(); }
   Vector2 CentreOf(const char* path) {
@@ -74,42 +51,28 @@ class UITestPage : public ::testing::TestWithParam<Size> {
     return page_->view->transform().Find(path)->gameObject()->GetComponent<Text>();
   }
 
-  std::unique_ptr<App> app_;
-  std::unique_ptr<RenderSystem> render_;
   UITest* page_ = nullptr;
 };
 
 TEST_P(UITestPage, DrawsEveryWidgetAndKeepsTheListSmall) {
   sftest::LogCapture logs;
-  std::filesystem::create_directories(sftest::BuildRoot() / "ui_shots");
-  std::filesystem::path picture =
-      sftest::BuildRoot() / "ui_shots" /
-      ("UITest_" + std::to_string(GetParam().w) + "x" + std::to_string(GetParam().h) + ".png");
   Frame();
   Frame();
-  render_->RequestScreenshot(picture);  // the game's own screenshot path, UI included
-  Frame();
-  EXPECT_EQ(logs.Count(LogLevel::Error), 0) << (logs.Lines().empty() ? "" : logs.Lines().front().text);
+  std::filesystem::path picture = Shoot("UITest");  // the game's own screenshot path, UI included
+  EXPECT_EQ(sftest::LoggedErrors(logs), "");
   ASSERT_NE(page_->list, nullptr);
   EXPECT_EQ(page_->list->itemTotalCount, UITest::kEntries);
   EXPECT_LE(int(page_->list->itemList.size()), page_->list->itemCount);
   EXPECT_LE(page_->list->itemCount, 9);
   // Everything on the page is inside the screen.
-  Rect screen(0, 0, float(GetParam().w), float(GetParam().h));
-  for (const char* path : {"Title", "Panel", "Tip", "Panel/StartBtn", "Panel/Options/Level", "Panel/List"}) {
-    Rect r = page_->view->transform().Find(path)->gameObject()->GetComponent<RectTransform>()->pixelRect();
-    EXPECT_GE(r.xMin(), screen.xMin() - 0.5f) << path;
-    EXPECT_LE(r.xMax(), screen.xMax() + 0.5f) << path;
-    EXPECT_GE(r.yMin(), screen.yMin() - 0.5f) << path;
-    EXPECT_LE(r.yMax(), screen.yMax() + 0.5f) << path;
-  }
-  if (render_->device().backend() != DeviceBackend::Headless)
-    GTEST_SKIP() << "no headless GL: nothing to look at";
+  ExpectOnScreen(page_->view.get(),
+                 {"Title", "Panel", "Tip", "Panel/StartBtn", "Panel/Options/Level", "Panel/List"});
+  if (!sftest::Draws(*render_)) GTEST_SKIP() << "no headless GL: nothing to look at";
   std::ifstream file(picture, std::ios::binary);
   std::vector<uint8_t> png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   Texture shot;
   ASSERT_TRUE(shot.LoadImage(png));
-  EXPECT_EQ(shot.width(), GetParam().w);
+  EXPECT_EQ(shot.width(), Size().w);
   // The sky shows around the panel; the cream panel body fills the middle.
   auto near = [](Color a, Color b) {
     return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 0.08f;
@@ -172,28 +135,15 @@ TEST_P(UITestPage, TheSliderToggleButtonsAndListAnswerThePointer) {
     EXPECT_EQ(static_cast<UITestItem*>(item.get())->shownIndex, k);
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, UITestPage,
-                         ::testing::Values(Size{720, 1280}, Size{1080, 1920}, Size{1080, 2400}),
-                         [](const ::testing::TestParamInfo<Size>& p) {
-                           return std::to_string(p.param.w) + "x" + std::to_string(p.param.h);
-                         });
-
-}  // namespace
-
-namespace {
+INSTANTIATE_TEST_SUITE_P(Phones, UITestPage, ::testing::ValuesIn(sftest::kPhoneSizes), sftest::PhoneSizeName);
 
 // The game's way: the scene, the layout and every sprite from the packed bundles next to the executable.
 TEST(UITestPageFromBundles, OpensWithEverySpriteFoundAndPlaysTheClickSound) {
-  std::filesystem::path content = sftest::BuildRoot() / "app";
-  if (!std::filesystem::exists(content / "Bundle" / "resMap.txt")) GTEST_SKIP() << "content not built";
+  if (!sftest::BundledApp::Built()) GTEST_SKIP() << "content not built";
   sftest::LogCapture logs;
   {
-    App app(AppOptions{.fixedDelta = 1.0 / 30, .contentDir = content});
-    DeviceSettings s;
-    s.backend = DeviceBackend::Null;
-    RenderSystem render(CreateRenderDevice(s));
-    render.AttachTo(app);
-    InstallGameUI(app, &render);
+    sftest::BundledApp bundled;
+    App& app = bundled.app();
     ASSERT_TRUE(app.scenes().LoadSceneNow("UITest"));
     app.RunFrame();
     auto* page = UIPage::Instance()->getView<UITest>(false);
@@ -213,11 +163,8 @@ TEST(UITestPageFromBundles, OpensWithEverySpriteFoundAndPlaysTheClickSound) {
     EventSystem::InjectPointer({-1, PointerAction::Up, start});
     EXPECT_EQ(page->clicks, 1);
     app.RunFrame();
-    UISystem::Ins().Detach();
   }
-  LanguageManager::Dispose();
-  for (auto& line : logs.Lines())
-    EXPECT_NE(line.level, LogLevel::Error) << line.text;
+  EXPECT_EQ(sftest::LoggedErrors(logs), "");
 }
 
 }  // namespace

@@ -26,15 +26,12 @@
 #include "game/ui/ui_page.h"
 #include "game/ui/ui_setup.h"
 #include "tests/game/ui/game_ui_fixture.h"
+#include "tests/game/ui/page_shot.h"
+#include "tests/game/ui/screens/snake_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace hudtest {
-
-// The behaviour part the snake's row names.
-class HudFixturePart final : public engine::Component {
-  SF_COMPONENT(HudFixturePart)
-};
 
 // Food table of `types` node types.
 inline std::string FoodTable(int types) {
@@ -66,7 +63,7 @@ class PlayPagesTest : public sftest::GameUiTest {
  protected:
   void SetUp() override {
     GameUiTest::SetUp();
-    Common::ClassRegistry<engine::Component>::Instance().Register<HudFixturePart>("HudFixturePart");
+    sftest::RegisterSnakePart();
     Common::RegisterGameUIComponents();
     game::RegisterScreenComponents();
     engine::UIResources::Ins().SetFileRoots({sftest::AssetRoot(), sftest::BuildRoot() / "generated"});
@@ -90,10 +87,18 @@ class PlayPagesTest : public sftest::GameUiTest {
     Common::ButtonExt::SetSoundPlayer(nullptr);
     PlayerManager::Dispose();
     Common::ConfigManager::Dispose();
-    Common::ClassRegistry<engine::Component>::Instance().Unregister("HudFixturePart");
+    sftest::UnregisterSnakePart();
     GameUiTest::TearDown();
   }
 
+  // The snake's tables and four goods, the first healing 2.
+  static std::map<std::string, std::string> WithGoods(std::map<std::string, std::string> tables) {
+    tables["BundleRes/Config/Config_Player_Goods.csv"] =
+        "Goods\nid,resName(string),effect(int[]),time(float),name(string),des(string)\n"
+        "10000,goods_life,30001,0,life,hp +2\n10001,goods_revive,30002,0,revive,revive\n"
+        "10002,goods_energy,30002,0,energy,energy\n10003,goods_clear,30002,0,clear,clear\n";
+    return tables;
+  }
   // A fresh table manager reading tables_ (rows read before are gone: make players after this).
   void InstallTables() {
     Common::ConfigManager::Dispose();
@@ -106,12 +111,7 @@ class PlayPagesTest : public sftest::GameUiTest {
   }
 
   // The snake (3 of 5 hit points) as the own player.
-  PlayerSnake* MakeSnake() {
-    PlayerSnake* snake = PlayerManager::Ins().CreatePlayer<PlayerSnake>(10000, {0, 1, 0});
-    EXPECT_NE(snake, nullptr);
-    if (snake) GameManager::Ins().playerIDSelf = snake->uID;
-    return snake;
-  }
+  static PlayerSnake* MakeSnake() { return sftest::MakeOwnSnake(); }
   void Frames(int n) {
     for (int i = 0; i < n; ++i)
       app_->RunFrame();
@@ -127,8 +127,7 @@ class PlayPagesTest : public sftest::GameUiTest {
   // No warning or error in the log; when this build has no generated art (the sanitizer builds), the
   // missing pictures' own messages are let through.
   static void ExpectNoProblems(const sftest::LogCapture& logs) {
-    bool artBuilt =
-        std::filesystem::exists(sftest::BuildRoot() / "generated/BundleRes/Sprites/heart_full.png");
+    bool artBuilt = sftest::UiSpritesBuilt("heart_full.png");
     for (const auto& line : logs.Lines()) {
       bool missingArt =
           line.text.rfind("UI sprite not found", 0) == 0 || line.text.rfind("UI texture not found", 0) == 0;
@@ -140,32 +139,7 @@ class PlayPagesTest : public sftest::GameUiTest {
   void Release(engine::Vector2 p) { engine::EventSystem::InjectPointer({-1, engine::PointerAction::Up, p}); }
   void Drag(engine::Vector2 p) { engine::EventSystem::InjectPointer({-1, engine::PointerAction::Move, p}); }
 
-  std::map<std::string, std::string> tables_ = {
-      {"BundleRes/Config/Config_Player.csv",
-       "Players\n"
-       "id,resName(string),propertyType(int[]),propertyDefault(int[]),skill(int[]),equip(int[]),goods(int[]),"
-       "killEffect(int[]),component(int[]),des(string)\n"
-       "10000,Snake,10000|10001|10002|10003|10004|10005|10006|10007|10008,1|0|0|3|1|0|1|1|5,20001,0,0,30002,"
-       "1,"
-       "snake\n"},
-      {"BundleRes/Config/Config_Player_Property.csv",
-       "Properties\nid,growUp(float),des(string)\n"
-       "10000,0,level\n10001,0,exp\n10002,0,score\n10003,0,hp\n10004,0,hurt\n10005,0,armor\n"
-       "10006,0,time scale\n10007,0,cd rate\n10008,0,max hp\n"},
-      {"BundleRes/Config/Config_Player_Effect.csv",
-       "Effects\nid,propertyType(int),buff(float),buffType(int),des(string)\n"
-       "30001,10003,2,0,hp +2\n30002,10002,0,0,nothing\n"},
-      {"BundleRes/Config/Config_Player_Skill.csv",
-       "Skills\nid,effect(int[]),cd(float[]),time(float),animations(string[]),intervalTime(float[]),des("
-       "string)\n"
-       "20001,30002,1,0,Attack1,0.5,attack\n"},
-      {"BundleRes/Config/Config_Player_Component.csv",
-       "Components\nid,component(string),des(string)\n1,HudFixturePart,fixture part\n"},
-      {"BundleRes/Config/Config_Player_Goods.csv",
-       "Goods\nid,resName(string),effect(int[]),time(float),name(string),des(string)\n"
-       "10000,goods_life,30001,0,life,hp +2\n10001,goods_revive,30002,0,revive,revive\n"
-       "10002,goods_energy,30002,0,energy,energy\n10003,goods_clear,30002,0,clear,clear\n"},
-  };
+  std::map<std::string, std::string> tables_ = WithGoods(sftest::SnakeTables(5));
   std::vector<int> quickBuys;
   std::vector<std::string> sounds;
 };

@@ -5,9 +5,7 @@
 
 #include <filesystem>
 
-#include "engine/app/time.h"
 #include "engine/render/camera.h"
-#include "engine/render/render_device.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
@@ -15,7 +13,7 @@
 #include "game/player/property_type.h"
 #include "game/ui/screens/ui_play.h"
 #include "game/ui/screens/ui_player_opera.h"
-#include "game/ui/ui_animations.h"
+#include "tests/game/ui/page_shot.h"
 #include "tests/game/ui/screens/hud/hud_fixture.h"
 
 // Named, so that unity builds keep these apart from the other pages' test helpers.
@@ -24,28 +22,13 @@ namespace {
 
 using engine::Rect;
 
-struct Size {
-  int w, h;
-};
-
-class PlayPagesPicture : public PlayPagesTest, public ::testing::WithParamInterface<Size> {
+class PlayPagesPicture : public PlayPagesTest, public ::testing::WithParamInterface<sftest::PhoneSize> {
  protected:
   void SetUp() override {
     PlayPagesTest::SetUp();
-    if (!std::filesystem::exists(sftest::BuildRoot() / "generated/BundleRes/Sprites/heart_full.png"))
+    if (!sftest::UiSpritesBuilt("heart_full.png"))
       GTEST_SKIP() << "the UI sprites are not built (target generated_ui)";
-    engine::DeviceSettings s;
-    s.backend = engine::DeviceBackend::Headless;
-    s.width = GetParam().w;
-    s.height = GetParam().h;
-    auto device = engine::CreateRenderDevice(s);
-    if (!device) {
-      s.backend = engine::DeviceBackend::Null;
-      device = engine::CreateRenderDevice(s);
-    }
-    render_ = std::make_unique<engine::RenderSystem>(std::move(device));
-    render_->AttachTo(*app_);
-    Common::InstallGameUI(*app_, render_.get(), {sftest::AssetRoot(), sftest::BuildRoot() / "generated"});
+    render_ = sftest::AttachGameUI(*app_, GetParam());
     engine::UISystem::Ins().SetScreenSize(GetParam().w, GetParam().h);
     // A camera clears every frame to the grass colour, as the play scene's does.
     auto* camera = engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
@@ -88,44 +71,18 @@ TEST_P(PlayPagesPicture, MidGameEverythingFitsTheScreenApart) {
   Frames(3);
   engine::UISystem::Ins().Layout();
   Press(CentreOf(play->prop2->gameObject()));
-  for (int f = 0; f < 12; ++f) {
-    Frames(1);
-    auto* sl = play->hp->transform().GetChild(3)->gameObject();
-    printf("DBG f%d ls %f lossy %f rect %f\n", f, sl->transform().localScale().x,
-           sl->transform().lossyScale().x, sl->GetComponent<engine::RectTransform>()->pixelRect().width);
-  }
+  Frames(12);
 
-  std::filesystem::create_directories(sftest::BuildRoot() / "ui_shots");
-  std::string name = std::to_string(GetParam().w) + "x" + std::to_string(GetParam().h);
-  render_->RequestScreenshot(sftest::BuildRoot() / "ui_shots" / ("UIPlay_" + name + ".png"));
-  Frames(1);
+  sftest::Shoot(*app_, *render_, "UIPlay", GetParam());
   engine::UISystem::Ins().Layout();
   EXPECT_EQ(play->mergeText->text(), "27");
-  {
-    auto* slot = play->hp->transform().GetChild(3)->gameObject();
-    auto* anim = slot->GetComponent<Common::UIScaleAnim>();
-    for (int k : {0, 3}) {
-      auto* sl = play->hp->transform().GetChild(k)->gameObject();
-      auto r = sl->GetComponent<engine::RectTransform>()->pixelRect();
-
-      printf("DBG slot %d rect %f x %f  m00 %f ls %f\n", k, r.width, r.height, sl->transform().lossyScale().x,
-             sl->transform().localScale().x);
-    }
-    printf("DBG scale %f count %d time %f dt %f\n", slot->transform().localScale().x,
-           anim ? anim->twinkleCount : -9, anim ? anim->twinkleTime : -1, engine::Time::deltaTime());
-  }
   EXPECT_TRUE(At(play, "Prop/Item1/Des")->activeSelf());
 
-  Rect screen(0, 0, float(GetParam().w), float(GetParam().h));
+  Rect screen = sftest::ScreenRect(GetParam());
   const char* hudParts[] = {"Top/Icon", "Top/NameText", "Top/Hp",     "Top/Merge",  "Top/Unlock",
                             "Top/Show", "SettingBtn",   "Prop/Item0", "Prop/Item1", "Prop/Item1/Des"};
-  for (const char* path : hudParts) {
-    Rect r = RectOf(play, path);
-    EXPECT_GE(r.xMin(), screen.xMin() - 0.5f) << path;
-    EXPECT_LE(r.xMax(), screen.xMax() + 0.5f) << path;
-    EXPECT_GE(r.yMin(), screen.yMin() - 0.5f) << path;
-    EXPECT_LE(r.yMax(), screen.yMax() + 0.5f) << path;
-  }
+  for (const char* path : hudParts)
+    sftest::ExpectInside(RectOf(play, path), screen, path);
   // Side by side, never on top of each other (the description only over the empty field).
   const char* apart[] = {"Top/Icon", "Top/NameText", "Top/Hp",     "Top/Merge", "Top/Unlock",
                          "Top/Show", "SettingBtn",   "Prop/Item0", "Prop/Item1"};
@@ -146,11 +103,8 @@ TEST_P(PlayPagesPicture, MidGameEverythingFitsTheScreenApart) {
     EXPECT_LT(line.level, engine::LogLevel::Warning) << line.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, PlayPagesPicture,
-                         ::testing::Values(Size{720, 1280}, Size{1080, 1920}, Size{1080, 2400}),
-                         [](const ::testing::TestParamInfo<Size>& p) {
-                           return std::to_string(p.param.w) + "x" + std::to_string(p.param.h);
-                         });
+INSTANTIATE_TEST_SUITE_P(Phones, PlayPagesPicture, ::testing::ValuesIn(sftest::kPhoneSizes),
+                         sftest::PhoneSizeName);
 
 }  // namespace
 }  // namespace hudtest

@@ -27,7 +27,7 @@ TEST_F(MenuMain, ShowsTheSavedDataAndFollowsItsChanges) {
   d.AddUnlockLevel(7);
   UIMain* menu = OpenMenu();
   ASSERT_TRUE(Shown<UIMain>());
-  EXPECT_EQ(menutest::Errors(log), "");
+  EXPECT_EQ(sftest::LoggedErrors(log), "");
   EXPECT_EQ(TextOf(menu->goldText), "15.5K");
   EXPECT_EQ(TextOf(menu->moneyText), "0");
   EXPECT_EQ(TextOf(menu->energyValue), "-1 <color=#55FF34>(0)");

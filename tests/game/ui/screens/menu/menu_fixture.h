@@ -1,13 +1,11 @@
 #pragma once
 // Shared set-up of the menu and task-detail page tests: the UI fixture with the shipped layouts and
 // stand-in sprites, small tables, a local date on which ads run, the click sounds and the quick-buy requests
-// as the player would hear and see them, and a recorder of the club-button event.
+// as the player would hear and see them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +29,7 @@
 #include "game/ui/screens/ui_task_detail.h"
 #include "game/ui/ui_page.h"
 #include "tests/game/ui/game_ui_fixture.h"
+#include "tests/game/ui/page_shot.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -57,35 +56,6 @@ inline const char* const kGoodsTable =
 inline const char* const kEquipTable =
     "Equip\nid,resName(string),effect(int[]),type(int),name(string),des(string)\n"
     "20000,equip_weapon,1,0,sword,\n";
-
-// A shipped table or other file, or nullopt.
-inline std::optional<std::string> ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Every error line logged, one per line ("" when there is none).
-inline std::string Errors(const sftest::LogCapture& log) {
-  std::string out;
-  for (const auto& line : log.Lines())
-    if (line.level == engine::LogLevel::Error) out += line.text + "\n";
-  return out;
-}
-
-// Records the payloads of the club-button event (设置游戏圈按钮显示).
-class ClubButtonLog : public Common::ListenerOwner {
- public:
-  ClubButtonLog() {
-    Common::GameEvent::AddListener(Common::GameEventID::设置游戏圈按钮显示, this, &ClubButtonLog::On);
-  }
-  void On(const Common::IEventData& evt) {
-    if (const bool* show = std::get_if<bool>(&evt.GetData())) shown.push_back(*show);
-  }
-  std::vector<bool> shown;
-};
 
 class MenuPagesTest : public sftest::GameUiTest {
  protected:
@@ -115,7 +85,7 @@ class MenuPagesTest : public sftest::GameUiTest {
           if (path == "BundleRes/Config/Config_Player_Task.csv") return kTaskTable;
           if (path == "BundleRes/Config/Config_Player_Goods.csv") return kGoodsTable;
           if (path == "BundleRes/Config/Config_Player_Equip.csv") return kEquipTable;
-          return ReadFile(sftest::AssetRoot() / path);  // the other pages' tables as shipped
+          return sftest::ReadText(sftest::AssetRoot() / path);  // the other pages' tables as shipped
         });
     game::RegisterScreenComponents();
     Common::ButtonExt::SetSoundPlayer([this](const std::string& path) { sounds.push_back(path); });

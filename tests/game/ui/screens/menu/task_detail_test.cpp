@@ -125,7 +125,7 @@ TEST_F(MenuTaskDetail, WithEveryStandingTaskAtItsTargetAndNothingFinishedTheList
 }
 
 TEST_F(MenuTaskDetail, ReopeningShowsTheNewProgressInTheSameEntries) {
-  menutest::ClubButtonLog club;
+  sftest::ClubButtonLog club;
   UITaskDetail* page = OpenDetail();
   ASSERT_EQ(ShownItems(page).size(), 3u);
   std::vector<TaskDetailItem*> first = page->items;

@@ -1,10 +1,6 @@
 #include "tests/game/ui/screens/over/over_fixture.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/platform/settings.h"
-#include "engine/render/render_device.h"
 #include "engine/scene/document.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/rect_transform.h"
@@ -22,53 +18,12 @@
 #include "game/ui/screens/ui_quick_buy.h"
 #include "game/ui/screens/ui_tip_box.h"
 #include "game/ui/ui_setup.h"
+#include "tests/game/ui/game_ui_fixture.h"
+#include "tests/game/ui/page_shot.h"
+#include "tests/game/ui/screens/snake_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace overtest {
-
-namespace {
-
-// The behaviour part the fixture's snake row names.
-class OverFixturePart final : public engine::Component {
-  SF_COMPONENT(OverFixturePart)
-};
-
-std::optional<std::string> ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// The snake with Level 1 and 3 hit points; one food type. The store, goods and equipment are shipped.
-const std::map<std::string, std::string>& FixtureTables() {
-  static const std::map<std::string, std::string> tables = {
-      {"BundleRes/Config/Config_Player.csv",
-       "Players\n"
-       "id,resName(string),propertyType(int[]),propertyDefault(int[]),skill(int[]),equip(int[]),goods(int[]),"
-       "killEffect(int[]),component(int[]),des(string)\n"
-       "10000,Snake,10000|10001|10002|10003|10004|10005|10006|10007|10008,1|0|0|3|1|0|1|1|3,20001,0,0,30001,"
-       "1,snake\n"},
-      {"BundleRes/Config/Config_Player_Property.csv",
-       "Properties\nid,growUp(float),des(string)\n"
-       "10000,0,level\n10001,0,exp\n10002,0,score\n10003,0,hp\n10004,0,hurt\n10005,0,armor\n"
-       "10006,0,time scale\n10007,0,cd rate\n10008,0,max hp\n"},
-      {"BundleRes/Config/Config_Player_Effect.csv",
-       "Effects\nid,propertyType(int),buff(float),buffType(int),des(string)\n30001,10002,0,0,nothing\n"},
-      {"BundleRes/Config/Config_Player_Skill.csv",
-       "Skills\nid,effect(int[]),cd(float[]),time(float),animations(string[]),intervalTime(float[]),des("
-       "string)\n"
-       "20001,30001,1,0,Attack1,0.5,attack\n"},
-      {"BundleRes/Config/Config_Player_Component.csv",
-       "Components\nid,component(string),des(string)\n1,OverFixturePart,fixture part\n"},
-      {"BundleRes/Config/Config_Food.csv",
-       "Food\nid,resName(string),nodeType(int),splitCount(int),des(string)\n10000,Food,0,3,a\n"},
-  };
-  return tables;
-}
-
-}  // namespace
 
 EventLog::EventLog(std::initializer_list<Common::GameEventID> ids) {
   for (Common::GameEventID id : ids)
@@ -95,37 +50,28 @@ std::vector<int> EventLog::Flags(Common::GameEventID id) const {
 }
 
 void OverPagesTest::Start(bool draw, int width, int height) {
-  if (!std::filesystem::exists(sftest::BuildRoot() / "generated/BundleRes/Sprites/panel_bg.png"))
-    GTEST_SKIP() << "the UI sprites are not built (target generated_ui)";
+  if (!sftest::UiSpritesBuilt()) GTEST_SKIP() << "the UI sprites are not built (target generated_ui)";
   if (render || app) TearDown();
   app =
       std::make_unique<engine::App>(engine::AppOptions{.fixedDelta = 0.1, .contentDir = sftest::AssetRoot()});
   app->scenes().SetSceneSource(
       [](const std::string&) { return std::optional<std::string>(R"({"objects": []})"); });
-  Common::ClassRegistry<engine::Component>::Instance().Register<OverFixturePart>("OverFixturePart");
+  sftest::RegisterSnakePart();
   Common::RegisterGameUIComponents();
   game::RegisterScreenComponents();
 
-  engine::DeviceSettings s;
-  s.backend = draw ? engine::DeviceBackend::Headless : engine::DeviceBackend::Null;
-  s.width = width;
-  s.height = height;
-  auto device = engine::CreateRenderDevice(s);
-  if (!device) {
-    s.backend = engine::DeviceBackend::Null;
-    device = engine::CreateRenderDevice(s);
-  }
-  drawing = s.backend == engine::DeviceBackend::Headless;
-  render = std::make_unique<engine::RenderSystem>(std::move(device));
-  render->AttachTo(*app);
-  Common::InstallGameUI(*app, render.get(), {sftest::AssetRoot(), sftest::BuildRoot() / "generated"});
+  render = sftest::AttachGameUI(*app, {width, height}, draw);
+  drawing = sftest::Draws(*render);
   engine::UISystem::Ins().SetScreenSize(width, height);
 
   Common::ConfigManager::Dispose();
-  tables = FixtureTables();
+  // The snake with 3 hit points; one food type. The store, goods and equipment are shipped.
+  tables = sftest::SnakeTables(3);
+  tables["BundleRes/Config/Config_Food.csv"] =
+      "Food\nid,resName(string),nodeType(int),splitCount(int),des(string)\n10000,Food,0,3,a\n";
   for (const char* shipped :
        {"Config_Player_Store.csv", "Config_Player_Goods.csv", "Config_Player_Equip.csv"})
-    if (auto text = ReadFile(sftest::AssetRoot() / "BundleRes/Config" / shipped))
+    if (auto text = sftest::ReadText(sftest::AssetRoot() / "BundleRes/Config" / shipped))
       tables[std::string("BundleRes/Config/") + shipped] = *text;
   Common::ConfigManager::Instance().SetTextSource(
       [this](const std::string& path) { return TableText(path); });
@@ -152,7 +98,7 @@ void OverPagesTest::TearDown() {
   if (engine::UISystem::Exists()) engine::UISystem::Ins().Detach();
   render.reset();
   app.reset();
-  Common::ClassRegistry<engine::Component>::Instance().Unregister("OverFixturePart");
+  sftest::UnregisterSnakePart();
   Common::ConfigManager::Dispose();
   Common::LanguageManager::Dispose();
 }
@@ -161,13 +107,6 @@ std::optional<std::string> OverPagesTest::TableText(const std::string& path) con
   auto it = tables.find(path);
   if (it == tables.end()) return std::nullopt;
   return it->second;
-}
-
-PlayerSnake* OverPagesTest::MakeSnake() {
-  PlayerSnake* snake = PlayerManager::Ins().CreatePlayer<PlayerSnake>(10000, {0, 1, 0});
-  EXPECT_TRUE(snake);
-  if (snake) GameManager::Ins().playerIDSelf = snake->uID;
-  return snake;
 }
 
 void OverPagesTest::Frames(int count) {

@@ -20,6 +20,7 @@
 #include "game/core/game_event.h"
 #include "game/player/player_snake.h"
 #include "game/ui/ui_page.h"
+#include "tests/game/ui/screens/snake_fixture.h"
 #include "tests/support/log_capture.h"
 
 namespace overtest {
@@ -43,7 +44,7 @@ class OverPagesTest : public ::testing::Test {
   void Start(bool draw, int width, int height);
 
   // The user's snake, made now (player row 10000) and named in GameManager.playerIDSelf.
-  PlayerSnake* MakeSnake();
+  static PlayerSnake* MakeSnake() { return sftest::MakeOwnSnake(); }
 
   void Frames(int count);
   // Frames for `seconds` of game time on the 0.1 s clock.

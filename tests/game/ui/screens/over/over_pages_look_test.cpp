@@ -10,6 +10,7 @@
 #include "game/ui/screens/ui_over.h"
 #include "game/ui/screens/ui_quick_buy.h"
 #include "game/ui/screens/ui_tip_box.h"
+#include "tests/game/ui/page_shot.h"
 #include "tests/game/ui/screens/over/over_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -18,32 +19,17 @@ namespace {
 
 using Common::UIPage;
 
-struct Size {
-  int w, h;
-};
-
-class OverPagesLook : public OverPagesTest, public ::testing::WithParamInterface<Size> {
+class OverPagesLook : public OverPagesTest, public ::testing::WithParamInterface<sftest::PhoneSize> {
  protected:
   void SetUp() override { Start(true, GetParam().w, GetParam().h); }
 
-  void Shot(const std::string& name) {
-    std::filesystem::create_directories(sftest::BuildRoot() / "ui_shots");
-    render->RequestScreenshot(
-        sftest::BuildRoot() / "ui_shots" /
-        (name + "_" + std::to_string(GetParam().w) + "x" + std::to_string(GetParam().h) + ".png"));
-    Frames(1);
-  }
+  void Shot(const std::string& name) { sftest::Shoot(*app, *render, name, GetParam()); }
   // Every active element of the page lies on screen, and every text fits its box.
   void ExpectOnScreenAndFitting(Common::UIBase* page) {
     engine::UISystem::Ins().Layout();
-    engine::Rect screen(0, 0, float(GetParam().w), float(GetParam().h));
     for (auto* rt : page->view->GetComponentsInChildren<engine::RectTransform>()) {
-      engine::Rect r = rt->pixelRect();
       const std::string& name = rt->gameObject()->name();
-      EXPECT_GE(r.xMin(), screen.xMin() - 0.5f) << name;
-      EXPECT_LE(r.xMax(), screen.xMax() + 0.5f) << name;
-      EXPECT_GE(r.yMin(), screen.yMin() - 0.5f) << name;
-      EXPECT_LE(r.yMax(), screen.yMax() + 0.5f) << name;
+      sftest::ExpectOnScreen(rt->gameObject(), GetParam(), name);
       if (auto* text = rt->gameObject()->GetComponent<engine::Text>()) {
         float scale = float(GetParam().h) / 1920 < float(GetParam().w) / 1080 ? float(GetParam().h) / 1920
                                                                               : float(GetParam().w) / 1080;
@@ -88,11 +74,8 @@ TEST_P(OverPagesLook, TheGameOverQuickBuyAndTipLookFinished) {
   if (!drawing) GTEST_SKIP() << "no headless GL: nothing drawn to look at";
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, OverPagesLook,
-                         ::testing::Values(Size{720, 1280}, Size{1080, 1920}, Size{1080, 2400}),
-                         [](const ::testing::TestParamInfo<Size>& p) {
-                           return std::to_string(p.param.w) + "x" + std::to_string(p.param.h);
-                         });
+INSTANTIATE_TEST_SUITE_P(Phones, OverPagesLook, ::testing::ValuesIn(sftest::kPhoneSizes),
+                         sftest::PhoneSizeName);
 
 }  // namespace
 }  // namespace overtest

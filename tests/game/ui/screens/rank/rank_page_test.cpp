@@ -2,13 +2,10 @@
 // record list, and the avatars from the profile and the records.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "engine/render/texture.h"
 #include "engine/ui/image.h"
-#include "engine/ui/ui_resources.h"
 #include "game/core/game_event.h"
 #include "game/data/platform_helper.h"
 #include "game/data/user_data.h"
@@ -16,7 +13,7 @@
 #include "game/ui/screens/ui_rank.h"
 #include "game/ui/ui_page.h"
 #include "game/ui/web_download.h"
-#include "tests/game/ui/game_ui_fixture.h"
+#include "tests/game/ui/screens/shipped_page_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -25,40 +22,17 @@ using namespace Common;
 
 constexpr const char* kAvatarUrl = "https://example.org/avatar/ann.png";
 
-using sftest::ShippedLayout;
-
 bool SameColour(const engine::Color& a, const engine::Color& b) {
   return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
-class RankPageTest : public sftest::GameUiTest {
+class RankPageTest : public sftest::ShippedPageTest {
  protected:
   void SetUp() override {
     GameUiTest::SetUp();
-    // The shipped sprites, when they are built.
-    engine::UIResources::Ins().SetFileRoots({sftest::AssetRoot(), sftest::BuildRoot() / "generated"});
-    std::string layout = ShippedLayout(UIRank::kLayoutPath);
-    ASSERT_FALSE(layout.empty()) << "no shipped layout at " << UIRank::kLayoutPath;
-    AddLayout(UIRank::kLayoutPath, layout);
-    ButtonExt::SetSoundPlayer([this](const std::string& path) { sounds.push_back(path); });
-    GameEvent::AddListener(GameEventID::设置游戏圈按钮显示,
-                           EventCallback(&listener, [this](const IEventData& e) {
-                             if (const bool* shown = std::get_if<bool>(&e.GetData()))
-                               clubButton.push_back(*shown);
-                           }));
-    UserData::Instance();
-    app_->RunFrame();
-    ASSERT_TRUE(UserData::Instance().isInit());
+    ASSERT_NO_FATAL_FAILURE(SetUpPage(UIRank::kLayoutPath));
   }
-  void TearDown() override {
-    ButtonExt::SetSoundPlayer(nullptr);
-    GameUiTest::TearDown();
-  }
-  UIRank* Open() {
-    UIRank* page = UIPage::Instance()->Open<UIRank>();
-    EXPECT_NE(page, nullptr);
-    return page;
-  }
+  UIRank* Open() { return OpenPage<UIRank>(); }
   engine::Image* ImageOf(engine::Button* b) { return b->gameObject()->GetComponent<engine::Image>(); }
   // The entries showing a record, by rank position.
   std::map<int, RankItem*> Entries(UIRank* page) {
@@ -73,10 +47,6 @@ class RankPageTest : public sftest::GameUiTest {
     WebDownload::Ins()->_textures[url] = texture;
     return texture;
   }
-
-  ListenerOwner listener;
-  std::vector<std::string> sounds;
-  std::vector<bool> clubButton;
 };
 
 TEST_F(RankPageTest, OpensOnTheLevelTabWithTheOwnUnlockLevelAndTheLoadingPanel) {

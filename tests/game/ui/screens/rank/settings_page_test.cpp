@@ -2,14 +2,11 @@
 // game time stopped while it is shown and running again however it goes away.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "engine/app/time.h"
 #include "engine/audio/audio_device.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_resources.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/game_event.h"
 #include "game/core/timer.h"
@@ -17,54 +14,26 @@
 #include "game/ui/button_ext.h"
 #include "game/ui/screens/ui_setting.h"
 #include "game/ui/ui_page.h"
-#include "tests/game/ui/game_ui_fixture.h"
+#include "tests/game/ui/screens/shipped_page_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 using namespace Common;
 
-using sftest::ShippedLayout;
-
-class SettingPageTest : public sftest::GameUiTest {
+class SettingPageTest : public sftest::ShippedPageTest {
  protected:
   void SetUp() override {
     GameUiTest::SetUp();
-    // The shipped sprites, when they are built.
-    engine::UIResources::Ins().SetFileRoots({sftest::AssetRoot(), sftest::BuildRoot() / "generated"});
-    std::string layout = ShippedLayout(UISetting::kLayoutPath);
-    ASSERT_FALSE(layout.empty()) << "no shipped layout at " << UISetting::kLayoutPath;
-    AddLayout(UISetting::kLayoutPath, layout);
-    ButtonExt::SetSoundPlayer([this](const std::string& path) { sounds.push_back(path); });
-    GameEvent::AddListener(GameEventID::设置游戏圈按钮显示,
-                           EventCallback(&listener, [this](const IEventData& e) {
-                             if (const bool* shown = std::get_if<bool>(&e.GetData()))
-                               clubButton.push_back(*shown);
-                           }));
-    // The saved data is ready before a page reads it.
-    UserData::Instance();
-    app_->RunFrame();
-    ASSERT_TRUE(UserData::Instance().isInit());
+    ASSERT_NO_FATAL_FAILURE(SetUpPage(UISetting::kLayoutPath));
   }
-  void TearDown() override {
-    ButtonExt::SetSoundPlayer(nullptr);
-    GameUiTest::TearDown();
-  }
-  UISetting* Open() {
-    UISetting* page = UIPage::Instance()->Open<UISetting>();
-    EXPECT_NE(page, nullptr);
-    return page;
-  }
+  UISetting* Open() { return OpenPage<UISetting>(); }
   // A tap at fraction t along a slider's track.
   void TapSlider(engine::Slider* slider, float t) {
     engine::UISystem::Ins().Layout();
     engine::Rect r = slider->handleRect.get()->parentRect()->pixelRect();
     Tap({r.x + t * r.width, r.y + r.height / 2});
   }
-
-  ListenerOwner listener;
-  std::vector<std::string> sounds;
-  std::vector<bool> clubButton;
 };
 
 TEST_F(SettingPageTest, AFreshSaveShowsBothSlidersAtHalfAndSetsTheVolume) {

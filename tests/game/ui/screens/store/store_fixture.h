@@ -5,11 +5,9 @@
 // recorders of the click sounds and of the bus events the pages raise.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +27,8 @@
 #include "game/ui/ui_assets.h"
 #include "game/ui/ui_page.h"
 #include "game/ui/ui_setup.h"
+#include "tests/game/ui/game_ui_fixture.h"
+#include "tests/game/ui/page_shot.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -56,14 +56,6 @@ inline const char* const kEquipTable =
     "10000,equip_weapon,10003,0,精钢剑,攻击伤害+1\n"
     "10100,gold_pack,,-1,金币袋,每袋100金币\n";
 
-inline std::optional<std::string> ReadFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 // Records the events the pages raise: the club-button flag (21) and the balance refresh (18).
 class EventLog : public Common::ListenerOwner {
  public:
@@ -85,19 +77,17 @@ class StorePagesTest : public ::testing::Test {
     app_ = std::make_unique<engine::App>(engine::AppOptions{.fixedDelta = 0.1});
     Common::InstallGameUI(*app_, nullptr, {sftest::AssetRoot(), sftest::BuildRoot() / "generated"});
     game::RegisterScreenComponents();
-    app_->scenes().SetSceneSource(
-        [](const std::string&) { return std::optional<std::string>(R"({"objects": []})"); });
-    app_->scenes().LoadSceneNow("Test");
+    sftest::LoadEmptyScene(*app_, "Test");
     engine::UISystem::Ins().SetScreenSize(1080, 1920);
     Common::UIAssets::Ins().SetLayoutSource([](const std::string& path) -> std::optional<std::string> {
       if (path == "BundleRes/UI/UITipBox.prefab")
         return std::string(R"({"root": {"name": "UITipBox", "components": [{"type": "RectTransform"}]}})");
-      return ReadFile(sftest::AssetRoot() / path);
+      return sftest::ReadText(sftest::AssetRoot() / path);
     });
     Common::ConfigManager::Dispose();
     Common::ConfigManager::Instance().SetTextSource(
         [this](const std::string& path) -> std::optional<std::string> {
-          if (shippedTables) return ReadFile(sftest::AssetRoot() / path);
+          if (shippedTables) return sftest::ReadText(sftest::AssetRoot() / path);
           auto it = tables.find(path);
           if (it == tables.end()) return std::nullopt;
           return it->second;
@@ -131,9 +121,7 @@ class StorePagesTest : public ::testing::Test {
 
   // The pictures come from the build's generated sprites (target generated_ui); without them the tests
   // still run, but can't ask for pictures or a log without errors.
-  static bool SpritesBuilt() {
-    return std::filesystem::exists(sftest::BuildRoot() / "generated/BundleRes/Sprites/panel_bg.png");
-  }
+  static bool SpritesBuilt() { return sftest::UiSpritesBuilt(); }
   void Frame() { app_->RunFrame(); }
   void Tap(engine::GameObject* object) {
     ASSERT_NE(object, nullptr);

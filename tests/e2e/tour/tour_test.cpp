@@ -278,6 +278,13 @@ TEST_F(TourTest, EveryPageAsAPlayerGoesThroughThem) {
     if (item && item->isActive() && item->nameText && item->nameText->text() == "生命药水")
       potionCount = item->countText ? item->countText->text() : "";
   EXPECT_EQ(potionCount, std::to_string(potions + 1));
+  GoodsItem* bagPotion = nullptr;
+  for (auto& item : bag->items)
+    if (item && item->isActive() && item->nameText && item->nameText->text() == "生命药水")
+      bagPotion = item.get();
+  ASSERT_NE(bagPotion, nullptr);
+  ASSERT_TRUE(TapButton(bagPotion->gameObject()->GetComponent<engine::Button>(), "the bag's life potion"));
+  EXPECT_EQ(TextAt(bag, "Panel/DetailPanel/nameText"), "生命药水");
   Shot("bag");
   ASSERT_TRUE(Tap<UIGoods>("BackBtn"));
   EXPECT_EQ(ShownPages(), "UIMain");
@@ -346,6 +353,20 @@ TEST_F(TourTest, EveryPageAsAPlayerGoesThroughThem) {
   EXPECT_FALSE(Shown<UIQuickBuy>());
   Shot("play_prop");
   EXPECT_EQ(Faults(), "");
+
+  // The clear prop with none held: its quick buy opens over the game and holds it until closed.
+  ASSERT_EQ(data().GetGoodsCount(10003), 0);
+  ASSERT_TRUE(Tap<UIPlay>("Prop/Item1"));
+  EXPECT_EQ(ShownPages(), "UIPlayerOpera UIPlay UIQuickBuy");
+  ASSERT_NE(Page<UIQuickBuy>()->selectItemData, nullptr);
+  EXPECT_EQ(Page<UIQuickBuy>()->selectItemData->ID(), 10003);
+  EXPECT_EQ(engine::Time::timeScale(), 0);
+  Shot("play_quick_buy");
+  ASSERT_TRUE(Tap<UIQuickBuy>("BackBtn"));
+  EXPECT_EQ(ShownPages(), "UIPlayerOpera UIPlay");
+  EXPECT_EQ(engine::Time::timeScale(), 1);
+  EXPECT_EQ(data().GetGoodsCount(10003), 0);
+  EXPECT_EQ(Faults(), "物品数量不足\n") << "only the saved data's note of the refused use";
 
   // A death: the game-over page shows its panel after a second.
   snake->Die();

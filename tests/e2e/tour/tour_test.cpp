@@ -177,6 +177,17 @@ class TourTest : public ::testing::Test {
     return true;
   }
 
+  // Whether a tap on the button would reach it (nothing drawn over it takes it first); false without a tap.
+  template <class Page>
+  bool Reachable(const std::string& path) {
+    engine::Button* button = bot::ScreenTap::Find<Page>(path);
+    if (!button) return false;
+    Until([&] { return finger_.ready(); }, 60);
+    if (!finger_.Tap(*button)) return false;
+    Until([&] { return finger_.ready(); }, 60);
+    return true;
+  }
+
   template <class Page>
   bool Tap(const std::string& path) {
     return TapButton(bot::ScreenTap::Find<Page>(path), std::string(typeid(Page).name()) + " " + path);
@@ -333,6 +344,11 @@ TEST_F(TourTest, EveryPageAsAPlayerGoesThroughThem) {
   EXPECT_EQ(ShownPages(), "UIPlayerOpera UIPlay UISetting");
   EXPECT_EQ(engine::Time::timeScale(), 0);
   engine::Vector3 before = snake->sceneObject->transform().position();
+  // The play scene's own settings page shows what was set in the menu.
+  ASSERT_NE(Page<UISetting>(), nullptr);
+  ASSERT_TRUE(Page<UISetting>()->sound && Page<UISetting>()->opera);
+  EXPECT_NEAR(Page<UISetting>()->sound->value(), data().GetSound(), 0.011f);
+  EXPECT_NEAR(Page<UISetting>()->opera->value(), data().GetOpera(), 0.011f);
   Frames(20);
   EXPECT_EQ(snake->sceneObject->transform().position(), before) << "the snake stands still while paused";
   Shot("play_settings");
@@ -371,7 +387,10 @@ TEST_F(TourTest, EveryPageAsAPlayerGoesThroughThem) {
   // A death: the game-over page shows its panel after a second.
   snake->Die();
   ASSERT_TRUE(Until([] { return Shown<UIOver>(); }, 30)) << ShownPages();
-  Frames(45);
+  // Its shade covers the HUD from the start, before the panel with its buttons shows.
+  EXPECT_FALSE(Reachable<UIPlay>("SettingBtn"));
+  EXPECT_FALSE(Reachable<UIPlay>("Prop/Item0"));
+  Frames(40);
   EXPECT_EQ(ShownPages(), "UIPlayerOpera UIPlay UIOver");
   Shot("over");
   EXPECT_EQ(Faults(), "");
@@ -385,6 +404,7 @@ TEST_F(TourTest, EveryPageAsAPlayerGoesThroughThem) {
   ASSERT_NE(quick->selectItemData, nullptr);
   EXPECT_EQ(quick->selectItemData->ID(), kReviveGoods);
   EXPECT_EQ(engine::Time::timeScale(), 0);
+  EXPECT_FALSE(Reachable<UIOver>("Panel/HomeBtn")) << "the quick buy covers the page below";
   Shot("quick_buy");
   const uint64_t money = data().GetMoney();
   ASSERT_TRUE(Tap<UIQuickBuy>("DetailPanel/shopBtn"));

@@ -3,7 +3,7 @@
 // its detail page, then a game: the HUD's settings, a prop, a death, the game-over page, a revive bought
 // in the quick buy, a second death and home, with the reward counted in the menu. Every press is a tap
 // through the input layer on the topmost thing under the button's centre. With a GPU each step is also
-// saved as a picture in tour_shots/ of the build folder.
+// saved as a picture in tour_shots/ of the build folder (SF_TOUR_NO_GPU=1 runs it on the null device).
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -1,9 +1,11 @@
 // The UITipBox page: the message and its 2 s on the game clock.
 #include "game/ui/screens/ui_tip_box.h"
 
+#include "engine/app/app.h"
 #include "engine/app/time.h"
 #include "engine/platform/log.h"
 #include "game/ui/ui_animations.h"
+#include "game/ui/ui_page.h"
 
 std::string UITipBox::OnPath() {
   uiLayer = Common::LayerType::Idle;
@@ -24,7 +26,23 @@ void UITipBox::SetDate(const std::any& data) {
     text = *s;
   else if (const auto* c = std::any_cast<const char*>(&data); c && *c)
     text = *c;
+  shownText_ = text;
   if (message) message->SetText(std::move(text));
+}
+
+void UITipBox::Close() {
+  UIBase::Close();
+  shownText_.clear();
+}
+
+void UITipBox::Dispose() {
+  if (!shownText_.empty())
+    if (engine::App* app = engine::App::TryCurrent())
+      // Posted: the old scene is still being torn down; the next step runs in the new one.
+      app->Post(
+          [text = std::move(shownText_)] { Common::UIPage::Instance()->Open<UITipBox>(std::any(text)); });
+  shownText_.clear();
+  UIBase::Dispose();
 }
 
 void UITipBox::OnUpdate() {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/time.h"
+#include "engine/scene/scene.h"
 #include "engine/ui/graphic.h"
+#include "game/player/game_manager.h"
 #include "tests/game/ui/screens/over/over_fixture.h"
 
 namespace overtest {
@@ -54,6 +56,28 @@ TEST_F(UITipBoxPage, AStoppedClockKeepsTheTipUntilTwoSecondsOfGameTimeHaveRun) {
   EXPECT_TRUE(Shown<UITipBox>());
   RunFor(0.2f);
   EXPECT_FALSE(Shown<UITipBox>());
+}
+
+TEST_F(UITipBoxPage, AMessageStillUpWhenTheSceneChangesShowsAgainInTheNextScene) {
+  // The reward of a game raises the task tips just before the menu loads: the player must still see them.
+  OpenTip(std::string("完成任务:今日完成1局游戏，获得50金币"));
+  RunFor(1);
+  app->scenes().LoadScene(GameManager::kMainScene);
+  Frames(2);
+  EXPECT_TRUE(Shown<UITipBox>());
+  EXPECT_EQ(Message(), "完成任务:今日完成1局游戏，获得50金币");
+  RunFor(1.9f);
+  EXPECT_TRUE(Shown<UITipBox>()) << "shown for its full time in the new scene";
+  RunFor(0.3f);
+  EXPECT_FALSE(Shown<UITipBox>());
+
+  // A message that has already gone stays gone.
+  OpenTip(std::string("购买成功！"));
+  RunFor(2.2f);
+  app->scenes().LoadScene(GameManager::kPlayScene);
+  Frames(2);
+  EXPECT_EQ(Page<UITipBox>(), nullptr);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 
 TEST_F(UITipBoxPage, TakesAStringOrACStringAndShowsNothingForOtherData) {

@@ -2,8 +2,9 @@
 // its tip, the menu's gold), the bag, the settings (the clock paused while they show), the task panel and
 // its detail page, then a game: the HUD's settings, a prop, a death, the game-over page, a revive bought
 // in the quick buy, a second death and home, with the reward counted in the menu. Every press is a tap
-// through the input layer on the topmost thing under the button's centre. With a GPU each step is also
-// saved as a picture in tour_shots/ of the build folder (SF_TOUR_NO_GPU=1 runs it on the null device).
+// through the input layer on the topmost thing under the button's centre. It runs on the null device, so
+// the suite stays quick; SF_TOUR_SHOTS=1 draws it on the headless GPU and saves each step as a picture in
+// tour_shots/ of the build folder.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -127,8 +128,8 @@ class TourTest : public ::testing::Test {
     Common::AppConfig::SetContentRoot(content_.string());
     app_ = std::make_unique<engine::App>(engine::AppOptions{
         .headless = true, .fixedDelta = 1.0 / 30.0, .dataDir = data_.path(), .contentDir = content_});
-    // The headless GPU where there is one (for the pictures), else the null device.
-    bool gpu = std::getenv("SF_TOUR_NO_GPU") == nullptr;
+    // Drawing every frame costs half a minute on a software GPU; the pictures are asked for.
+    bool gpu = std::getenv("SF_TOUR_SHOTS") != nullptr;
     render_ = app::SetUpProgram(*app_, {.noGpu = !gpu, .width = kWidth, .height = kHeight});
     ASSERT_TRUE(render_);
     if (render_->device().backend() != engine::DeviceBackend::Null) {

@@ -123,6 +123,8 @@ std::unique_ptr<engine::RenderSystem> SetUpRendering(engine::App& app, const Ren
   settings.title = "Serpent Forge";
   auto device = engine::CreateRenderDeviceWithFallback(settings);
   if (!device) return nullptr;
+  // The null backend keeps every draw of the frame for tests to read; the game needs only its counts.
+  device->SetDrawRecording(false);
   auto render = std::make_unique<engine::RenderSystem>(std::move(device));
   render->AttachTo(app);
   return render;

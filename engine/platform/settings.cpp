@@ -144,7 +144,8 @@ bool Settings::Save() {
     return true;
   }
   nlohmann::json values = nlohmann::json::object();
-  for (auto& entry : values_) std::visit([&](auto& x) { values[entry.first] = x; }, entry.second);
+  for (auto& entry : values_)
+    std::visit([&](auto& x) { values[entry.first] = x; }, entry.second);
   nlohmann::json doc = {{"version", 1}, {"values", values}};
   std::string text = doc.dump(1);
   text.push_back('\n');

@@ -94,8 +94,8 @@ bool PngChunksFit(std::span<const uint8_t> bytes) {
   if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return true;  // not a PNG
   size_t at = 8;
   while (at + 12 <= bytes.size()) {
-    uint32_t length = uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |
-                      uint32_t(bytes[at + 3]);
+    uint32_t length = uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 |
+                      uint32_t(bytes[at + 2]) << 8 | uint32_t(bytes[at + 3]);
     if (length > bytes.size() - at - 12) return false;
     bool end = std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0;
     at += 12 + size_t(length);

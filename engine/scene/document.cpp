@@ -637,7 +637,8 @@ GameObject* CloneInto(const GameObject& original, Scene& staging) {
     for (auto& sc : s->components()) {
       auto copy = ComponentRegistry::Global().Create(sc->TypeName());
       if (!copy) {
-        Log::Error(Cat("Instantiate: component \"", sc->TypeName(), "\" of ", PathOf(s), " is not registered"));
+        Log::Error(
+            Cat("Instantiate: component \"", sc->TypeName(), "\" of ", PathOf(s), " is not registered"));
         continue;
       }
       copy->SetEnabled(sc->enabled());

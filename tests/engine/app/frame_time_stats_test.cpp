@@ -27,7 +27,8 @@ TEST(FrameTimeStats, PercentilesStayWithinABinOfTheSortedTimes) {
   EXPECT_EQ(stats.count(), 10000u);
   EXPECT_FLOAT_EQ(float(stats.max()), times.back());
   double sum = 0;
-  for (float t : times) sum += t;
+  for (float t : times)
+    sum += t;
   EXPECT_NEAR(stats.mean(), sum / double(times.size()), 1e-9);
 }
 
@@ -38,7 +39,7 @@ TEST(FrameTimeStats, EmptyTinyHugeAndBrokenTimes) {
   stats.Add(0);
   stats.Add(1e-7f);
   EXPECT_LE(stats.Percentile(1.0), 1e-7 + 1e-12);  // kept within the largest time seen
-  stats.Add(1e9f);                                // beyond the last bin: counted there, max exact
+  stats.Add(1e9f);                                 // beyond the last bin: counted there, max exact
   EXPECT_EQ(stats.max(), 1e9);
   EXPECT_EQ(stats.Percentile(1.0), 1e9);
   stats.Add(-3);  // a clock that went backwards counts as no time

@@ -19,6 +19,7 @@
 #include "game/player/player_snake.h"
 #include "game/world/food_manager.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/text_table.h"
 
 namespace playertest {
 
@@ -159,12 +160,7 @@ class PlayerTest : public ::testing::Test {
     tables["BundleRes/Config/Config_Player_Equip.csv"] = kEquipTable;
     tables["BundleRes/Config/Config_Player_Goods.csv"] = kGoodsTable;
     tables["BundleRes/Config/Config_Food.csv"] = FoodTable(10);
-    Common::ConfigManager::Instance().SetTextSource(
-        [this](const std::string& path) -> std::optional<std::string> {
-          auto it = tables.find(path);
-          if (it == tables.end()) return std::nullopt;
-          return it->second;
-        });
+    Common::ConfigManager::Instance().SetTextSource(sftest::TextsFrom(tables));
 
     auto& behaviours = Common::ClassRegistry<engine::Component>::Instance();
     behaviours.Register<FixtureMove>("FixtureMove");

@@ -25,6 +25,7 @@
 #include "game/player/player_skin.h"
 #include "game/world/game_main_player_effect.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/text_table.h"
 
 namespace attacktest {
 
@@ -123,12 +124,7 @@ class AttackTest : public ::testing::Test {
     tables["BundleRes/Config/Config_Player_Component.csv"] = kComponentTable;
     tables["BundleRes/Config/Config_Player_Goods.csv"] = kGoodsTable;
     tables["BundleRes/Config/Config_Player_Equip.csv"] = kEquipTable;
-    Common::ConfigManager::Instance().SetTextSource(
-        [this](const std::string& path) -> std::optional<std::string> {
-          auto it = tables.find(path);
-          if (it == tables.end()) return std::nullopt;
-          return it->second;
-        });
+    Common::ConfigManager::Instance().SetTextSource(sftest::TextsFrom(tables));
     PlayerLinks::SetPrefabLoader([](const std::string& path) -> std::shared_ptr<engine::Prefab> {
       const std::string prefix = "BundleRes/Prefab/", suffix = ".prefab";
       std::string name = path.substr(prefix.size(), path.size() - prefix.size() - suffix.size());

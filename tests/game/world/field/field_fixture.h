@@ -36,6 +36,7 @@
 #include "game/world/player_snake_body.h"
 #include "game/world/snake_body_node.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/text_table.h"
 
 namespace fieldtest {
 
@@ -106,12 +107,7 @@ class FieldTest : public ::testing::Test {
     tables["BundleRes/Config/Config_Player_Effect.csv"] = kEffectTable;
     tables["BundleRes/Config/Config_Player_Component.csv"] = kComponentTable;
     tables["BundleRes/Config/Config_Food.csv"] = FoodTable(30);
-    Common::ConfigManager::Instance().SetTextSource(
-        [this](const std::string& path) -> std::optional<std::string> {
-          auto it = tables.find(path);
-          if (it == tables.end()) return std::nullopt;
-          return it->second;
-        });
+    Common::ConfigManager::Instance().SetTextSource(sftest::TextsFrom(tables));
     models["BundleRes/Prefab/Snake.prefab"] = kSnakeModel;
     models["BundleRes/Prefab/snakeNode.prefab"] = kNodeModel;
     models["BundleRes/Prefab/Food.prefab"] = kFoodModel;

@@ -28,6 +28,7 @@
 #include "game/world/camera_motion.h"
 #include "game/world/player_move.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/text_table.h"
 
 namespace motiontest {
 
@@ -98,12 +99,7 @@ class MotionTest : public ::testing::Test {
     tables["BundleRes/Config/Config_Player_Effect.csv"] = kEffectTable;
     tables["BundleRes/Config/Config_Player_Component.csv"] = kComponentTable;
     tables["BundleRes/Config/Config_Food.csv"] = kFoodTable;
-    Common::ConfigManager::Instance().SetTextSource(
-        [this](const std::string& path) -> std::optional<std::string> {
-          auto it = tables.find(path);
-          if (it == tables.end()) return std::nullopt;
-          return it->second;
-        });
+    Common::ConfigManager::Instance().SetTextSource(sftest::TextsFrom(tables));
     PlayerLinks::SetPrefabLoader([](const std::string& path) -> std::shared_ptr<engine::Prefab> {
       if (path != "BundleRes/Prefab/Snake.prefab") return nullptr;
       std::string error;

@@ -21,6 +21,7 @@
 #include "game/player/player_snake.h"
 #include "game/world/game_main_player_effect.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/text_table.h"
 
 namespace paradetest {
 
@@ -83,12 +84,7 @@ class ParadeTest : public ::testing::Test {
     for (const auto& [path, text] : kTables)
       tables[path] = text;
     tables["BundleRes/Config/Config_Food.csv"] = FoodTable(10);
-    Common::ConfigManager::Instance().SetTextSource(
-        [this](const std::string& path) -> std::optional<std::string> {
-          auto it = tables.find(path);
-          if (it == tables.end()) return std::nullopt;
-          return it->second;
-        });
+    Common::ConfigManager::Instance().SetTextSource(sftest::TextsFrom(tables));
     auto& behaviours = Common::ClassRegistry<engine::Component>::Instance();
     behaviours.Register<PlayerMove>("PlayerMove");
     behaviours.Register<PlayerEat>("PlayerEat");

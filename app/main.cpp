@@ -18,7 +18,7 @@
 #include "game/bot/auto_player.h"
 #include "game/bot/run_recording.h"
 #include "game/bot/run_stats.h"
-#include "game/content/splash_set.h"
+#include "game/flow/splash_set.h"
 
 namespace {
 

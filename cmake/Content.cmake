@@ -2,7 +2,7 @@
 # (${PROJECT_BINARY_DIR}/generated/BundleRes) into scrambled bundles plus the resource map in
 # ${PROJECT_BINARY_DIR}/app/Bundle/, next to the executable, and copies assets/Scenes/ beside them.
 # Source assets are packed after generated ones, so a file in assets/ replaces a generated file of the
-# same path.
+# same path. assets/cased/ holds the files whose names differ only in case from others in assets/.
 #
 # Content generators register their targets in the global property SF_GENERATED_TARGETS:
 #   set_property(GLOBAL APPEND PROPERTY SF_GENERATED_TARGETS my_generator)
@@ -31,6 +31,7 @@ set(sf_content_stamp "${PROJECT_BINARY_DIR}/content.stamp")
 add_custom_command(OUTPUT "${sf_content_stamp}"
   COMMAND serpentforge-bundle pack --out "${PROJECT_BINARY_DIR}/app"
           --input "${PROJECT_BINARY_DIR}/generated" --input "${PROJECT_SOURCE_DIR}/assets"
+          --input "${PROJECT_SOURCE_DIR}/assets/cased"
   COMMAND ${CMAKE_COMMAND} -E touch "${sf_content_stamp}"
   DEPENDS serpentforge-bundle "${sf_content_listing}" ${sf_content_sources} ${sf_content_generated} ${sf_generator_outputs}
           ${sf_generators}

@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "engine/math/vector.h"
-#include "game/player/snake_node_data.h"
+#include "game/core/snake_node_data.h"
 
 // The kinds of task; the saved data lists them with their values.
 enum class TaskType : int32_t;

@@ -13,6 +13,7 @@ namespace {
 struct Links : engine::Singleton<Links> {
   PlayerLinks::PrefabLoader prefabLoader;
   PlayerLinks::QuickBuy quickBuy;
+  PlayerLinks::FoodTypeCount foodTypeCount;
 };
 
 }  // namespace
@@ -23,6 +24,15 @@ void PlayerLinks::SetPrefabLoader(PrefabLoader loader) {
 
 void PlayerLinks::SetQuickBuy(QuickBuy quickBuy) {
   Links::Ins().quickBuy = std::move(quickBuy);
+}
+
+void PlayerLinks::SetFoodTypeCount(FoodTypeCount count) {
+  Links::Ins().foodTypeCount = std::move(count);
+}
+
+int PlayerLinks::FieldFoodTypeCount() {
+  if (!Links::Exists() || !Links::Ins().foodTypeCount) return -1;
+  return Links::Ins().foodTypeCount();
 }
 
 std::shared_ptr<engine::Prefab> PlayerLinks::LoadPrefab(const std::string& path) {

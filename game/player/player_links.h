@@ -19,14 +19,20 @@ class PlayerLinks {
  public:
   using PrefabLoader = std::function<std::shared_ptr<engine::Prefab>(const std::string& path)>;
   using QuickBuy = std::function<void(int goodsId)>;
+  // The number of food types of the field in play, or a negative number when there is none.
+  using FoodTypeCount = std::function<int()>;
 
   static void SetPrefabLoader(PrefabLoader loader);
   static void SetQuickBuy(QuickBuy quickBuy);
+  // Connected by the food field while it exists; without it the food table's row count is used.
+  static void SetFoodTypeCount(FoodTypeCount count);
 
   // The prefab at `path` ("BundleRes/Prefab/Snake.prefab"), or nullptr when it can't be loaded.
   static std::shared_ptr<engine::Prefab> LoadPrefab(const std::string& path);
   // Offers the prop `goodsId` for sale because the player lacks it.
   static void OpenQuickBuy(int goodsId);
+  // The field's food type count, or -1 when no field is connected.
+  static int FieldFoodTypeCount();
 };
 
 // Plays a sound of the snake ("BundleRes/Audio/Score.mp3") on the game's audio service.

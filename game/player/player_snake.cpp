@@ -11,7 +11,6 @@
 #include "game/core/timer.h"
 #include "game/data/user_data.h"
 #include "game/player/player_links.h"
-#include "game/world/food_manager.h"
 
 namespace {
 
@@ -78,7 +77,7 @@ std::vector<engine::Vector3> PlayerSnake::Positions() const {
 }
 
 int PlayerSnake::MaxFoodCount() {
-  if (const FoodManager* food = FoodManager::Instance()) return food->maxFoodCount;
+  if (int count = PlayerLinks::FieldFoodTypeCount(); count >= 0) return count;
   // Outside the play scene (the menu parade) there is no food field; its count is the food table's.
   const auto* foods = Common::ConfigManager::Instance().GetConfigAll<Common::Config_Food>();
   return foods ? static_cast<int>(foods->size()) : 0;

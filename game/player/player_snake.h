@@ -19,8 +19,8 @@
 
 #include "engine/math/vector.h"
 #include "game/core/action.h"
+#include "game/core/snake_node_data.h"
 #include "game/player/player.h"
-#include "game/player/snake_node_data.h"
 
 class PlayerSnake : public Player {
  public:

@@ -75,7 +75,19 @@ FoodManager::FoodManager() {
   foodCreateCurve = engine::AnimationCurve::Linear(0, 1, 1, 0.5f);
 }
 
-void FoodManager::StartField() {
+void FoodManager::Awake() {
+  instance_ = this;
+  PlayerLinks::SetFoodTypeCount(
+      [field = engine::WeakPtr<FoodManager>(this)] { return field ? field->maxFoodCount : -1; });
+}
+
+void FoodManager::OnDestroy() {
+  if (instance_ != this) return;
+  instance_.reset();
+  PlayerLinks::SetFoodTypeCount(nullptr);
+}
+
+void FoodManager::Start() {
   // The renderer comes with the field's first run, so a manager that never runs (the chain's tests, a
   // disabled field) loads no model.
   if (!renderFood) renderFood = gameObject()->AddComponent<InstanceRenderFood>();
@@ -103,7 +115,7 @@ void FoodManager::StartField() {
   engine::Log::Debug(engine::Cat("unlock:", snake ? snake->GetPropertyValue(PropertyType::Level) : 0.0f));
 }
 
-void FoodManager::UpdateField() {
+void FoodManager::Update() {
   if (!ready_) return;
   float now = engine::Time::time();
   if (now >= refreshTime) {
@@ -220,7 +232,7 @@ void FoodManager::ClearFood(MountFood& food) {
   foodPool.push_back(&food);
 }
 
-void FoodManager::SerializeFields(engine::FieldVisitor& v) {
+void FoodManager::Serialize(engine::FieldVisitor& v) {
   v.Field("cellSize", cellSize);
   v.Field("terrain", terrain);
   v.Field("water", water);

@@ -9,8 +9,8 @@
 //   FoodManager* field = FoodManager::Instance();   // the active manager, nullptr outside the play scene
 //   field->ClearFood(*food);                        // the eater takes an item off the floor
 //
-// Instance() and maxFoodCount stay inline, so the player module reads them without linking this module
-// (which builds on the player module). Main thread only.
+// While it exists the manager lends the player code its food type count through the player's links.
+// Main thread only.
 #include <vector>
 
 #include "engine/math/animation_curve.h"
@@ -107,23 +107,15 @@ class FoodManager : public engine::Component {
   bool ready() const { return ready_; }
   const foodfield::CellGrid& grid() const { return grid_; }
 
-  // The overrides stay inline, so the class has no key function: its type information is made wherever it
-  // is used, and the player module, which reads the count, links without this module.
-  void Serialize(engine::FieldVisitor& v) override { SerializeFields(v); }
+  void Serialize(engine::FieldVisitor& v) override;
 
  protected:
-  void Awake() override { instance_ = this; }
-  void Start() override { StartField(); }
-  void Update() override { UpdateField(); }
-  void OnDestroy() override {
-    if (instance_ == this) instance_.reset();
-  }
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
 
  private:
-  void SerializeFields(engine::FieldVisitor& v);
-  void StartField();
-  void UpdateField();
-
   // The main camera's projection for one refill; none without a camera.
   struct ScreenView {
     bool valid = false;

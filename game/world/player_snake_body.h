@@ -16,7 +16,7 @@
 #include "engine/math/vector.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
-#include "game/player/snake_node_data.h"
+#include "game/core/snake_node_data.h"
 
 namespace Common {
 class IEventData;

@@ -3,7 +3,7 @@
 
 #include "engine/app/time.h"
 #include "engine/scene/game_object.h"
-#include "game/player/snake_node_data.h"
+#include "game/core/snake_node_data.h"
 #include "game/world/food_atlas.h"
 #include "game/world/instance_render.h"
 #include "game/world/twinkle.h"

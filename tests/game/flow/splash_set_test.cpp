@@ -1,5 +1,5 @@
 // The splash-screen stop runs on a start-up task of its own thread, which is always joined.
-#include "game/content/splash_set.h"
+#include "game/flow/splash_set.h"
 
 #include <gtest/gtest.h>
 

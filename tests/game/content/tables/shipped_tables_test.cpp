@@ -44,8 +44,10 @@ const char* const kTableFiles[] = {
     "Config_Player_Task.csv",   "config_language.csv",
 };
 
+// A source table: under assets/, or under assets/cased/ for the names that differ only in case.
 std::optional<std::string> ReadAsset(const std::string& path) {
   std::ifstream in(sftest::AssetRoot() / path, std::ios::binary);
+  if (!in) in.open(sftest::AssetRoot() / "cased" / path, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream text;
   text << in.rdbuf();

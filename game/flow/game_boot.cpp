@@ -1,5 +1,5 @@
 // The boot scene's start-up, and the flow's registration.
-#include "game/content/game_boot.h"
+#include "game/flow/game_boot.h"
 
 #include <any>
 #include <string>
@@ -7,9 +7,9 @@
 #include "engine/scene/registry.h"
 #include "game/data/data_links.h"
 #include "game/data/platform_helper.h"
-#include "game/player/game_main.h"
+#include "game/flow/game_main.h"
+#include "game/flow/game_paly.h"
 #include "game/player/game_manager.h"
-#include "game/player/game_paly.h"
 #include "game/player/player_links.h"
 #include "game/ui/screens/ui_quick_buy.h"
 #include "game/ui/screens/ui_tip_box.h"

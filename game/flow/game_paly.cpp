@@ -1,5 +1,5 @@
 // The play scene's start-up.
-#include "game/player/game_paly.h"
+#include "game/flow/game_paly.h"
 
 #include "engine/platform/log.h"
 #include "engine/render/camera.h"

@@ -1,5 +1,5 @@
 // The menu scene's start-up.
-#include "game/player/game_main.h"
+#include "game/flow/game_main.h"
 
 #include "engine/audio/audio_device.h"
 #include "game/core/game_event.h"

@@ -1,5 +1,5 @@
 // The splash-screen stop and its start-up task.
-#include "game/content/splash_set.h"
+#include "game/flow/splash_set.h"
 
 #include <mutex>
 #include <thread>

@@ -149,6 +149,22 @@ TEST(Autoplay, ARecordedRunReplaysToTheSameReport) {
   EXPECT_FALSE(fs::exists(scratch)) << scratch;
 }
 
+// A solo run recorded before rivals came to the island (seed 3, a new player, 4000 frames through a death
+// and a second game): the solo game must still play it to the very same end.
+TEST(Autoplay, ASoloRunFromBeforeRivalsStillReplaysToItsReport) {
+  sftest::TempDir dir;
+  const fs::path fixtures = fs::path(SF_FIXTURES);
+  ASSERT_EQ(RunProgram({"--headless", "--no-gpu", "--replay", (fixtures / "solo_run.txt").string(),
+                        "--report", (dir / "replayed.json").string()},
+                       dir / "console.txt"),
+            0)
+      << ReadAll(dir / "console.txt");
+  nlohmann::json expected = Report(fixtures / "solo_run.json"), replayed = Report(dir / "replayed.json");
+  EXPECT_GE(expected["deaths"].get<int>(), 1);
+  for (auto& [key, value] : expected.items())
+    EXPECT_EQ(replayed[key], value) << key << "\nreplayed " << replayed.dump(2);
+}
+
 TEST(Autoplay, ABrokenRecordIsRefusedWithItsLine) {
   sftest::TempDir dir;
   {

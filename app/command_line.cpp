@@ -73,6 +73,8 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
       ok = text(cl.record);
     else if (arg == "--replay")
       ok = text(cl.replay);
+    else if (arg == "--mode")
+      ok = text(cl.mode);
     else if (arg == "--width")
       ok = number(cl.width);
     else if (arg == "--height")
@@ -85,6 +87,10 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
   }
   if (cl.width <= 0 || cl.height <= 0) {
     error = "--width and --height must be positive";
+    return std::nullopt;
+  }
+  if (cl.mode != "solo" && cl.mode != "versus") {
+    error = "--mode is solo or versus, not " + cl.mode;
     return std::nullopt;
   }
   if (cl.autoplay && !cl.replay.empty()) {
@@ -112,6 +118,8 @@ std::string Usage() {
   --max-fps N            frame cap in a window (0: none; default: the game's target frame rate)
   --seed N               seed of the random source (default 1)
   --autoplay             a bot plays: starts games, steers, eats, revives, goes home
+  --mode solo|versus     the kind of game the bot starts and --scene GamePlay begins (default solo);
+                         versus puts rival snakes on the island
   --data-dir DIR         settings and logs (default: $XDG_DATA_HOME/serpentforge)
   --screenshot PATH      write a PNG of a frame
   --screenshot-frame N   the frame to capture (default: the last)

@@ -22,6 +22,7 @@ struct CommandLine {
   std::string scene;
   std::string record;
   std::string replay;
+  std::string mode = "solo";  // the kind of game: "solo" or "versus"
   int width = 540;
   int height = 960;
   bool help = false;

@@ -19,6 +19,7 @@
 #include "game/bot/run_recording.h"
 #include "game/bot/run_stats.h"
 #include "game/flow/splash_set.h"
+#include "game/player/game_manager.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ void TakeReplayStart(app::CommandLine& cl, const bot::RunRecord& record) {
   }
   if (cl.frames < 0 && record.frames >= 0) cl.frames = record.frames;
   if (cl.scene.empty()) cl.scene = record.scene;
+  cl.mode = record.mode;
 }
 
 }  // namespace
@@ -139,7 +141,9 @@ int main(int argc, char** argv) {
     if (replay) bot::ApplyStart(game, *replay);
     std::unique_ptr<bot::RunRecorder> recorder;
     if (!cl.record.empty()) {
-      recorder = bot::RunRecorder::Open(cl.record, bot::CaptureStart(game, first), error);
+      bot::RunRecord start = bot::CaptureStart(game, first);
+      start.mode = cl.mode;
+      recorder = bot::RunRecorder::Open(cl.record, start, error);
       if (!recorder) {
         engine::Log::Error("--record: " + error);
         return 1;
@@ -148,8 +152,10 @@ int main(int argc, char** argv) {
     std::unique_ptr<bot::RunReplayer> replayer;
     if (replay) replayer = std::make_unique<bot::RunReplayer>(game, *replay);
     std::unique_ptr<bot::AutoPlayer> player;
+    const bool versus = cl.mode == "versus";
+    GameManager::SetStartMode(versus ? GameMode::Versus : GameMode::Solo);
     if (cl.autoplay)
-      player = std::make_unique<bot::AutoPlayer>(game, bot::AutoPlayerSettings{.seed = cl.seed});
+      player = std::make_unique<bot::AutoPlayer>(game, bot::AutoPlayerSettings{.seed = cl.seed, .versus = versus});
 
     if (!game.scenes().LoadSceneNow(first)) return 1;
     // The screenshot frame: the one asked for, else the last of a bounded run.

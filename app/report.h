@@ -20,8 +20,9 @@ using ReportContributor = std::function<void(std::vector<ReportField>&)>;
 void AddReportContributor(ReportContributor contributor);
 void ClearReportContributors();
 
-// The game's fields: games, score, level, merges, deaths, revives, unlockLevel, gold, money and head (the own
-// snake's head position, [x, y, z], or null before there was one). `stats` must outlive the report.
+// The game's fields: games, score, level, merges, deaths, revives, unlockLevel, gold, money, mode (of the last
+// game begun), kills and rivalDeaths (versus games), bestRank (the best rank held in a versus game, or null)
+// and head (the own snake's head position, [x, y, z], or null before there was one). `stats` must outlive the report.
 void AddGameReport(const bot::RunStats& stats);
 
 // Frames, scene and frame-time statistics, then the contributors' fields.

@@ -18,7 +18,9 @@
 #include "game/ui/screens/ui_main.h"
 #include "game/ui/screens/ui_over.h"
 #include "game/ui/screens/ui_play.h"
+#include "game/player/player_attack.h"
 #include "game/world/player_move.h"
+#include "game/world/rival_brain.h"
 
 using engine::Vector2;
 using engine::Vector3;
@@ -57,6 +59,9 @@ void AutoPlayer::Step() {
     engine::Input::InjectKey(jumpKey_, false);
     jumpHeld_ = false;
   }
+  for (engine::KeyCode key : keysHeld_)
+    engine::Input::InjectKey(key, false);
+  keysHeld_.clear();
   // A scene is about to change: wait for the new one.
   if (!app_.scenes().pendingLoad().empty()) {
     ReleaseStick();
@@ -93,8 +98,10 @@ void AutoPlayer::MenuStep(float now) {
     return;
   }
   if (!finger_.ready()) return;
-  if (Press<UIMain>("StartBtn", GameCommand::Play(), sceneSince_ + settings_.menuWait, now)) {
-    engine::Log::Info("autoplay: starting a game");
+  const char* start = settings_.versus ? "VersusBtn" : "StartBtn";
+  GameCommand play = settings_.versus ? GameCommand::PlayVersus() : GameCommand::Play();
+  if (Press<UIMain>(start, play, sceneSince_ + settings_.menuWait, now)) {
+    engine::Log::Info(settings_.versus ? "autoplay: starting a versus game" : "autoplay: starting a game");
     ++gamesStarted_;
     sceneSince_ = now;  // pressed again only if no game began
   }
@@ -162,10 +169,15 @@ void AutoPlayer::PlayStep(float now) {
     view_.frameTime = app_.options().fixedDelta > 0 ? float(app_.options().fixedDelta)
                                                     : std::max(1e-3f, app_.clock().deltaTime);
     Vector2 previous = plan_.direction;
-    plan_ = ChoosePath(view_, settings_.planner, havePlan_ ? &previous : nullptr);
+    PlannerSettings planner = settings_.planner;
+    // In a versus game the bot goes after the rivals near it.
+    if (settings_.versus && planner::AddPrey(view_, settings_.huntRange) > 0)
+      planner.othersMargin = std::min(planner.othersMargin, planner::kHuntMargin);
+    plan_ = ChoosePath(view_, planner, havePlan_ ? &previous : nullptr);
     havePlan_ = true;
     ThinkOfLapse(now, view_.forward, view_.frameTime * float(std::max(1, settings_.planEvery)));
     if (plan_.jump && now >= nextJump_ && !lapsing()) PressJump();
+    if (settings_.versus && !lapsing()) Fight(*snake);
   }
   ++framesInPlay_;
   Steer(lapsing() ? lapseDirection_ : plan_.direction);
@@ -258,6 +270,38 @@ void AutoPlayer::SetStick(float horizontal, float vertical) {
       g.keys[side] = want[side];
     }
   }
+}
+
+void AutoPlayer::Fight(PlayerSnake& snake) {
+  engine::GameObject* head = snake.sceneObject.get();
+  if (!head) return;
+  const Vector2 at = view_.head, forward = view_.forward;
+  if (const auto* attack = head->GetComponent<PlayerAttack>();
+      attack && snake.Skill->CDTime(0, attack->skillHitStep) <= 0) {
+    bool target = false;
+    for (const Vector2& p : view_.heads)
+      target = target || RivalBrain::Ahead(at, forward, p, RivalBrain::kBiteTrigger, RivalBrain::kBiteCone);
+    for (const Vector2& p : view_.others)
+      target = target || RivalBrain::Ahead(at, forward, p, RivalBrain::kBiteTrigger, RivalBrain::kBiteCone);
+    if (target) {
+      PressButton("Fire1", keysHeld_);
+      ++bites_;
+    }
+  }
+  if (snake.Skill->CDTime(1, 0) <= 0)
+    for (size_t i = 0; i < view_.heads.size() && i < view_.headings.size(); ++i)
+      if (RivalBrain::Ahead(view_.heads[i], view_.headings[i], at, RivalBrain::kDodgeRange, 30)) {
+        PressButton("Fire2", keysHeld_);
+        ++dodges_;
+        break;
+      }
+}
+
+void AutoPlayer::PressButton(const char* name, std::vector<engine::KeyCode>& held) {
+  const engine::ButtonMapping* button = engine::Input::mapping().FindButton(name);
+  if (!button || button->keys.empty()) return;
+  engine::Input::InjectKey(button->keys.front(), true);
+  held.push_back(button->keys.front());
 }
 
 void AutoPlayer::PressJump() {

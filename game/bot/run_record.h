@@ -12,6 +12,7 @@
 //   clock 1757160000                       the local clock at the start, seconds since 1970
 //   userdata "{...}"                       the saved document as a JSON string (absent: a new player)
 //   language 0                             (absent: not set)
+//   mode versus                            the kind of game the run began with (absent: solo)
 //   mapping {...}                          the input mapping in force, one line of JSON
 //   124 axis LeftX 0.5                     an input event (engine/input/input_event.h) at its frame
 //   130 call GamePlay                      a game command (game_command.h) at its frame
@@ -44,6 +45,7 @@ struct RunRecord {
   int64_t clock = 0;
   std::optional<std::string> userData;
   std::optional<int> language;
+  std::string mode = "solo";
   std::string inputMapping;  // JSON; empty: the defaults
   std::vector<Entry> entries;
   int frames = -1;  // from the "end" line; -1 when the run did not get to write one

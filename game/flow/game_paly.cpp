@@ -10,12 +10,15 @@
 #include "game/services/audio_manager.h"
 #include "game/ui/screens/ui_play.h"
 #include "game/ui/screens/ui_player_opera.h"
+#include "game/ui/screens/versus_board.h"
 #include "game/ui/ui_page.h"
 #include "game/world/camera_motion.h"
+#include "game/world/versus_match.h"
 
 void GamePaly::Serialize(engine::FieldVisitor& v) {
   v.Field("playerConfigId", playerConfigId);
   v.Field("startPosition", startPosition);
+  v.Field("rivalCount", rivalCount);
 }
 
 void GamePaly::FollowWithCamera(PlayerSnake* snake) {
@@ -40,8 +43,14 @@ void GamePaly::Start() {
     engine::Log::Error(engine::Cat("GamePaly: the snake of player row ", playerConfigId, " can't be made"));
 
   Common::UIPage* pages = Common::UIPage::Instance();
-  pages->Open<UIPlay>();
+  UIPlay* hud = pages->Open<UIPlay>();
   pages->Open<View::UIPlayerOpera>();
+  if (flow.gameMode == GameMode::Versus) {
+    engine::GameObject* holder = engine::GameObject::Create("[Versus]");
+    // The count is set before the match first runs; it brings its rivals then.
+    holder->AddComponent<VersusMatch>()->rivalCount = rivalCount;
+    if (hud) VersusBoard::Attach(hud->view.get());
+  }
 
   FollowWithCamera(snake);
 

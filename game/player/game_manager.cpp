@@ -27,12 +27,28 @@ void LoadScene(const char* name) {
 
 }  // namespace
 
+const char* GameModeName(GameMode mode) {
+  return mode == GameMode::Versus ? "versus" : "solo";
+}
+
 GameManager& GameManager::Ins() {
   if (GameManager* existing = Holder().get()) return *existing;
   engine::GameObject* holder = engine::GameObject::Create("[GameManager]");
   engine::DontDestroyOnLoad(holder);
   holder->AddComponent<GameManager>();  // Awake claims the instance and runs Init
   return *Holder().get();
+}
+
+namespace {
+GameMode& StartMode() {
+  static GameMode mode = GameMode::Solo;
+  return mode;
+}
+}  // namespace
+
+void GameManager::SetStartMode(GameMode mode) {
+  StartMode() = mode;
+  if (GameManager* existing = Holder().get()) existing->gameMode = mode;
 }
 
 bool GameManager::Exists() {
@@ -46,6 +62,7 @@ void GameManager::Awake() {
     return;
   }
   Holder() = this;
+  gameMode = StartMode();
   Init();
 }
 
@@ -75,8 +92,13 @@ bool GameManager::GamePlay() {
   data.UseGoods(kEnergyGoodsId, 1);
   LoadScene(kPlayScene);
   gameStart = true;
-  engine::Log::Info("GamePlay");
+  engine::Log::Info(gameMode == GameMode::Versus ? "GamePlay versus" : "GamePlay");
   return true;
+}
+
+bool GameManager::GamePlay(GameMode mode) {
+  gameMode = mode;
+  return GamePlay();
 }
 
 bool GameManager::GameRevive() {

@@ -13,6 +13,11 @@
 
 #include "engine/scene/component.h"
 
+// The two games the menu starts: the snake alone on the island, or among computer-driven rivals.
+enum class GameMode : int32_t { Solo = 0, Versus = 1 };
+// "solo" / "versus", as the command line and the report write them.
+const char* GameModeName(GameMode mode);
+
 class GameManager final : public engine::Component {
   SF_COMPONENT(GameManager)
  public:
@@ -24,6 +29,8 @@ class GameManager final : public engine::Component {
 
   // The instance, made on first use.
   static GameManager& Ins();
+  // The mode a new instance starts with (the command line's --mode); applies to the instance too.
+  static void SetStartMode(GameMode mode);
   // True while an instance lives (asking never makes one).
   static bool Exists();
 
@@ -31,9 +38,11 @@ class GameManager final : public engine::Component {
   void Init();
   // Loads "Main" and ends the game flag. The boot hands this to the host bridge as its continuation.
   void GameMain();
-  // Takes one energy item and loads "GamePlay"; without one, offers it in the quick-buy page and returns
-  // false with nothing changed.
+  // Takes one energy item and loads "GamePlay" for a game of `gameMode`; without one, offers it in the
+  // quick-buy page and returns false with nothing changed.
   bool GamePlay();
+  // The same for a game of `mode`, which stays the mode of the games that follow (play again).
+  bool GamePlay(GameMode mode);
   // Takes one revive item and revives the own snake; without one, offers it in the quick-buy page and
   // returns false. False with nothing taken when there is no own snake to revive.
   bool GameRevive();
@@ -44,6 +53,8 @@ class GameManager final : public engine::Component {
 
   // True while a game is on.
   bool gameStart = false;
+  // The kind of game the play scene sets up.
+  GameMode gameMode = GameMode::Solo;
   // The player the user controls: the play snake during a game, the parade snake in the menu.
   uint32_t playerIDSelf = 0;
 

@@ -1,4 +1,4 @@
-// PlayerEvasion: the steering memory and the fire handler.
+// PlayerEvasion: the steering memory, the fire handler and the dash among rivals.
 #include "game/player/player_evasion.h"
 
 #include "engine/app/time.h"
@@ -7,6 +7,7 @@
 #include "game/core/config_manager.h"
 #include "game/core/game_event.h"
 #include "game/data/data_links.h"
+#include "game/player/game_manager.h"
 #include "game/player/player.h"
 
 Player* PlayerEvasion::player() const {
@@ -34,6 +35,12 @@ void PlayerEvasion::OnInputFire(const Common::IEventData& evt) {
   const auto* fire = evt.Get<Common::EventData_Fire>();
   Player* owner = player();
   if (!fire || !owner || fire->skillIndex != 1 || fire->attackPlayerID != owner->uID) return;
+  Fire();
+}
+
+void PlayerEvasion::Fire() {
+  Player* owner = player();
+  if (!owner) return;
   if (!config) {
     if (skills.size() < 2) {
       engine::Log::Error(engine::Cat("evasion of \"", gameObject()->name(), "\": the player has no skill 1"));
@@ -43,8 +50,12 @@ void PlayerEvasion::OnInputFire(const Common::IEventData& evt) {
     if (!config) return;  // the lookup has logged the id
   }
 
-  owner->UseSkill(1, skillHitStep);  // a skill still cooling down dodges all the same
+  bool ready = owner->UseSkill(1, skillHitStep);  // a skill still cooling down dodges all the same
   skillIndex = 1;
+  if (ready && GameManager::Exists() && GameManager::Ins().gameMode == GameMode::Versus) {
+    owner->dodgeUntil = engine::Time::time() + kDashTime;
+    owner->HitSkill(1, owner->uID);  // the skill's own effects, for the skill's time
+  }
 
   if (evasionDir.sqrMagnitude() >= 1e-10f)
     Common::GameEvent::TriggerEvent(Common::GameEventID::InputLookAt,

@@ -41,6 +41,12 @@ class PlayerEvasion final : public engine::Component {
 
   void OnInputMove(const Common::IEventData& evt);
   void OnInputFire(const Common::IEventData& evt);
+  // Fires the dodge as the own player's InputFire does; for players driven by the game (rivals).
+  void Fire();
+
+  // Among rivals (a versus game) a dodge with the skill ready is a dash: for kDashTime the player runs
+  // faster and bites miss it (Player::dodgeUntil), and the skill's effects (armour) hold for its time.
+  static constexpr float kDashTime = 0.4f;
 
  protected:
   void Start() override;

@@ -84,27 +84,33 @@ void PlayerEat::OnTriggerEnter(engine::Collider& other) {
     if (!food) return;
     snake->AddNodeToBody(food->nodeType, 1, false);
     if (FoodManager* field = FoodManager::Instance()) field->ClearFood(*food);
-    PlaySnakeSound(kEatSound);
+    snake->PlaySound(kEatSound);
     return;
   }
   // A dead snake with nothing left dies once: no hurt until it is revived.
   if (snake->isPlayerDie && snake->GetPropertyValue(PropertyType::Hp) <= 0) return;
   if (object.CompareTag("Hurt")) {
+    snake->NoteHurt(Player::HurtKind::None, 0);
     Hurt(*snake);
   } else if (object.CompareTag("SnakeNode")) {
     auto* node = object.GetComponent<SnakeBodyNode>();
-    if (!node || node->nodeIndex < kFirstHurtingNode) return;
+    if (!node) return;
+    // Another snake's body hurts wherever the head meets it; the own body from its fourth node on.
+    bool own = node->ownerID == 0 || node->ownerID == snake->uID;
+    if (own && node->nodeIndex < kFirstHurtingNode) return;
     float now = engine::Time::time();
     if (hurtTime > now) return;
     hurtTime = now + kBodyHurtGuard;
+    snake->NoteHurt(own ? Player::HurtKind::None : Player::HurtKind::Body, own ? 0 : node->ownerID);
     Hurt(*snake);
   } else if (object.CompareTag("OutMap")) {
     // The whole maximum goes, or the whole current value should it stand higher: the edge always kills.
+    snake->NoteHurt(Player::HurtKind::None, 0);
     float hp = snake->GetPropertyValue(PropertyType::Hp);
     float m = std::max(snake->GetPropertyValue(PropertyType::MaxHp), hp);
     snake->Property->CheckHp(snake->Property->AddPropertyValue(PropertyType::Hp, -m));
     Twinkle();
-    PlaySnakeSound(kOutMapSound);
+    snake->PlaySound(kOutMapSound);
   }
 }
 
@@ -112,7 +118,7 @@ void PlayerEat::Hurt(PlayerSnake& snake) {
   snake.Property->CheckHp(snake.Property->AddPropertyValue(PropertyType::Hp, -1));
   Common::GameEvent::TriggerEvent(Common::GameEventID::Hurt);
   Twinkle();
-  PlaySnakeSound(kHurtSound);
+  snake.PlaySound(kHurtSound);
   if (std::shared_ptr<engine::Prefab> effect = PlayerLinks::LoadPrefab(kHurtEffect))
     engine::Instantiate(*effect, transform()->position() + kEffectLift, engine::Quaternion::identity(),
                         transform());

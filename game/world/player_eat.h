@@ -4,7 +4,8 @@
 //   "Food"       eats the item: its node type goes into the chain right behind the head, the item leaves
 //                the floor, "Eat.mp3" plays;
 //   "Hurt"       a hazard: 1 HP per contact;
-//   "SnakeNode"  the snake's own body: 1 HP from the fourth node on (chain index 3), at most once a second;
+//   "SnakeNode"  a body: the snake's own from the fourth node on (chain index 3), another snake's anywhere;
+//                1 HP, at most once a second (the hurt is noted as that snake's, for the kill);
 //   "OutMap"     the map edge: the whole maximum HP.
 // Every hurt and the map edge flash the head's material white -> red -> white -> red -> white in four
 // half-flashes of 1/8 s (its "_MainColor", "_Smoothness" and "_Alpha"). A hurt also raises Hurt on the

@@ -140,11 +140,16 @@ void PlayerMove::MoveCtrl(Vector3 vector, float jump) {
   // The velocity of the previous move, reported below.
   Vector3 vel = cc->velocity();
   Vector3 wish{v.x, 0, v.z};
+  // An evasion's dash (Player::dodgeUntil) turns sharply toward the stick and runs faster.
+  const PlayerSnake* snake = player();
+  const bool dashing = snake && engine::Time::time() < snake->dodgeUntil;
   if (wish.magnitude() != 0) {
-    float turn = steering::Turn(transform()->forward(), wish, UserData::Instance().GetOpera());
+    float turn = dashing ? std::clamp(steering::YawToward(transform()->forward(), wish), -kDashTurn, kDashTurn)
+                         : steering::Turn(transform()->forward(), wish, UserData::Instance().GetOpera());
     transform()->Rotate(Vector3::up(), turn, engine::Space::World);
   }
-  cc->Move((transform()->forward() * speed + Vector3::up() * jump) * engine::Time::deltaTime());
+  const float run = dashing ? speed * kDashBoost : speed;
+  cc->Move((transform()->forward() * run + Vector3::up() * jump) * engine::Time::deltaTime());
   GameEvent::TriggerEvent(GameEventID::PlayerWalk, vel.magnitude());
 }
 

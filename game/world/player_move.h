@@ -7,6 +7,7 @@
 //
 // Input arrives only through the bus: InputMove sets this frame's stick (cleared after every frame, so a
 // source sends its state every frame) and InputJump asks for a jump; both only for this head's player.
+// An evasion's dash among rivals (Player::dodgeUntil) runs faster and turns sharply for its moment.
 // While the snake is dead nothing happens: no move, no fall, no PlayerWalk. Otherwise every frame raises
 // PlayerWalk with the length of the controller's velocity from the frame before.
 //
@@ -65,6 +66,10 @@ engine::Vector3 CameraRelative(const engine::Vector3& stick, const engine::Trans
 class PlayerMove : public engine::Component {
   SF_COMPONENT(PlayerMove)
  public:
+  // During an evasion's dash the head runs this many times as fast and turns up to kDashTurn a frame.
+  static constexpr float kDashBoost = 2.5f;
+  static constexpr float kDashTurn = 45;
+
   // Forward speed in units per second.
   float speed = 2;
   // The capsule mover on the head object (found when the part first runs).

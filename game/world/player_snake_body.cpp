@@ -16,6 +16,7 @@
 #include "game/player/player_links.h"
 #include "game/player/player_snake.h"
 #include "game/world/instance_render.h"
+#include "game/world/rival_snake.h"
 #include "game/world/snake_body_node.h"
 
 namespace {
@@ -67,6 +68,15 @@ PlayerSnake* PlayerSnakeBody::player() const {
 }
 
 void PlayerSnakeBody::Awake() {
+  if (const auto* rival = dynamic_cast<const RivalSnake*>(player()))
+    if (RivalBodies* shared = RivalBodies::Instance()) {
+      renderFood = shared->pictures;
+      renderBodyNode = shared->shells;
+      renderBase = RivalBodies::Base(rival->slot);
+      tint = rival->skin;
+      sharedRenderers_ = true;
+      return;
+    }
   renderFood = gameObject()->AddComponent<InstanceRenderFood>();
   renderBodyNode = gameObject()->AddComponent<InstanceRenderBodyNode>();
 }
@@ -93,6 +103,8 @@ void PlayerSnakeBody::OnDestroy() {
   for (auto* list : {&bodyNodes, &nodePool})
     for (auto& node : *list)
       if (SnakeBodyNode* alive = node.get()) {
+        // Renderers shared with other bodies stay: this body's items leave them.
+        if (sharedRenderers_) alive->Show(false);
         alive->gameObject()->SetActive(false);
         nodes.emplace_back(alive->gameObject());
       }
@@ -146,6 +158,9 @@ void PlayerSnakeBody::DisplayStep(PlayerSnake& snake) {
       const engine::Quaternion rotation =
           bodyNodes.empty() ? transform()->rotation() : bodyNodes.back()->transform()->rotation();
       node->transform()->SetRotation(rotation);
+      node->ownerID = snake.uID;
+      node->renderBase = renderBase;
+      node->tint = tint;
       node->SetData(shells, pictures, i, data, p);
       bodyNodes.push_back(node);
       continue;
@@ -172,7 +187,10 @@ void PlayerSnakeBody::DisplayStep(PlayerSnake& snake) {
   }
 }
 
-void PlayerSnakeBody::OnEatFood(const Common::IEventData&) {
+void PlayerSnakeBody::OnEatFood(const Common::IEventData& evt) {
+  const auto* eat = evt.Get<Common::EventData_EatFood>();
+  const PlayerSnake* snake = player();
+  if (eat && (!snake || eat->playerID != snake->uID)) return;  // another snake ate
   if (!bodyNodes.empty())
     if (SnakeBodyNode* first = bodyNodes.front().get()) first->Twinkle();
 }

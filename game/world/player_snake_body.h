@@ -10,6 +10,9 @@
 // and a growing one takes them back before it loads new ones. Eating pulses the node behind the head; a
 // clear by a prop sends a pulse wave from head to tail.
 //
+// A rival's body (rival_snake.h) draws through the renderers all rivals share, in its own range of item
+// indexes and with its own tint; every node names its snake (SnakeBodyNode::ownerID).
+//
 // It sits on the head's object beside the player component; its player must be a PlayerSnake.
 #include <vector>
 
@@ -50,6 +53,8 @@ class PlayerSnakeBody : public engine::Component {
   engine::WeakPtr<InstanceRenderBodyNode> renderBodyNode;  // the body's shells, keyed by chain index
   std::vector<engine::WeakPtr<SnakeBodyNode>> nodePool;    // hidden display nodes
   std::vector<engine::WeakPtr<SnakeBodyNode>> bodyNodes;   // shown ones: bodyNodes[k] shows entry k + 1
+  int renderBase = 0;                                      // the first item index of this body
+  engine::Vector4 tint{1, 1, 1, 1};                        // the shells' colour in shared renderers
 
   // A display node from the pool, or a new one; nullptr when the model can't be loaded.
   SnakeBodyNode* GetNode();
@@ -67,4 +72,6 @@ class PlayerSnakeBody : public engine::Component {
  private:
   void OnEatFood(const Common::IEventData& evt);
   void DisplayStep(PlayerSnake& snake);
+
+  bool sharedRenderers_ = false;  // the renderers are the rivals' shared ones, not on this object
 };

@@ -45,10 +45,15 @@ void SnakeBodyNode::Show(bool isShow) {
   const engine::Transform& self = *transform();
   engine::Vector3 position = self.position();
   engine::Vector3 scale = self.localScale();
+  const int index = renderBase + nodeIndex;
   if (InstanceRenderFood* food = renderFood.get())
-    food->AddItem(isShow, nodeIndex, position, uvData, scale * kPictureScale);
-  if (InstanceRenderBodyNode* body = renderBodyNode.get())
-    body->AddItem(isShow, nodeIndex, position, self.rotation(), scale);
+    food->AddItem(isShow, index, position, uvData, scale * kPictureScale);
+  if (InstanceRenderBodyNode* body = renderBodyNode.get()) {
+    if (body->tinted())
+      body->AddItem(isShow, index, position, self.rotation(), scale, tint);
+    else
+      body->AddItem(isShow, index, position, self.rotation(), scale);
+  }
 }
 
 void SnakeBodyNode::Twinkle() {

@@ -1,7 +1,7 @@
 #pragma once
 // UIMain: the main menu, the page of the main scene. It shows the player's gold, money and unlock level,
-// the energy stock on the start button, and leads to a game, the store, the bag, the settings and the two
-// ad buttons (the leaderboard button is wired but hidden). Its middle is left open so the parading snake
+// the energy stock on the start button, and leads to a game (solo, or versus beside it), the store, the
+// bag, the settings and the two ad buttons (the leaderboard button is wired but hidden). Its middle is left open so the parading snake
 // behind it stays in view.
 //
 // TaskPanel: the menu's task summary (the "Task" element): the three standing tasks with their progress,
@@ -69,8 +69,12 @@ class UIMain : public Common::UIBase {
   // Currencies, energy, name and unlock level from the saved data.
   void RefreshView();
 
-  // What the buttons do (after the click sound).
+  // What the buttons do (after the click sound). The two starts begin a solo or a versus game and, when
+  // it begins, remember the choice, which the menu marks ("<button>/Last").
   void OnClickStart();
+  void OnClickVersus();
+  // Marks the start of the remembered kind of game.
+  void MarkLastMode();
   void OnClickGold();
   void OnClickMoney();
   void OnClickShop();
@@ -91,6 +95,12 @@ class UIMain : public Common::UIBase {
   TaskPanel* taskPanel = nullptr;
   engine::Button* startBtn = nullptr;
   engine::Text* energyValue = nullptr;
+  engine::Button* versusBtn = nullptr;     // "VersusBtn"
+  engine::Text* versusCaption = nullptr;   // "VersusBtn/Text"
+  engine::Text* versusRivals = nullptr;    // "VersusBtn/Rivals": how many rivals wait
+  static constexpr int kVersusText = 16000;        // "对战"
+  static constexpr int kVersusRivalsText = 16001;  // "{0}名对手"
+  static constexpr int kLastText = 16002;          // "上次"
   engine::Button* shareBtn = nullptr;
   engine::Button* adBtn = nullptr;
   engine::Button* settingsBtn = nullptr;

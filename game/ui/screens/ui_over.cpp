@@ -7,6 +7,7 @@
 #include "engine/app/time.h"
 #include "engine/platform/log.h"
 #include "game/core/game_event.h"
+#include "game/core/language_manager.h"
 #include "game/core/timer.h"
 #include "game/data/user_data.h"
 #include "game/player/game_manager.h"
@@ -17,6 +18,7 @@
 #include "game/ui/screens/float_text.h"
 #include "game/ui/screens/layout_lookup.h"
 #include "game/ui/ui_animations.h"
+#include "game/world/versus_match.h"
 
 namespace {
 
@@ -39,6 +41,10 @@ void UIOver::InitView() {
   unlockText = game::FindChildComponent<engine::Text>(root, "Panel/Unlock/Text (TMP)", kOverPage);
   mergeText = game::FindChildComponent<engine::Text>(root, "Panel/Merge/Text (TMP)", kOverPage);
   goldText = game::FindChildComponent<engine::Text>(root, "Panel/Gold/Text (TMP)", kOverPage);
+  rankLine = game::FindChild(root, "Panel/Rank", kOverPage);
+  killLine = game::FindChild(root, "Panel/Kills", kOverPage);
+  rankText = game::FindChildComponent<engine::Text>(root, "Panel/Rank/Text (TMP)", kOverPage);
+  killText = game::FindChildComponent<engine::Text>(root, "Panel/Kills/Text (TMP)", kOverPage);
   if (reviveBtn) Common::ButtonExt::OnClickListener(reviveBtn, [this] { OnClickReviveBtn(); });
   if (resetBtn) Common::ButtonExt::OnClickListener(resetBtn, [this] { OnClickResetBtn(); });
   if (homeBtn) Common::ButtonExt::OnClickListener(homeBtn, [this] { OnClickHomeBtn(); });
@@ -62,6 +68,17 @@ void UIOver::Show() {
   if (goldText) goldText->SetText("0");
 
   money = unlock * 10 + merge * 5;
+  // A versus game: the best rank reached and the kills, and their pay.
+  VersusMatch* match = VersusMatch::Instance();
+  game::SetActive(rankLine, match != nullptr);
+  game::SetActive(killLine, match != nullptr);
+  if (match) {
+    Common::LanguageManager& language = Common::LanguageManager::Instance();
+    if (rankText)
+      rankText->SetText(screens::FillNumber(language.GetTextByID(kRankText), float(match->bestRank())));
+    if (killText) killText->SetText(screens::FillNumber(language.GetTextByID(kKillText), float(match->kills())));
+    money += float(versus::BonusGold(match->kills(), match->bestRank(), match->snakeCount()));
+  }
   lerpValue = 0;
   lerpTime = 0;
   isLerp = false;

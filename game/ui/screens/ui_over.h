@@ -1,7 +1,9 @@
 #pragma once
 // UIOver: the game-over page, shown when the own snake dies. It shows the game's unlock level and merge
 // score, a badge when the game beat the saved unlock level, and the gold reward (Level × 10 + Score × 5)
-// counting up from 0 over 1.25 s once the panel appears, 1 s after the page. Three ways on:
+// counting up from 0 over 1.25 s once the panel appears, 1 s after the page. A versus game also shows the
+// best rank the snake reached and its kills, and pays for them (versus::BonusGold: 20 a kill, 10 for
+// every snake the best rank stood above). Three ways on:
 //   ReviveBtn  spends a revive item and goes on with the game (quick buy opens without one; nothing paid)
 //   ResetBtn   spends an energy item and starts a new game, paying the reward (quick buy opens without one)
 //   HomeBtn    pays the reward and goes back to the menu
@@ -47,6 +49,13 @@ class UIOver : public Common::UIBase {
   engine::Text* unlockText = nullptr;
   engine::Text* mergeText = nullptr;
   engine::Text* goldText = nullptr;
+  // The versus lines: "Panel/Rank" and "Panel/Kills", each with its "Text (TMP)"; hidden in a solo game.
+  engine::WeakPtr<engine::GameObject> rankLine;
+  engine::WeakPtr<engine::GameObject> killLine;
+  engine::Text* rankText = nullptr;
+  engine::Text* killText = nullptr;
+  static constexpr int kRankText = 16006;  // "排名 <size=60>{0}</size>"
+  static constexpr int kKillText = 16007;  // "击杀 <size=60>{0}</size>"
 
   float money = 0;      // this showing's reward
   float lerpValue = 0;  // the value the count-up shows

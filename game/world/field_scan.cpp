@@ -1,5 +1,5 @@
 // The bot's look at the field: food, hazards, edges and the own body around the head.
-#include "game/bot/field_scan.h"
+#include "game/world/field_scan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,12 +9,13 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
+#include "game/player/player_manager.h"
 #include "game/player/player_snake.h"
 
 using engine::Vector2;
 using engine::Vector3;
 
-namespace bot {
+namespace planner {
 
 namespace {
 
@@ -179,7 +180,26 @@ FieldView ScanField(const PlayerSnake& snake, const engine::Transform& head, con
   const auto& chain = snake.GetNodeFromBody();
   for (size_t i = size_t(std::max(0, s.firstHurtingNode)); i < chain.size(); ++i)
     view.body.push_back(Flat(chain[i].position));
+  AddOtherSnakes(snake, s, view);
   return view;
 }
 
-}  // namespace bot
+void AddOtherSnakes(const PlayerSnake& self, const ScanSettings& s, FieldView& view) {
+  if (!PlayerManager::Exists()) return;
+  const float reach2 = s.othersRadius * s.othersRadius;
+  const size_t stride = size_t(std::max(1, s.othersStride));
+  for (const auto& [id, player] : PlayerManager::Ins().playerDic) {
+    const auto* other = dynamic_cast<const PlayerSnake*>(player.get());
+    if (!other || other == &self || other->disposed() || !other->sceneObject) continue;
+    view.heads.push_back(Flat(other->HeadPosition()));
+    Vector2 facing = Flat(other->sceneObject->transform().forward());
+    view.headings.push_back(facing.sqrMagnitude() > 1e-8f ? facing.normalized() : Vector2{0, 1});
+    const auto& chain = other->GetNodeFromBody();
+    for (size_t i = 1; i < chain.size(); i += stride) {
+      Vector2 p = Flat(chain[i].position);
+      if ((p - view.head).sqrMagnitude() <= reach2) view.others.push_back(p);
+    }
+  }
+}
+
+}  // namespace planner

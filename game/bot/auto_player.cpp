@@ -177,10 +177,14 @@ void AutoPlayer::PlayStep(float now) {
     havePlan_ = true;
     ThinkOfLapse(now, view_.forward, view_.frameTime * float(std::max(1, settings_.planEvery)));
     if (plan_.jump && now >= nextJump_ && !lapsing()) PressJump();
-    if (settings_.versus && !lapsing()) Fight(*snake);
   }
   ++framesInPlay_;
-  Steer(lapsing() ? lapseDirection_ : plan_.direction);
+  if (settings_.versus) Fight(*snake);
+  // While a bite closes the head holds its course.
+  if (settings_.versus && now < biteHoldUntil_)
+    Steer(Vector2{head->transform().forward().x, head->transform().forward().z});
+  else
+    Steer(lapsing() ? lapseDirection_ : plan_.direction);
 }
 
 void AutoPlayer::ThinkOfLapse(float now, Vector2 heading, float interval) {
@@ -274,27 +278,24 @@ void AutoPlayer::SetStick(float horizontal, float vertical) {
 
 void AutoPlayer::Fight(PlayerSnake& snake) {
   engine::GameObject* head = snake.sceneObject.get();
-  if (!head) return;
-  const Vector2 at = view_.head, forward = view_.forward;
-  if (const auto* attack = head->GetComponent<PlayerAttack>();
-      attack && snake.Skill->CDTime(0, attack->skillHitStep) <= 0) {
-    bool target = false;
-    for (const Vector2& p : view_.heads)
-      target = target || RivalBrain::Ahead(at, forward, p, RivalBrain::kBiteTrigger, RivalBrain::kBiteCone);
-    for (const Vector2& p : view_.others)
-      target = target || RivalBrain::Ahead(at, forward, p, RivalBrain::kBiteTrigger, RivalBrain::kBiteCone);
-    if (target) {
-      PressButton("Fire1", keysHeld_);
-      ++bites_;
-    }
+  if (!head || lapsing()) return;
+  const auto* attack = head->GetComponent<PlayerAttack>();
+  const bool canBite = attack && snake.Skill->CDTime(0, attack->skillHitStep) <= 0;
+  const bool canDodge = snake.Skill->CDTime(1, 0) <= 0;
+  const planner::FieldView near = RivalBrain::NearbySnakes(snake, head->transform());
+  if (canBite && RivalBrain::BiteTarget(near) &&
+      PlayerMove::IsGrounded(head->transform(), RivalBrain::kGroundedWithin) && attack->WouldHit()) {
+    PressButton("Fire1", keysHeld_);
+    biteHoldUntil_ = float(app_.clock().unscaledTime) + RivalBrain::kBiteHold;
+    ++bites_;
   }
-  if (snake.Skill->CDTime(1, 0) <= 0)
-    for (size_t i = 0; i < view_.heads.size() && i < view_.headings.size(); ++i)
-      if (RivalBrain::Ahead(view_.heads[i], view_.headings[i], at, RivalBrain::kDodgeRange, 30)) {
-        PressButton("Fire2", keysHeld_);
-        ++dodges_;
-        break;
-      }
+  // Like a person the bot sees some threats coming and misses others: one draw per threat.
+  const bool threatened = RivalBrain::Threatened(near);
+  if (threatened && !wasThreatened_ && canDodge && random_.Value() < settings_.dodgeChance) {
+    PressButton("Fire2", keysHeld_);
+    ++dodges_;
+  }
+  wasThreatened_ = threatened;
 }
 
 void AutoPlayer::PressButton(const char* name, std::vector<engine::KeyCode>& held) {

@@ -49,7 +49,8 @@ struct AutoPlayerSettings {
   // Start versus games (the menu's versus button) and fight: bite a rival's head or body just ahead, and
   // dodge a rival's head coming at the snake, whenever the skill is ready.
   bool versus = false;
-  float huntRange = 3;  // ... and go after rivals this near
+  float huntRange = 6;       // ... and go after rivals this near
+  float dodgeChance = 0.5f;  // ... and dodge a rival's head coming at it this often
   float menuWait = 1.0f;  // seconds in the menu before pressing start
   // Seconds after a death before reviving or going home (the game-over page shows its buttons at 1 s).
   float overWait = 1.5f;
@@ -143,6 +144,8 @@ class AutoPlayer {
   int framesInPlay_ = 0;
   float aliveSince_ = -1;  // when this life began (or went on after a revival)
   float lapseUntil_ = -1;
+  float biteHoldUntil_ = -1;
+  bool wasThreatened_ = false;
   float lastStep_ = 0;
   engine::Vector2 lapseDirection_;
   Plan plan_;

@@ -90,6 +90,17 @@ void PlayerAttack::Fire() {
   }
 }
 
+bool PlayerAttack::WouldHit() const {
+  const Player* owner = player();
+  const PlayerSkin* skin = playerSkin.get();
+  if (!owner || !skin) return false;
+  for (engine::Collider* collider : skin->GetHitColliders())
+    if (Player* other = PlayerOfCollider(*collider);
+        other && other != owner && !other->disposed() && other->GetPropertyValue(PropertyType::Hp) > 0)
+      return true;
+  return false;
+}
+
 void PlayerAttack::OnAttackFrame(int animIndex) {
   Player* owner = player();
   if (!owner) return;

@@ -54,6 +54,8 @@ class PlayerAttack final : public engine::Component {
   // Fires the bite as the own player's InputFire does; for players driven by the game (rivals). A bite
   // fired while the skill still cools down plays its animation but lands on nobody.
   void Fire();
+  // Whether the weapon touches another live player now: a bite fired now would most likely land.
+  bool WouldHit() const;
 
  protected:
   void Start() override;

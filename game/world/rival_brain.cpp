@@ -56,7 +56,7 @@ void RivalBrain::Start() {
   scan_.foodRadius = 4 + 6 * greed;
   scan_.hazardRadius = 4;
   scan_.fanRays = 16;
-  scan_.othersRadius = 3;
+  scan_.othersRadius = 2 + 3 * aggression;
   scan_.othersStride = 2;
   planner_.othersMargin = bodyMargin;
   planner_.eatBonus = 90 + 120 * greed;
@@ -64,6 +64,10 @@ void RivalBrain::Start() {
   planner_.horizon = 1.3f;
   planner_.checkEvery = 3;
   planner_.offsets = {0, 15, -15, 35, -35, 60, -60, 95, -95, 140, -140, 180};
+}
+
+bool RivalBrain::Grounded() const {
+  return PlayerMove::IsGrounded(*transform(), kGroundedWithin);
 }
 
 bool RivalBrain::Ahead(Vector2 head, Vector2 forward, Vector2 point, float reach, float cone) {
@@ -83,9 +87,11 @@ void RivalBrain::Update() {
   float now = engine::Time::time();
   if (aliveSince_ < 0) aliveSince_ = now;
   if (!havePlan_ || now >= nextLook_) Look(*self, now);
+  if (now >= lapseUntil_) ThinkOfFight(*self);
 
-  // The stick: the plan, or where the thumb was left during a lapse. Movement clears it every frame.
+  // The stick: the plan, where the thumb was left during a lapse, or straight on while a bite closes.
   Vector2 direction = now < lapseUntil_ ? lapseDirection_ : plan_.direction;
+  if (now < holdUntil_) direction = Flat(transform()->forward());
   if (auto* move = gameObject()->GetComponent<PlayerMove>()) {
     move->InputHorizontal = direction.x;
     move->InputVertical = direction.y;
@@ -101,7 +107,7 @@ void RivalBrain::Look(PlayerSnake& self, float now) {
   // An aggressive rival hunts now and then: other snakes near it become what it steers for.
   engine::Rng& random = Random();
   planner::PlannerSettings settings = planner_;
-  hunting_ = random.Value() < aggression && planner::AddPrey(view_, 1.5f + 3 * aggression) > 0;
+  hunting_ = random.Value() < aggression && planner::AddPrey(view_, 2 + 4 * aggression) > 0;
   if (hunting_) settings.othersMargin = std::min(settings.othersMargin, planner::kHuntMargin);
   Vector2 previous = plan_.direction;
   plan_ = planner::ChoosePath(view_, settings, havePlan_ ? &previous : nullptr);
@@ -123,34 +129,54 @@ void RivalBrain::Look(PlayerSnake& self, float now) {
     lapseUntil_ = now + lapseLength * random.Range(0.6f, 1.4f);
     lapseDirection_ = planner::Turn(view_.forward, random.Range(-60.0f, 60.0f));
   }
-  if (now >= lapseUntil_) ThinkOfFight(self);
+}
+
+planner::FieldView RivalBrain::NearbySnakes(const PlayerSnake& self, const engine::Transform& head) {
+  planner::FieldView near;
+  near.head = Flat(head.position());
+  Vector2 facing = Flat(head.forward());
+  near.forward = facing.sqrMagnitude() > 1e-8f ? facing.normalized() : Vector2{0, 1};
+  planner::ScanSettings reach;
+  reach.othersRadius = std::max(kBiteTrigger, kDodgeRange);
+  planner::AddOtherSnakes(self, reach, near);
+  return near;
+}
+
+bool RivalBrain::BiteTarget(const planner::FieldView& near) {
+  for (const auto* points : {&near.heads, &near.others})
+    for (const Vector2& p : *points)
+      if (Ahead(near.head, near.forward, p, kBiteTrigger, kBiteCone)) return true;
+  return false;
+}
+
+bool RivalBrain::Threatened(const planner::FieldView& near) {
+  for (size_t i = 0; i < near.heads.size() && i < near.headings.size(); ++i)
+    if (Ahead(near.heads[i], near.headings[i], near.head, kDodgeRange, kDodgeCone)) return true;
+  return false;
 }
 
 void RivalBrain::ThinkOfFight(PlayerSnake& self) {
+  auto* attack = gameObject()->GetComponent<PlayerAttack>();
+  auto* evasion = gameObject()->GetComponent<PlayerEvasion>();
+  const bool canBite = attack && self.Skill->CDTime(0, attack->skillHitStep) <= 0;
+  const bool canDodge = evasion && self.Skill->CDTime(1, 0) <= 0;
+  if (!canBite && !canDodge) return;
+  // Where the others are now, not at the last look: a bite is a matter of a few frames.
+  const planner::FieldView near = NearbySnakes(self, *transform());
+  if (near.heads.empty()) return;
   engine::Rng& random = Random();
-  const Vector2 head = view_.head, forward = view_.forward;
-  // Bite: something of another snake just ahead, and the skill ready.
-  if (auto* attack = gameObject()->GetComponent<PlayerAttack>()) {
-    bool target = false;
-    for (const Vector2& p : view_.heads)
-      target = target || Ahead(head, forward, p, kBiteTrigger, kBiteCone);
-    for (const Vector2& p : view_.others)
-      target = target || Ahead(head, forward, p, kBiteTrigger, kBiteCone);
-    if (target && self.Skill->CDTime(0, attack->skillHitStep) <= 0 && random.Value() < aggression) {
-      attack->Fire();
-      ++bites_;
-    }
+  if (canBite && BiteTarget(near) && Grounded() && attack->WouldHit() && random.Value() < aggression) {
+    attack->Fire();
+    holdUntil_ = engine::Time::time() + kBiteHold;
+    ++bites_;
   }
-  // Dodge: another head close by and pointed this way.
-  if (auto* evasion = gameObject()->GetComponent<PlayerEvasion>();
-      evasion && self.Skill->CDTime(1, 0) <= 0) {
-    for (size_t i = 0; i < view_.heads.size() && i < view_.headings.size(); ++i)
-      if (Ahead(view_.heads[i], view_.headings[i], head, kDodgeRange, 30) && random.Value() < 0.5f) {
-        evasion->Fire();
-        ++dodges_;
-        break;
-      }
+  // A threat is weighed once, when it begins: a careful rival dodges it more often than a fierce one.
+  const bool threatened = Threatened(near);
+  if (canDodge && threatened && !wasThreatened_ && random.Value() < kDodgeChance * (1.5f - aggression)) {
+    evasion->Fire();
+    ++dodges_;
   }
+  wasThreatened_ = threatened;
 }
 
 void game::RegisterRivalComponents() {

@@ -19,6 +19,9 @@
 #include "game/world/field_scan.h"
 #include "game/world/steering_planner.h"
 
+namespace engine {
+class Transform;
+}
 class PlayerAttack;
 class PlayerEvasion;
 class PlayerMove;
@@ -38,10 +41,17 @@ class RivalBrain : public engine::Component {
 
   // A bite is fired when a target lies this near ahead (the bite lands a few frames later, when the head
   // has closed in to the weapon's reach), within this many degrees of the heading.
-  static constexpr float kBiteTrigger = 1.0f;
-  static constexpr float kBiteCone = 22;
-  // A head coming at this rival from nearer than this, pointing at it, makes it think of dodging.
+  static constexpr float kBiteTrigger = 0.85f;
+  static constexpr float kBiteCone = 18;
+  // A head coming at this rival from nearer than this, pointing at it within the cone, makes it think
+  // of dodging.
   static constexpr float kDodgeRange = 1.2f;
+  static constexpr float kDodgeCone = 30;
+  static constexpr float kDodgeChance = 0.4f;  // times 1.5 - aggression
+  // From a bite until its jaws close (the animation's attack frame) the head holds its course, and a
+  // head off the ground (a jump) doesn't bite at all: the bite would pass over.
+  static constexpr float kBiteHold = 0.15f;
+  static constexpr float kGroundedWithin = 0.4f;
 
   // The snake this brain drives, or nullptr.
   PlayerSnake* snake() const;
@@ -52,9 +62,15 @@ class RivalBrain : public engine::Component {
   int dodges() const { return dodges_; }
   bool hunting() const { return hunting_; }
 
-  // The direction (ground plane) of something ahead within `reach` and `cone` degrees of `forward`.
+  // Whether `point` lies within `reach` of `head` and `cone` degrees of `forward` (ground plane).
   static bool Ahead(engine::Vector2 head, engine::Vector2 forward, engine::Vector2 point, float reach,
                     float cone);
+  // The other snakes around a head as they stand now (heads, headings and body points within reach of a
+  // bite or a dodge), and the two questions a fighter asks of them: is something to bite just ahead, and
+  // is another head coming at this one. The bot asks them too.
+  static planner::FieldView NearbySnakes(const PlayerSnake& self, const engine::Transform& head);
+  static bool BiteTarget(const planner::FieldView& near);
+  static bool Threatened(const planner::FieldView& near);
 
  protected:
   void Start() override;
@@ -62,6 +78,7 @@ class RivalBrain : public engine::Component {
 
  private:
   void Look(PlayerSnake& snake, float now);
+  bool Grounded() const;
   void ThinkOfFight(PlayerSnake& snake);
   engine::Rng& Random();
 
@@ -73,9 +90,11 @@ class RivalBrain : public engine::Component {
   float nextLook_ = 0;
   float aliveSince_ = -1;
   float lapseUntil_ = -1;
+  float holdUntil_ = -1;
   engine::Vector2 lapseDirection_;
   engine::Rng ownRandom_;  // when there is no match to draw from (a rival on its own, in tests)
-  bool hunting_ = false;  // the last look chose to go after another snake
+  bool hunting_ = false;
+  bool wasThreatened_ = false;  // the last look chose to go after another snake
   int bites_ = 0, dodges_ = 0;
 };
 

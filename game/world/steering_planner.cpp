@@ -194,15 +194,15 @@ int PickTarget(const FieldView& view) {
 }  // namespace
 
 int AddPrey(FieldView& view, float range) {
-  int added = 0;
+  std::vector<Vector2> prey;
   const float range2 = range * range;
   for (const auto* points : {&view.heads, &view.others})
     for (const Vector2& p : *points)
-      if ((p - view.head).sqrMagnitude() <= range2) {
-        view.food.push_back(p);
-        ++added;
-      }
-  return added;
+      if ((p - view.head).sqrMagnitude() <= range2) prey.push_back(p);
+  const int found = int(prey.size());
+  // A hunter has eyes for its prey only.
+  if (found > 0) view.food = std::move(prey);
+  return found;
 }
 
 Plan ChoosePath(const FieldView& view, const PlannerSettings& settings, const Vector2* previous) {

@@ -88,8 +88,9 @@ engine::Vector2 Turn(engine::Vector2 direction, float degrees);
 // The signed angle in degrees that turns `from` toward `to`, clockwise positive, in (-180, 180].
 float SignedYaw(engine::Vector2 from, engine::Vector2 to);
 
-// Hunting: adds the other snakes' heads and body points within `range` of the head to the view's food, so
-// the planner steers up to them (as near as its margins allow) and a bite can reach. Returns how many.
+// Hunting: the other snakes' heads and body points within `range` of the head take the place of the view's
+// food, so the planner steers up to them (as near as its margins allow) and a bite can reach. Returns how
+// many there are; with none the view is left as it was.
 int AddPrey(FieldView& view, float range);
 // The room a hunter keeps from its prey's body: close enough for the bite, clear of the body's touch.
 inline constexpr float kHuntMargin = 0.15f;

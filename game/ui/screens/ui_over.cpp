@@ -6,6 +6,7 @@
 
 #include "engine/app/time.h"
 #include "engine/platform/log.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/game_event.h"
 #include "game/core/language_manager.h"
 #include "game/core/timer.h"
@@ -73,6 +74,7 @@ void UIOver::Show() {
   game::SetActive(rankLine, match != nullptr);
   game::SetActive(killLine, match != nullptr);
   if (match) {
+    MakeRoomForVersus();
     Common::LanguageManager& language = Common::LanguageManager::Instance();
     if (rankText)
       rankText->SetText(screens::FillNumber(language.GetTextByID(kRankText), float(match->bestRank())));
@@ -94,6 +96,29 @@ void UIOver::Show() {
         isLerp = true;
       },
       kPanelDelay);
+}
+
+void UIOver::MakeRoomForVersus() {
+  if (versusRoom_) return;
+  versusRoom_ = true;
+  engine::GameObject* p = panel.get();
+  engine::GameObject* line = rankLine.get();
+  auto* panelRect = p ? p->GetComponent<engine::RectTransform>() : nullptr;
+  auto* lineRect = line ? line->GetComponent<engine::RectTransform>() : nullptr;
+  if (!panelRect || !lineRect) return;
+  // The versus line takes the place of the first line below the merge result: that line and everything
+  // under it move down by one line, and the panel grows by as much.
+  const float top = lineRect->anchoredPosition().y;
+  const float step = lineRect->sizeDelta().y + kLineGap;
+  engine::Transform& children = p->transform();
+  for (int i = 0; i < children.childCount(); ++i) {
+    engine::GameObject* child = children.GetChild(i)->gameObject();
+    if (child == rankLine.get() || child == killLine.get()) continue;
+    auto* rect = child->GetComponent<engine::RectTransform>();
+    if (rect && rect->anchoredPosition().y <= top + 0.5f)
+      rect->SetAnchoredPosition({rect->anchoredPosition().x, rect->anchoredPosition().y - step});
+  }
+  panelRect->SetSizeDelta({panelRect->sizeDelta().x, panelRect->sizeDelta().y + step});
 }
 
 void UIOver::OnUpdate() {

@@ -63,6 +63,10 @@ class UIOver : public Common::UIBase {
   bool isLerp = false;  // the count-up runs
 
  private:
+  // Moves the lines from the versus line's place down by one line and grows the panel to match, once.
+  void MakeRoomForVersus();
+  static constexpr float kLineGap = 24;  // between the result lines
+  bool versusRoom_ = false;
   bool paid_ = false;
   // Each showing's delayed panel holds one; a newer showing or the page's end makes the old one void.
   std::shared_ptr<int> showing_;

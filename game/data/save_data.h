@@ -36,7 +36,6 @@ struct UDataBase {
 struct UDataSetting {
   int32_t OperaValue = 50;  // steering sensitivity, percent
   int32_t SoundValue = 50;  // master volume, percent
-  int32_t GameMode = 0;     // the kind of game last chosen in the menu: 0 solo, 1 versus
   bool operator==(const UDataSetting&) const = default;
 };
 

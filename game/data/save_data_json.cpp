@@ -178,9 +178,6 @@ std::string WriteSaveData(const SaveData& data) {
   out += ',';
   AppendName(out, "SoundValue");
   AppendNumber(out, data.dataSetting.SoundValue);
-  out += ',';
-  AppendName(out, "GameMode");
-  AppendNumber(out, data.dataSetting.GameMode);
   out += "},";
 
   AppendName(out, "dataGoods");
@@ -367,7 +364,6 @@ bool ReadSaveData(std::string_view text, SaveData* out, std::string* error) {
   reader.Object("dataSetting", [&](ObjectReader& r) {
     r.Int32("OperaValue", doc.dataSetting.OperaValue);
     r.Int32("SoundValue", doc.dataSetting.SoundValue);
-    r.Int32("GameMode", doc.dataSetting.GameMode);
   });
   reader.Map("dataGoods", doc.dataGoods, [](ObjectReader& r, UDataGoods& g) {
     r.Int32("goodsID", g.goodsID);

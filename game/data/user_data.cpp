@@ -236,12 +236,6 @@ float UserData::GetSound() const {
   return float(sData.dataSetting.SoundValue) / 100.0f;
 }
 
-void UserData::SetGameMode(int32_t mode) {
-  if (sData.dataSetting.GameMode == mode) return;
-  sData.dataSetting.GameMode = mode;
-  MarkChanged();
-}
-
 // ---- Goods and equipment -------------------------------------------------------------------------------
 
 void UserData::AddGoods(int32_t goodsId, int32_t count) {

@@ -51,9 +51,6 @@ class UserData : private engine::Singleton<UserData> {
   float GetOpera() const;
   void SetSound(float value);
   float GetSound() const;
-  // The kind of game the player last chose in the menu (0 solo, 1 versus); the menu marks it.
-  void SetGameMode(int32_t mode);
-  int32_t GetGameMode() const { return sData.dataSetting.GameMode; }
 
   // ---- Goods. Records stay when their count falls to 0.
   void AddGoods(int32_t goodsId, int32_t count);

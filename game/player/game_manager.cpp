@@ -3,6 +3,7 @@
 
 #include "engine/app/time.h"
 #include "engine/platform/log.h"
+#include "engine/platform/settings.h"
 #include "engine/scene/scene.h"
 #include "game/data/data_links.h"
 #include "game/data/user_data.h"
@@ -49,6 +50,17 @@ GameMode& StartMode() {
 void GameManager::SetStartMode(GameMode mode) {
   StartMode() = mode;
   if (GameManager* existing = Holder().get()) existing->gameMode = mode;
+}
+
+GameMode GameManager::ChosenMode() {
+  int stored = engine::Settings::Current().GetInt(kChosenModeSetting, int(GameMode::Solo));
+  return stored == int(GameMode::Versus) ? GameMode::Versus : GameMode::Solo;
+}
+
+void GameManager::RememberMode(GameMode mode) {
+  engine::Settings& settings = engine::Settings::Current();
+  if (settings.GetInt(kChosenModeSetting, int(GameMode::Solo)) == int(mode)) return;
+  settings.SetInt(kChosenModeSetting, int(mode));
 }
 
 bool GameManager::Exists() {

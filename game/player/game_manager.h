@@ -31,6 +31,10 @@ class GameManager final : public engine::Component {
   static GameManager& Ins();
   // The mode a new instance starts with (the command line's --mode); applies to the instance too.
   static void SetStartMode(GameMode mode);
+  // The kind of game the player last chose in the menu, kept in the persistent setting "GameMode".
+  static constexpr const char* kChosenModeSetting = "GameMode";
+  static GameMode ChosenMode();
+  static void RememberMode(GameMode mode);
   // True while an instance lives (asking never makes one).
   static bool Exists();
 

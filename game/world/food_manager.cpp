@@ -235,21 +235,23 @@ void FoodManager::ClearFood(MountFood& food) {
   if (!food.isInit || !food.gameObject()->activeSelf()) return;
   food.Show(false);
   foodPool.push_back(&food);
-  if (food.cellIndex < grid_.cellCount()) {
+  auto loose = std::find_if(loose_.begin(), loose_.end(),
+                            [&food](const engine::WeakPtr<MountFood>& item) { return item.get() == &food; });
+  if (loose == loose_.end()) {
     idleCellIndex.push_back(food.cellIndex);
     return;
   }
   // A loose item frees its renderer index, not a cell.
+  loose_.erase(loose);
   freeLooseIndex_.push_back(food.cellIndex);
-  std::erase_if(loose_, [&food](const engine::WeakPtr<MountFood>& item) { return item.get() == &food; });
 }
 
 bool FoodManager::DropFood(int nodeType, const engine::Vector3& position) {
   if (nodeType < 0) return false;
   while (static_cast<int>(loose_.size()) >= std::max(1, maxLooseFood)) {
-    engine::WeakPtr<MountFood> oldest = loose_.front();
-    loose_.erase(loose_.begin());
-    if (MountFood* item = oldest.get()) ClearFood(*item);
+    const size_t before = loose_.size();
+    if (MountFood* oldest = loose_.front().get()) ClearFood(*oldest);
+    if (loose_.size() == before) loose_.erase(loose_.begin());  // gone or hidden some other way
   }
   engine::Vector3 at = position;
   if (CustomTerrain* ground = terrain.get()) {

@@ -10,14 +10,12 @@
 #include "engine/ui/text.h"
 #include "game/core/config_manager.h"
 #include "game/core/config_rows.h"
-#include "game/core/language_manager.h"
 #include "game/data/platform_helper.h"
 #include "game/data/task_manager.h"
 #include "game/data/user_data.h"
 #include "game/player/game_manager.h"
 #include "game/services/utils.h"
 #include "game/ui/button_ext.h"
-#include "game/ui/screens/float_text.h"
 #include "game/ui/screens/layout_lookup.h"
 #include "game/ui/screens/ui_goods.h"
 #include "game/ui/screens/ui_rank.h"
@@ -25,7 +23,6 @@
 #include "game/ui/screens/ui_store.h"
 #include "game/ui/screens/ui_task_detail.h"
 #include "game/ui/ui_page.h"
-#include "game/world/versus_match.h"
 
 using Common::GameEvent;
 using Common::GameEventID;
@@ -161,8 +158,6 @@ void UIMain::InitView() {
   startBtn = button("StartBtn");
   energyValue = text("StartBtn/Power");
   versusBtn = button("VersusBtn");
-  versusCaption = text("VersusBtn/Text");
-  versusRivals = text("VersusBtn/Rivals");
   shareBtn = button("ShareBtn");
   adBtn = button("ADBtn");
   settingsBtn = button("SettingBtn");
@@ -208,33 +203,22 @@ void UIMain::RefreshView() {
   int32_t level = data.GetUnlockLevel();
   main_menu::SetText(unlockText, engine::Cat("Lv.", level));
   if (unlockImage) unlockImage->SetFillAmount(float(level) / kUnlockBarLevels);
-  Common::LanguageManager& language = Common::LanguageManager::Instance();
-  main_menu::SetText(versusCaption, language.GetTextByID(kVersusText));
-  main_menu::SetText(versusRivals, screens::FillNumber(language.GetTextByID(kVersusRivalsText),
-                                                       float(VersusMatch::kDefaultRivals)));
   MarkLastMode();
 }
 
 void UIMain::MarkLastMode() {
-  UserData& data = UserData::Instance();
-  const bool versus = data.isInit() && data.GetGameMode() == int32_t(GameMode::Versus);
-  const std::string last = Common::LanguageManager::Instance().GetTextByID(kLastText);
-  for (engine::Button* button : {startBtn, versusBtn}) {
-    if (!button) continue;
-    engine::Transform* mark = button->transform()->Find("Last");
-    if (!mark) continue;
-    mark->gameObject()->SetActive((button == versusBtn) == versus);
-    if (auto* label = mark->gameObject()->GetComponentInChildren<engine::Text>(true)) label->SetText(last);
-  }
+  const bool versus = GameManager::ChosenMode() == GameMode::Versus;
+  for (engine::Button* button : {startBtn, versusBtn})
+    if (engine::Transform* mark = button ? button->transform()->Find("Last") : nullptr)
+      mark->gameObject()->SetActive((button == versusBtn) == versus);
 }
 
 void UIMain::OnClickStart() {
-  if (GameManager::Ins().GamePlay(GameMode::Solo)) UserData::Instance().SetGameMode(int32_t(GameMode::Solo));
+  if (GameManager::Ins().GamePlay(GameMode::Solo)) GameManager::RememberMode(GameMode::Solo);
 }
 
 void UIMain::OnClickVersus() {
-  if (GameManager::Ins().GamePlay(GameMode::Versus))
-    UserData::Instance().SetGameMode(int32_t(GameMode::Versus));
+  if (GameManager::Ins().GamePlay(GameMode::Versus)) GameManager::RememberMode(GameMode::Versus);
 }
 
 void UIMain::OnClickShare() {

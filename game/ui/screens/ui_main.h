@@ -95,12 +95,7 @@ class UIMain : public Common::UIBase {
   TaskPanel* taskPanel = nullptr;
   engine::Button* startBtn = nullptr;
   engine::Text* energyValue = nullptr;
-  engine::Button* versusBtn = nullptr;     // "VersusBtn"
-  engine::Text* versusCaption = nullptr;   // "VersusBtn/Text"
-  engine::Text* versusRivals = nullptr;    // "VersusBtn/Rivals": how many rivals wait
-  static constexpr int kVersusText = 16000;        // "对战"
-  static constexpr int kVersusRivalsText = 16001;  // "{0}名对手"
-  static constexpr int kLastText = 16002;          // "上次"
+  engine::Button* versusBtn = nullptr;  // "VersusBtn"
   engine::Button* shareBtn = nullptr;
   engine::Button* adBtn = nullptr;
   engine::Button* settingsBtn = nullptr;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -17,27 +18,12 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string Quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s)
-    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
+  return sftest::ReadWholeFile(file);
 }
 
 // Runs the program with `args`; its console output goes to `console`. Returns the exit status.
 int RunProgram(const std::vector<std::string>& args, const fs::path& console) {
-  std::string command = Quote(SF_PROGRAM);
-  for (const std::string& a : args)
-    command += " " + Quote(a);
-  command += " > " + Quote(console.string()) + " 2>&1";
-  int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return sftest::RunProgram(SF_PROGRAM, args, console);
 }
 
 nlohmann::json Report(const fs::path& file) {

@@ -14,6 +14,7 @@
 #include "app/report.h"
 #include "engine/app/app.h"
 #include "engine/platform/log.h"
+#include "engine/platform/process_stats.h"
 #include "engine/render/render_system.h"
 #include "game/bot/auto_player.h"
 #include "game/bot/run_recording.h"
@@ -160,12 +161,13 @@ int main(int argc, char** argv) {
       game.RunFrame();
       ++framesRun;
     }
+    engine::ProcessMemory memory = engine::ReadProcessMemory();  // before the renderer lets go of anything
     render.reset();
     if (recorder) recorded = recorder->Finish(framesRun);
     if (replayer && !replayer->finished())
       engine::Log::Warning(
           engine::Cat("replay: the run stopped before its recording did (", framesRun, " frames)"));
-    reportText = app::BuildReport(game, framesRun);
+    reportText = app::BuildReport(game, framesRun, memory);
   }
 
   SplashSet::Join();

@@ -234,7 +234,7 @@ void App::RecordStartupMarks() {
   if (pendingMarks_.empty()) return;
   double now = MillisSinceProcessStart();
   for (auto& name : pendingMarks_)
-    if (startupMarks_.emplace(name, now).second) Log::Debug(Cat("startup: ", name, " at ", int(now), " ms"));
+    startupMarks_.emplace(name, now);
   pendingMarks_.clear();
 }
 

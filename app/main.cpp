@@ -15,6 +15,7 @@
 #include "engine/app/app.h"
 #include "engine/app/stop_signals.h"
 #include "engine/platform/log.h"
+#include "engine/platform/process_stats.h"
 #include "engine/render/render_system.h"
 #include "game/bot/auto_player.h"
 #include "game/bot/run_recording.h"
@@ -176,12 +177,13 @@ int main(int argc, char** argv) {
       game.RunFrame();
       ++framesRun;
     }
+    engine::ProcessMemory memory = engine::ReadProcessMemory();  // before the renderer lets go of anything
     render.reset();
     if (recorder) recorded = recorder->Finish(framesRun);
     if (replayer && !replayer->finished())
       engine::Log::Warning(
           engine::Cat("replay: the run stopped before its recording did (", framesRun, " frames)"));
-    reportText = app::BuildReport(game, framesRun);
+    reportText = app::BuildReport(game, framesRun, memory);
   }
 
   SplashSet::Join();

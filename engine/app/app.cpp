@@ -7,6 +7,7 @@
 
 #include "engine/app/stop_signals.h"
 #include "engine/platform/log.h"
+#include "engine/platform/process_stats.h"
 
 namespace engine {
 
@@ -126,6 +127,7 @@ void App::RunFrame() {
   scenes_.RunLateUpdate();
   RunHooks(FramePhase::Physics);
   RunHooks(FramePhase::Render);
+  RecordStartupMarks();
 
   scenes_.CollectDestroyed();
   scenes_.ProcessPendingLoad();
@@ -220,6 +222,24 @@ void App::RunAsync() {
   routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return !r.step; }),
                   routines_.end());
   RunHooks(FramePhase::Async);
+}
+
+void App::MarkFrameDrawn(std::string name) {
+  if (!startupMarks_.count(name)) pendingMarks_.push_back(std::move(name));
+}
+
+double App::startupMs(const std::string& name) const {
+  auto it = startupMarks_.find(name);
+  return it == startupMarks_.end() ? -1 : it->second;
+}
+
+void App::RecordStartupMarks() {
+  if (startupMarks_.empty()) pendingMarks_.push_back("firstFrame");
+  if (pendingMarks_.empty()) return;
+  double now = MillisSinceProcessStart();
+  for (auto& name : pendingMarks_)
+    startupMarks_.emplace(name, now);
+  pendingMarks_.clear();
 }
 
 void App::OnTeardown(std::function<void()> teardown) {

@@ -108,7 +108,7 @@ void SetUpGame(engine::App& app, const GameSetupOptions& options) {
   if (options.window) engine::Input::SetPlatformPolling(true);
 
   engine::AudioDevice::Open();  // falls back to a silent device when there is no sound card
-  app.AddHook(engine::FramePhase::EndOfFrame,
+  app.AddHook(engine::FramePhase::EndOfFrame, engine::HookOrder::kAudio,
               [] { engine::AudioDevice::Get().Update(engine::Time::unscaledDeltaTime()); });
 
   ConnectTables();

@@ -371,7 +371,7 @@ void Install(App& app) {
   if (!app.options().dataDir.empty()) file = app.options().dataDir / "input.json";
   auto* system = new InputSystem(&app, InputMapping::LoadOrCreate(file));
   Systems().push_back({&app, system});
-  system->hook = app.AddHook(FramePhase::Input, [system] { system->Step(); });
+  system->hook = app.AddHook(FramePhase::Input, HookOrder::kPlatformInput, [system] { system->Step(); });
   app.OnTeardown([system, &app] {
     app.RemoveHook(system->hook);
     auto& list = Systems();

@@ -147,6 +147,9 @@ void InputSystem::PollPlatform() {
       case SDL_QUIT:
         if (app) app->Quit();
         break;
+      case SDL_APP_WILLENTERBACKGROUND:  // the phone may end a program in the background without a word
+        if (app) app->SaveNow();
+        break;
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         if (e.key.repeat) break;

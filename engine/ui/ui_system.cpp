@@ -156,17 +156,17 @@ void UISystem::Attach(App& app, RenderSystem& render) {
   overlay_ = render.AddOverlay([](RenderDevice& d) {
     if (UISystem::Exists()) UISystem::Ins().Draw(d);
   });
-  inputHook_ = app.AddHook(FramePhase::Input, ForwardPointerEvents);
+  inputHook_ = app.AddHook(FramePhase::Input, HookOrder::kUiPointers, ForwardPointerEvents);
 }
 
 void UISystem::Attach(App& app, RenderDevice* device) {
   Detach();
   app_ = &app;
   device_ = device;
-  hook_ = app.AddHook(FramePhase::Render, [this] {
+  hook_ = app.AddHook(FramePhase::Render, HookOrder::kUiCanvas, [this] {
     if (device_) Draw(*device_);
   });
-  inputHook_ = app.AddHook(FramePhase::Input, ForwardPointerEvents);
+  inputHook_ = app.AddHook(FramePhase::Input, HookOrder::kUiPointers, ForwardPointerEvents);
 }
 
 void UISystem::Detach() {

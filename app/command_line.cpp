@@ -49,6 +49,8 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
       cl.noGpu = true;
     else if (arg == "--autoplay")
       cl.autoplay = true;
+    else if (arg == "--verbose" || arg == "-v")
+      cl.verbose = true;
     else if (arg == "--help" || arg == "-h")
       cl.help = true;
     else if (arg == "--frames")
@@ -121,6 +123,8 @@ std::string Usage() {
   --replay PATH          play a recorded run back: its seed, clock step, saved data and events, no bot
                          (without --data-dir it runs in a temporary folder; --frames default: the run's)
   --width W --height H   window or offscreen size (default 540 x 960)
+  --verbose, -v          every log line on the terminal (default: warnings and errors; the log file
+                         in the data folder keeps everything either way)
   --help                 this text
 )";
 }

@@ -24,6 +24,7 @@ struct CommandLine {
   std::string replay;
   int width = 540;
   int height = 960;
+  bool verbose = false;  // every log line on the terminal, not only warnings and errors
   bool help = false;
 };
 

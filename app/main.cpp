@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
     std::fputs(app::Usage().c_str(), stdout);
     return 0;
   }
+  if (cl.verbose) engine::Log::SetStderrLevel(engine::LogLevel::Debug);
   std::optional<bot::RunRecord> replay;
   ScratchFolder scratch;  // a replay's own data folder
   if (!cl.replay.empty()) {

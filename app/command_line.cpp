@@ -76,9 +76,9 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
     else if (arg == "--replay")
       ok = text(cl.replay);
     else if (arg == "--width")
-      ok = number(cl.width);
+      ok = number(cl.width), cl.sizeGiven = true;
     else if (arg == "--height")
-      ok = number(cl.height);
+      ok = number(cl.height), cl.sizeGiven = true;
     else {
       error = "unknown option " + arg;
       return std::nullopt;
@@ -122,7 +122,8 @@ std::string Usage() {
   --record PATH          write the seed and every input event of the run (and the bot's game commands)
   --replay PATH          play a recorded run back: its seed, clock step, saved data and events, no bot
                          (without --data-dir it runs in a temporary folder; --frames default: the run's)
-  --width W --height H   window or offscreen size (default 540 x 960)
+  --width W --height H   window or offscreen size (offscreen default 540 x 960; a window opens at the
+                         size it was left at, else as large as the display allows at 9:16)
   --verbose, -v          every log line on the terminal (default: warnings and errors; the log file
                          in the data folder keeps everything either way)
   --help                 this text

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/desktop_habits.h"
 #include "app/program_setup.h"
 #include "app/report.h"
 #include "engine/app/app.h"
@@ -18,6 +19,7 @@
 #include "game/bot/auto_player.h"
 #include "game/bot/run_recording.h"
 #include "game/bot/run_stats.h"
+#include "game/core/language_manager.h"
 #include "game/flow/splash_set.h"
 
 namespace {
@@ -92,6 +94,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (cl.verbose) engine::Log::SetStderrLevel(engine::LogLevel::Debug);
+  // Until the player picks one on the settings page, the game speaks the system's language.
+  Common::LanguageManager::SetFallbackLanguage(Common::LanguageManager::FromLocale(
+      std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")));
   std::optional<bot::RunRecord> replay;
   ScratchFolder scratch;  // a replay's own data folder
   if (!cl.replay.empty()) {
@@ -127,8 +132,12 @@ int main(int argc, char** argv) {
   {
     engine::App game(options);
     engine::Log::Info(engine::Cat("serpentforge starting; data in ", options.dataDir.string()));
+    // A window opens at the size asked for, else the one it was left at, else as large as the display allows.
+    engine::Vector2Int window{cl.width, cl.height};
+    if (!cl.headless && !cl.sizeGiven) window = app::RememberedWindowSize(game.settings());
     auto render = app::SetUpProgram(
-        game, {.window = !cl.headless, .noGpu = cl.noGpu, .width = cl.width, .height = cl.height});
+        game,
+        {.window = !cl.headless, .noGpu = cl.noGpu, .width = window.x, .height = window.y, .desktop = true});
     std::string first = cl.scene.empty() ? "Boot" : cl.scene;
 
     // The run's counters for the report, then the start of a recording or a replay, then the bot.

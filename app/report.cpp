@@ -48,7 +48,7 @@ void AddGameReport(const bot::RunStats& stats) {
   });
 }
 
-std::string BuildReport(engine::App& app, int frames) {
+std::string BuildReport(engine::App& app, int frames, const engine::ProcessMemory& memory) {
   nlohmann::ordered_json doc;
   doc["frames"] = frames;
   doc["scene"] = app.scenes().active().name();
@@ -59,6 +59,14 @@ std::string BuildReport(engine::App& app, int frames) {
                         {"p95", times.Percentile(0.95)},
                         {"p99", times.Percentile(0.99)},
                         {"max", times.max()}};
+  // Milliseconds from the process's start; null for a moment the run never reached (a run without the menu).
+  auto moment = [&](const char* name) {
+    double ms = app.startupMs(name);
+    return ms < 0 ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(ms);
+  };
+  doc["startup"] = {{"firstFrameMs", moment("firstFrame")}, {"firstMenuFrameMs", moment("firstMenuFrame")}};
+  doc["memory"] = {
+      {"rssMiB", memory.rssMiB}, {"peakRssMiB", memory.peakRssMiB}, {"anonymousMiB", memory.anonymousMiB}};
   std::vector<ReportField> fields;
   for (auto& c : Contributors())
     c(fields);

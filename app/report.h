@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/process_stats.h"
+
 namespace engine {
 class App;
 }
@@ -25,8 +27,9 @@ void ClearReportContributors();
 // pending), the last three null before there was one. `stats` must outlive the report.
 void AddGameReport(const bot::RunStats& stats);
 
-// Frames, scene and frame-time statistics, then the contributors' fields.
-std::string BuildReport(engine::App& app, int frames);
+// Frames, scene, frame-time statistics, the start-up moments and `memory` (read while the run still held
+// everything it drew with), then the contributors' fields.
+std::string BuildReport(engine::App& app, int frames, const engine::ProcessMemory& memory);
 bool WriteReport(const std::string& path, const std::string& text);
 
 }  // namespace app

@@ -59,10 +59,9 @@ function(sf_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_compile_options(${name} PRIVATE ${SF_WARNINGS})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} sf_test_support GTest::gtest_main GTest::gmock Threads::Threads)
-  # Folders reach the tests compiled into tests/support (temp_dir.h); the audio driver through the environment.
-  # (one entry only: the property's list would be split; the test presets set the content folder)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+  # The shared main (tests/support/test_main.cpp) points the tests at this build's content on its own.
+  target_link_libraries(${name} PRIVATE ${T_LIBS} sf_test_main sf_test_support GTest::gmock Threads::Threads)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
 endfunction()
 
 # sf_bench(<name> SOURCES ... LIBS ...): a Google Benchmark executable.

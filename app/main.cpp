@@ -13,6 +13,7 @@
 #include "app/program_setup.h"
 #include "app/report.h"
 #include "engine/app/app.h"
+#include "engine/app/stop_signals.h"
 #include "engine/platform/log.h"
 #include "engine/platform/process_stats.h"
 #include "engine/render/render_system.h"
@@ -100,6 +101,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "serpentforge: --replay: %s\n", error.c_str());
       return 2;
     }
+    if (replay->frames < 0 && cl.frames < 0) {
+      std::fprintf(stderr,
+                   "serpentforge: --replay: %s has no end line (its run was cut short); give --frames N to "
+                   "play back its first N frames\n",
+                   cl.replay.c_str());
+      return 2;
+    }
     TakeReplayStart(cl, *replay);
     // The replay puts the recorded saved data in place: never over the player's own.
     if (cl.dataDir.empty()) {
@@ -118,15 +126,23 @@ int main(int argc, char** argv) {
   options.fixedDelta = cl.fixedDt > 0 ? cl.fixedDt : 0;
   options.dataDir = cl.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(cl.dataDir);
   options.contentDir = ExecutableDir();
+  // A developer may point the program at other content; never without saying so (below).
+  const char* contentOverride = std::getenv("SF_CONTENT_DIR");
+  if (contentOverride && *contentOverride) options.contentDir = contentOverride;
   options.seed = cl.seed;
 
   SplashSet::SplashScreenSet();  // at once, before anything is shown
+  engine::StopSignals::Install();
   int framesRun = 0;
   std::string reportText;
-  bool recorded = true;  // the record, if one was asked for, was written whole
+  bool recorded = true;             // the record, if one was asked for, was written whole
+  std::optional<bool> shotWritten;  // set once the asked-for screenshot was tried
   {
     engine::App game(options);
     engine::Log::Info(engine::Cat("serpentforge starting; data in ", options.dataDir.string()));
+    if (contentOverride && *contentOverride && std::filesystem::path(contentOverride) != ExecutableDir())
+      engine::Log::Warning(engine::Cat("SF_CONTENT_DIR is set: content is read from ", contentOverride,
+                                       " instead of the program's own ", ExecutableDir().string()));
     auto render = app::SetUpProgram(
         game, {.window = !cl.headless, .noGpu = cl.noGpu, .width = cl.width, .height = cl.height});
     std::string first = cl.scene.empty() ? "Boot" : cl.scene;
@@ -157,7 +173,7 @@ int main(int argc, char** argv) {
     int shotFrame = cl.screenshotFrame >= 0 ? cl.screenshotFrame : cl.frames - 1;
     while (!game.quitRequested() && (cl.frames < 0 || framesRun < cl.frames)) {
       if (render && !cl.screenshot.empty() && framesRun == shotFrame)
-        render->RequestScreenshot(cl.screenshot);
+        render->RequestScreenshot(cl.screenshot, [&](bool written) { shotWritten = written; });
       game.RunFrame();
       ++framesRun;
     }
@@ -174,6 +190,17 @@ int main(int argc, char** argv) {
   if (!cl.report.empty()) {
     if (!app::WriteReport(cl.report, reportText)) return 1;
     engine::Log::Info("report written to " + cl.report);
+  }
+  // Told to stop: the shell's status for a run ended by that signal, after a clean end.
+  if (int signal = engine::StopSignals::Received()) {
+    engine::Log::Info(engine::Cat("stopped by signal ", signal, " after ", framesRun, " frames"));
+    return 128 + signal;
+  }
+  if (!cl.screenshot.empty() && shotWritten != true) {
+    engine::Log::Error(
+        engine::Cat("--screenshot: ", cl.screenshot, " was not written",
+                    shotWritten ? "" : engine::Cat(" (the run ended after ", framesRun, " frames)")));
+    return 1;
   }
   return recorded ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/app/stop_signals.h"
 #include "engine/platform/log.h"
 #include "engine/platform/process_stats.h"
 
@@ -135,6 +136,9 @@ void App::RunFrame() {
     settings_.Save();
     lastSettingsSave_ = clock_.unscaledTime;
   }
+
+  // A stop signal ends the run after this whole frame.
+  if (StopSignals::Received()) quit_ = true;
 
   auto frameEnd = std::chrono::steady_clock::now();
   frameTimes_.Add(std::chrono::duration<float, std::milli>(frameEnd - frameStart).count());

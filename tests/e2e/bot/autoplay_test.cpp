@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -17,27 +18,12 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string Quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s)
-    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
+  return sftest::ReadWholeFile(file);
 }
 
 // Runs the program with `args`; its console output goes to `console`. Returns the exit status.
 int RunProgram(const std::vector<std::string>& args, const fs::path& console) {
-  std::string command = Quote(SF_PROGRAM);
-  for (const std::string& a : args)
-    command += " " + Quote(a);
-  command += " > " + Quote(console.string()) + " 2>&1";
-  int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return sftest::RunProgram(SF_PROGRAM, args, console);
 }
 
 nlohmann::json Report(const fs::path& file) {
@@ -68,6 +54,15 @@ TEST(Autoplay, PlaysGamesThatMergeDieAndStartAgain) {
   EXPECT_GE(r["games"].get<int>(), 2) << r.dump(2);
   EXPECT_GE(r["unlockLevel"].get<int>(), 1) << r.dump(2);
   EXPECT_TRUE(r["head"].is_array()) << r.dump(2);
+  // The chain at the end: head marker first, tail tip last, nothing pending, and no run of three left.
+  ASSERT_TRUE(r["chain"].is_array()) << r.dump(2);
+  const std::vector<int> chain = r["chain"].get<std::vector<int>>();
+  ASSERT_GE(chain.size(), 2u);
+  EXPECT_EQ(chain.front(), -1);
+  EXPECT_EQ(chain.back(), -3);
+  EXPECT_EQ(r["chainSettled"], true) << r.dump(2);
+  for (size_t i = 1; i + 2 < chain.size(); ++i)
+    EXPECT_FALSE(chain[i] == chain[i + 1] && chain[i] == chain[i + 2]) << "a run of three at " << i;
   for (const char* key : {"scene", "score", "level", "gold", "money", "frameTimeMs"})
     EXPECT_TRUE(r.contains(key)) << key;
   // The run went through the menu: both start-up moments were reached, the menu's after the first frame.

@@ -106,6 +106,44 @@ TEST_F(TextTest, WrapsAtSpacesAndBetweenCjkCharacters) {
   EXPECT_EQ(cjk->lineCount(), 4);
 }
 
+// The lines of a laid-out text, as UTF-32 strings.
+std::vector<std::u32string> LinesOf(Text* t) {
+  std::vector<std::u32string> lines;
+  for (auto& g : t->Layout()) {
+    if (g.line >= int(lines.size())) lines.resize(size_t(g.line) + 1);
+    lines[size_t(g.line)] += g.codepoint;
+  }
+  return lines;
+}
+
+TEST_F(TextTest, WrappingKeepsWordsAndPhrasesWhole) {
+  // A task tip as the tip box shows it (font 36): the line ends after "、", so the prop's name moves on
+  // whole instead of ending the line as "清屏炸".
+  const std::string tip = "完成任务:今日在线60分钟，获得2个能量瓶、1个清屏炸弹和50点卷";
+  for (float width : {880.0f, 700.0f, 520.0f}) {
+    std::vector<std::u32string> lines = LinesOf(Label(tip, {width, 400}, 36));
+    ASSERT_GE(lines.size(), 2u) << width;
+    bool whole = false;
+    for (auto& line : lines)
+      whole = whole || line.find(U"清屏炸弹") != std::u32string::npos;
+    EXPECT_TRUE(whole) << "width " << width << ": the name is split";
+  }
+  // Without punctuation to break at, a CJK line still ends between characters, filled to its width.
+  EXPECT_EQ(LinesOf(Label("一二三四五六七八九十一二三四五六七八九十", {400, 400}, 40)).front().size(), 10u);
+
+  // English breaks at spaces only: every line is made of whole words of the text.
+  const std::u32string words = U" Task complete: online 60 minutes today, got 2 energy bottles ";
+  std::vector<std::u32string> lines =
+      LinesOf(Label("Task complete: online 60 minutes today, got 2 energy bottles", {420, 400}, 36));
+  EXPECT_GE(lines.size(), 3u);
+  for (std::u32string line : lines) {
+    line = line.substr(0, line.find_last_not_of(U' ') + 1);
+    EXPECT_NE(words.find(U" " + line + U" "), std::u32string::npos);
+  }
+  // A word longer than the line breaks where it overflows.
+  EXPECT_GE(Label("Supercalifragilisticexpialidocious", {300, 400}, 36)->lineCount(), 2);
+}
+
 TEST_F(TextTest, AlignmentPlacesTheBlockInTheRect) {
   Text* t = Label("Hi", {400, 200});
   auto span = [&] {

@@ -6,6 +6,9 @@
 
 namespace app {
 
+// The largest window or offscreen side: beyond it the frame's targets alone would take gigabytes.
+inline constexpr int kMaxSide = 4096;
+
 struct CommandLine {
   bool headless = false;
   bool noGpu = false;

@@ -71,10 +71,8 @@ void RenderSystem::RenderFrame() {
     bool written = device_->SaveScreenshotPNG(screenshot_);
     if (written) Log::Info(Cat("Screenshot written to ", screenshot_.string()));
     screenshot_.clear();
-    if (auto done = std::move(screenshotDone_)) {
-      screenshotDone_ = nullptr;
-      done(written);
-    }
+    if (auto done = std::move(screenshotDone_)) done(written);
+    screenshotDone_ = nullptr;
   }
   device_->Present();
   temporaries_.EndFrame();
@@ -95,7 +93,7 @@ void RenderSystem::RemoveOverlay(int handle) {
   std::erase_if(overlays_, [handle](const auto& o) { return o.first == handle; });
 }
 
-void RenderSystem::RequestScreenshot(std::filesystem::path path, std::function<void(bool)> done) {
+void RenderSystem::RequestScreenshot(std::filesystem::path path, std::function<void(bool written)> done) {
   screenshot_ = std::move(path);
   screenshotDone_ = std::move(done);
 }

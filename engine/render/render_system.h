@@ -45,9 +45,8 @@ class RenderSystem {
   // Drawn after the cameras, in the order added (the UI). Returns a handle for RemoveOverlay.
   int AddOverlay(std::function<void(RenderDevice&)> draw);
   void RemoveOverlay(int handle);
-  // Written after the overlays of the next frame, before present; `done` then hears whether it was (a
-  // failure is logged as an error).
-  void RequestScreenshot(std::filesystem::path path, std::function<void(bool written)> done = {});
+  // Written after the overlays of the next frame, before present; `done` then hears whether it was.
+  void RequestScreenshot(std::filesystem::path path, std::function<void(bool written)> done = nullptr);
 
   // The frame's queued draws (see graphics.h); cleared when the frame's rendering ends.
   void Queue(QueuedDraw draw) { queued_.push_back(std::move(draw)); }

@@ -11,9 +11,11 @@ namespace app {
 
 std::unique_ptr<engine::RenderSystem> SetUpProgram(engine::App& app, const ProgramOptions& options) {
   SetUpGame(app, {.window = options.window});
-  auto render = SetUpRendering(
-      app,
-      {.window = options.window, .noGpu = options.noGpu, .width = options.width, .height = options.height});
+  auto render = SetUpRendering(app, {.window = options.window,
+                                     .noGpu = options.noGpu,
+                                     .gles = options.gles,
+                                     .width = options.width,
+                                     .height = options.height});
   LoadBundledShaders();
   // The look's components are registered even without a renderer, so every scene document still reads.
   if (render)

@@ -220,6 +220,25 @@ TEST_F(SliderTest, DraggingSetsTheValueAndMovesFillAndHandle) {
   EXPECT_EQ(slider->value(), 5);
 }
 
+TEST_F(SliderTest, AHandleKeepsItsSizeAcrossTheTrack) {
+  // The fixture's handle is stretched over the track's height (as the store lays it out); a knob laid out
+  // round at the track's middle (as the settings page has it) must stay round. The value moves both along
+  // the track and reshapes neither.
+  RectTransform* stretched = slider->handleRect.get();
+  GameObject* knob =
+      Element("Knob", stretched->parentRect()->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {88, 88});
+  RectTransform* round = knob->GetComponent<RectTransform>();
+  for (RectTransform* handle : {stretched, round}) {
+    slider->handleRect = handle;
+    for (float value : {0.0f, 0.25f, 1.0f}) {
+      slider->SetValue(value);
+      EXPECT_FLOAT_EQ(handle->anchorMin().x, value);
+      EXPECT_FLOAT_EQ(handle->rect().width, 88) << handle->gameObject()->name() << " at " << value;
+      EXPECT_FLOAT_EQ(handle->rect().height, 88) << handle->gameObject()->name() << " at " << value;
+    }
+  }
+}
+
 class ScrollTest : public UiTest {
  protected:
   void SetUp() override {

@@ -72,6 +72,10 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
       ok = number(cl.maxFps);
     else if (arg == "--seed")
       ok = number(cl.seed), cl.seedGiven = true;
+    else if (arg == "--gles")
+      cl.gles = true;
+    else if (arg == "--content-dir")
+      ok = text(cl.contentDir);
     else if (arg == "--data-dir")
       ok = text(cl.dataDir);
     else if (arg == "--screenshot")
@@ -124,6 +128,7 @@ std::string Usage() {
 
   --headless             no window (EGL offscreen if it works, else no GPU)
   --no-gpu               no GPU at all: draws are only recorded
+  --gles                 draw through an OpenGL ES 3.0 context (the phone's) instead of GL 3.3 core
   --frames N             run N frames, then exit (headless default: 600)
                          SIGTERM, SIGINT or SIGHUP end any run after its frame, saved, with status 128 + signal
   --fixed-dt S           every frame advances the clock by S seconds (headless default: 1/30)
@@ -131,6 +136,7 @@ std::string Usage() {
   --seed N               seed of the random source (default 1)
   --autoplay             a bot plays: starts games, steers, eats, revives, goes home
   --data-dir DIR         settings and logs (default: $XDG_DATA_HOME/serpentforge)
+  --content-dir DIR      the bundles and scenes (default: the program's own folder)
   --screenshot PATH      write a PNG of a frame
   --screenshot-frame N   the frame to capture (default: the last)
   --report PATH          write a JSON summary at exit

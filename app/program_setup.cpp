@@ -14,6 +14,7 @@ std::unique_ptr<engine::RenderSystem> SetUpProgram(engine::App& app, const Progr
   SetUpGame(app, {.window = options.window});
   auto render = SetUpRendering(app, {.window = options.window,
                                      .noGpu = options.noGpu,
+                                     .gles = options.gles,
                                      .width = options.width,
                                      .height = options.height,
                                      .desktop = options.window && options.desktop});

@@ -18,6 +18,7 @@ namespace app {
 struct ProgramOptions {
   bool window = false;  // a window and the platform's events; else headless
   bool noGpu = false;   // the null renderer: draws are only recorded
+  bool gles = false;    // an OpenGL ES 3.0 context, as on the phone
   int width = 540;
   int height = 960;
   // The window: open as large as the display allows at the game's shape (width x height when that fits),

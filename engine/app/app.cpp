@@ -5,7 +5,9 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/app/stop_signals.h"
 #include "engine/platform/log.h"
+#include "engine/platform/process_stats.h"
 
 namespace engine {
 
@@ -125,6 +127,7 @@ void App::RunFrame() {
   scenes_.RunLateUpdate();
   RunHooks(FramePhase::Physics);
   RunHooks(FramePhase::Render);
+  RecordStartupMarks();
 
   scenes_.CollectDestroyed();
   scenes_.ProcessPendingLoad();
@@ -133,6 +136,9 @@ void App::RunFrame() {
     settings_.Save();
     lastSettingsSave_ = clock_.unscaledTime;
   }
+
+  // A stop signal ends the run after this whole frame.
+  if (StopSignals::Received()) quit_ = true;
 
   auto frameEnd = std::chrono::steady_clock::now();
   frameTimes_.Add(std::chrono::duration<float, std::milli>(frameEnd - frameStart).count());
@@ -216,6 +222,24 @@ void App::RunAsync() {
   routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return !r.step; }),
                   routines_.end());
   RunHooks(FramePhase::Async);
+}
+
+void App::MarkFrameDrawn(std::string name) {
+  if (!startupMarks_.count(name)) pendingMarks_.push_back(std::move(name));
+}
+
+double App::startupMs(const std::string& name) const {
+  auto it = startupMarks_.find(name);
+  return it == startupMarks_.end() ? -1 : it->second;
+}
+
+void App::RecordStartupMarks() {
+  if (startupMarks_.empty()) pendingMarks_.push_back("firstFrame");
+  if (pendingMarks_.empty()) return;
+  double now = MillisSinceProcessStart();
+  for (auto& name : pendingMarks_)
+    startupMarks_.emplace(name, now);
+  pendingMarks_.clear();
 }
 
 void App::OnTeardown(std::function<void()> teardown) {

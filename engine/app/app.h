@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -82,9 +83,17 @@ class App {
   // The time every frame took so far (milliseconds, wall clock), in constant memory.
   const FrameTimeStats& frameTimes() const { return frameTimes_; }
 
+  // Start-up moments, in milliseconds from the process's start (MillisSinceProcessStart): "firstFrame" is
+  // the end of the first frame's render step (drawn and presented); MarkFrameDrawn(name) during a frame
+  // records `name` at the end of that frame's render step. Only a name's first mark counts.
+  void MarkFrameDrawn(std::string name);
+  // -1 until the moment was recorded.
+  double startupMs(const std::string& name) const;
+
  private:
   void RunHooks(FramePhase phase);
   void RunAsync();
+  void RecordStartupMarks();
 
   struct Hook {
     int handle;
@@ -108,6 +117,8 @@ class App {
   std::mutex postMutex_;
   std::vector<std::function<void()>> posted_;
   FrameTimeStats frameTimes_;
+  std::vector<std::string> pendingMarks_;
+  std::map<std::string, double> startupMarks_;
   std::chrono::steady_clock::time_point start_, lastFrame_;
   double lastSettingsSave_ = 0;
   int nextHandle_ = 1;

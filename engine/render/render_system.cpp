@@ -71,9 +71,11 @@ void RenderSystem::RenderFrame() {
     }
   });
   if (!screenshot_.empty()) {
-    if (device_->SaveScreenshotPNG(screenshot_))
-      Log::Info(Cat("Screenshot written to ", screenshot_.string()));
+    bool written = device_->SaveScreenshotPNG(screenshot_);
+    if (written) Log::Info(Cat("Screenshot written to ", screenshot_.string()));
     screenshot_.clear();
+    if (auto done = std::move(screenshotDone_)) done(written);
+    screenshotDone_ = nullptr;
   }
   device_->Present();
   temporaries_.EndFrame();
@@ -94,8 +96,9 @@ void RenderSystem::RemoveOverlay(int handle) {
   std::erase_if(overlays_, [handle](const auto& o) { return o.first == handle; });
 }
 
-void RenderSystem::RequestScreenshot(std::filesystem::path path) {
+void RenderSystem::RequestScreenshot(std::filesystem::path path, std::function<void(bool written)> done) {
   screenshot_ = std::move(path);
+  screenshotDone_ = std::move(done);
 }
 
 namespace Screen {

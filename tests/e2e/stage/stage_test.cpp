@@ -75,9 +75,6 @@ class StageTest : public ::testing::Test {
  protected:
   // `gpu`: the headless GPU renderer (falling back to the null one where there is none); else null.
   void Start(bool gpu) {
-    const char* contentDir = std::getenv(Common::AppConfig::kContentDirVariable);
-    if (!contentDir || !*contentDir)
-      Common::AppConfig::SetContentRoot((sftest::BuildRoot() / "app").string());
     app = std::make_unique<engine::App>(engine::AppOptions{
         .fixedDelta = 1.0 / 30.0, .dataDir = dataDir.path(), .contentDir = sftest::BuildRoot() / "app"});
     render = app::SetUpProgram(*app, {.noGpu = !gpu, .width = 270, .height = 480});

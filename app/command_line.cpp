@@ -60,6 +60,8 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
       cl.noGpu = true;
     else if (arg == "--autoplay")
       cl.autoplay = true;
+    else if (arg == "--verbose" || arg == "-v")
+      cl.verbose = true;
     else if (arg == "--help" || arg == "-h")
       cl.help = true;
     else if (arg == "--frames")
@@ -89,9 +91,9 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
     else if (arg == "--replay")
       ok = text(cl.replay);
     else if (arg == "--width")
-      ok = number(cl.width);
+      ok = number(cl.width), cl.sizeGiven = true;
     else if (arg == "--height")
-      ok = number(cl.height);
+      ok = number(cl.height), cl.sizeGiven = true;
     else {
       error = "unknown option " + arg;
       return std::nullopt;
@@ -142,7 +144,10 @@ std::string Usage() {
   --record PATH          write the seed and every input event of the run (and the bot's game commands)
   --replay PATH          play a recorded run back: its seed, clock step, saved data and events, no bot
                          (without --data-dir it runs in a temporary folder; --frames default: the run's)
-  --width W --height H   window or offscreen size (default 540 x 960, at most 4096 each)
+  --width W --height H   window or offscreen size, at most 4096 each (offscreen default 540 x 960; a
+                         window opens at the size it was left at, else as large as the display allows)
+  --verbose, -v          every log line on the terminal (default: warnings and errors; the log file
+                         in the data folder keeps everything either way)
   --help                 this text
 )";
 }

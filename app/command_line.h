@@ -34,8 +34,10 @@ struct CommandLine {
   std::string scene;
   std::string record;
   std::string replay;
-  int width = 540;
+  int width = 540;  // offscreen; a window opens as large as the display allows unless these are given
   int height = 960;
+  bool sizeGiven = false;
+  bool verbose = false;  // every log line on the terminal, not only warnings and errors
   bool help = false;
 };
 

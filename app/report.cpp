@@ -42,6 +42,9 @@ void AddGameReport(const bot::RunStats& stats) {
     fields.emplace_back("head", stats.haveHead
                                     ? nlohmann::json::array({stats.head.x, stats.head.y, stats.head.z}).dump()
                                     : std::string("null"));
+    fields.emplace_back("chain", stats.seen ? nlohmann::json(stats.chain).dump() : std::string("null"));
+    fields.emplace_back("chainSettled",
+                        stats.seen ? nlohmann::json(stats.chainSettled).dump() : std::string("null"));
   });
 }
 

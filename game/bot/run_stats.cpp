@@ -64,6 +64,10 @@ void RunStats::Sample() {
   seen = true;
   score = snake->GetPropertyValue(PropertyType::Score);
   level = snake->GetPropertyValue(PropertyType::Level);
+  chain.clear();
+  for (const SnakeNodeData& node : snake->GetNodeFromBody())
+    chain.push_back(node.nodeType);
+  chainSettled = snake->ChainSettled();
   if (engine::GameObject* object = snake->sceneObject.get()) {
     head = object->transform().position();
     haveHead = true;

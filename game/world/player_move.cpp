@@ -39,8 +39,8 @@ float Fall(float verticalSpeed, float deltaTime) {
   return std::max(verticalSpeed - kGravity * deltaTime, -kMaxFallSpeed);
 }
 
-float TurnLimit(float sensitivity) {
-  return sensitivity * 15 + 5;
+float TurnLimit(float sensitivity, float deltaTime) {
+  return (sensitivity * 15 + 5) * std::max(deltaTime, 0.0f) * kTurnFrameRate;
 }
 
 float YawToward(const Vector3& forward, const Vector3& wish) {
@@ -52,8 +52,8 @@ float YawToward(const Vector3& forward, const Vector3& wish) {
   return d;
 }
 
-float Turn(const Vector3& forward, const Vector3& wish, float sensitivity) {
-  float limit = TurnLimit(sensitivity);
+float Turn(const Vector3& forward, const Vector3& wish, float sensitivity, float deltaTime) {
+  float limit = TurnLimit(sensitivity, deltaTime);
   return std::clamp(YawToward(forward, wish), -limit, limit);
 }
 
@@ -141,7 +141,8 @@ void PlayerMove::MoveCtrl(Vector3 vector, float jump) {
   Vector3 vel = cc->velocity();
   Vector3 wish{v.x, 0, v.z};
   if (wish.magnitude() != 0) {
-    float turn = steering::Turn(transform()->forward(), wish, UserData::Instance().GetOpera());
+    float turn = steering::Turn(transform()->forward(), wish, UserData::Instance().GetOpera(),
+                                engine::Time::deltaTime());
     transform()->Rotate(Vector3::up(), turn, engine::Space::World);
   }
   cc->Move((transform()->forward() * speed + Vector3::up() * jump) * engine::Time::deltaTime());

@@ -1,6 +1,7 @@
 #pragma once
 // PlayerMove: drives the snake's head. The head always runs forward at `speed`; the player only steers.
-// Each frame the head turns toward the stick by at most a few degrees (5 at sensitivity 0, 20 at 1), jumps
+// The head turns toward the stick by at most a few degrees per 1/30 s of game time (5 at sensitivity 0, 20
+// at 1), so it turns alike at any frame rate and not at all while the clock stands still; it jumps
 // up to twice before it is found on the ground again, and falls under a gravity of 15 units/s², capped at
 // 15 units/s. The own player's stick is read relative to the camera's heading, so stick-up runs away from
 // the viewer. Motion goes through the CharacterController on the head, which meets ground and walls.
@@ -45,15 +46,19 @@ Stick ReadStick(float horizontal, float vertical);
 // The vertical speed after a frame of gravity: max(speed - 15 dt, -15).
 float Fall(float verticalSpeed, float deltaTime);
 
-// The most a head turns in one frame, in degrees: sensitivity x 15 + 5.
-float TurnLimit(float sensitivity);
+// The turn limit is given per frame of this rate and scaled by the frame's game time.
+inline constexpr float kTurnFrameRate = 30;
+
+// The most a head turns in `deltaTime` seconds of game time, in degrees: sensitivity x 15 + 5 per 1/30 s.
+float TurnLimit(float sensitivity, float deltaTime);
 
 // The signed yaw, in (-180, 180], that turns `forward` toward the horizontal part of `wish`; positive is
 // clockwise seen from above. 0 when the wish has no horizontal part.
 float YawToward(const engine::Vector3& forward, const engine::Vector3& wish);
 
-// This frame's turn: YawToward clamped to ±TurnLimit(sensitivity). Angles inside the limit are taken whole.
-float Turn(const engine::Vector3& forward, const engine::Vector3& wish, float sensitivity);
+// This frame's turn: YawToward clamped to ±TurnLimit(sensitivity, deltaTime). Angles inside the limit are
+// taken whole.
+float Turn(const engine::Vector3& forward, const engine::Vector3& wish, float sensitivity, float deltaTime);
 
 // The stick vector turned into the world through the camera: undo the camera's pitch about x, carry the
 // result from the camera's local space into the world, and keep x and z (y is 0). With a camera that has

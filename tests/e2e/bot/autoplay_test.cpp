@@ -54,6 +54,15 @@ TEST(Autoplay, PlaysGamesThatMergeDieAndStartAgain) {
   EXPECT_GE(r["games"].get<int>(), 2) << r.dump(2);
   EXPECT_GE(r["unlockLevel"].get<int>(), 1) << r.dump(2);
   EXPECT_TRUE(r["head"].is_array()) << r.dump(2);
+  // The chain at the end: head marker first, tail tip last, nothing pending, and no run of three left.
+  ASSERT_TRUE(r["chain"].is_array()) << r.dump(2);
+  const std::vector<int> chain = r["chain"].get<std::vector<int>>();
+  ASSERT_GE(chain.size(), 2u);
+  EXPECT_EQ(chain.front(), -1);
+  EXPECT_EQ(chain.back(), -3);
+  EXPECT_EQ(r["chainSettled"], true) << r.dump(2);
+  for (size_t i = 1; i + 2 < chain.size(); ++i)
+    EXPECT_FALSE(chain[i] == chain[i + 1] && chain[i] == chain[i + 2]) << "a run of three at " << i;
   for (const char* key : {"scene", "score", "level", "gold", "money", "frameTimeMs"})
     EXPECT_TRUE(r.contains(key)) << key;
   // The run went through the menu: both start-up moments were reached, the menu's after the first frame.
@@ -100,8 +109,9 @@ TEST(Autoplay, ARecordedRunReplaysToTheSameReport) {
                        dir / "console1.txt"),
             0)
       << ReadAll(dir / "console1.txt");
-  ASSERT_EQ(RunProgram({"--headless", "--no-gpu", "--replay", (dir / "run.txt").string(), "--report",
-                        (dir / "replayed.json").string()},
+  // Verbose: the console says where the replay kept its data (the folder goes with its log).
+  ASSERT_EQ(RunProgram({"--headless", "--no-gpu", "--verbose", "--replay", (dir / "run.txt").string(),
+                        "--report", (dir / "replayed.json").string()},
                        dir / "console2.txt"),
             0)
       << ReadAll(dir / "console2.txt");

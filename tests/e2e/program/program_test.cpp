@@ -155,10 +155,10 @@ TEST(ProgramSaves, AGameKilledAtRandomMomentsAlwaysLeavesASaveTheNextStartReads)
   ASSERT_EQ(
       RunGame({"--headless", "--no-gpu", "--frames", "3", "--data-dir", data.string()}, dir / "console.txt"),
       0);
-  std::string console = ReadWholeFile(dir / "console.txt");
-  EXPECT_NE(console.find("UserData Pull: " + lastDocument), std::string::npos) << console;
-  EXPECT_EQ(console.find("could not be read"), std::string::npos) << console;
-  EXPECT_EQ(console.find("can't be read"), std::string::npos) << console;
+  std::string log = ReadWholeFile(data / "logs" / "engine.log");  // every run's, the last one's at its end
+  EXPECT_NE(log.rfind("UserData Pull: " + lastDocument), std::string::npos) << log;
+  EXPECT_EQ(log.find("could not be read"), std::string::npos) << log;
+  EXPECT_EQ(log.find("can't be read"), std::string::npos) << log;
 }
 
 // One data folder, two programs: the second says so; headless, it ends at once and the first's save stays.

@@ -15,6 +15,10 @@ if(SF_WERROR)
   list(APPEND SF_WARNINGS -Werror)
 endif()
 
+# Floating point stays the same on every CPU: no fused multiply-add unless the source asks for one (ARM64
+# compilers fuse by default, x86-64 ones do not), so a replay gives the same run on a phone and a desktop.
+add_compile_options(-ffp-contract=off)
+
 if(SF_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
@@ -83,3 +87,29 @@ function(sf_fuzz name)
   add_dependencies(fuzz_all ${name})
   set_property(GLOBAL APPEND PROPERTY SF_FUZZ_TARGETS ${name})
 endfunction()
+
+# A cross build (the ARM64 preset) does not run the content generators, whose output is the same on every
+# architecture: it takes the generated files and the packed bundles of a host build at SF_HOST_BUILD_DIR.
+set(SF_HOST_BUILD_DIR "" CACHE PATH "A host build whose content a cross build takes (empty: make it here)")
+if(SF_HOST_BUILD_DIR)
+  foreach(made IN ITEMS generated app/Bundle)
+    if(NOT IS_DIRECTORY "${SF_HOST_BUILD_DIR}/${made}")
+      message(FATAL_ERROR "SF_HOST_BUILD_DIR: ${SF_HOST_BUILD_DIR}/${made} is missing; build the host's content first")
+    endif()
+  endforeach()
+  add_custom_target(host_content
+    COMMAND ${CMAKE_COMMAND} -E copy_directory "${SF_HOST_BUILD_DIR}/generated" "${PROJECT_BINARY_DIR}/generated"
+    COMMAND ${CMAKE_COMMAND} -E copy_directory "${SF_HOST_BUILD_DIR}/app/Bundle" "${PROJECT_BINARY_DIR}/app/Bundle"
+    COMMENT "Taking the content of the host build ${SF_HOST_BUILD_DIR}"
+    VERBATIM)
+endif()
+
+# sf_generated_from_host(<target>): in a cross build, stands the generator target <target> for the host's
+# output and leaves the calling CMakeLists.txt (a macro, so its return() ends the caller).
+macro(sf_generated_from_host target)
+  if(SF_HOST_BUILD_DIR)
+    add_custom_target(${target} ALL)
+    add_dependencies(${target} host_content)
+    return()
+  endif()
+endmacro()

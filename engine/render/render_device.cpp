@@ -281,6 +281,11 @@ std::unique_ptr<RenderDevice> CreateRenderDeviceWithFallback(const DeviceSetting
     Log::Warning(Cat("Render device: ", DeviceBackendName(s.backend), " backend unavailable, trying ",
                      DeviceBackendName(next)));
     s.backend = next;
+    // A window left to fit the display has no size of its own; an offscreen frame takes the default.
+    if (s.width <= 0 || s.height <= 0) {
+      s.width = DeviceSettings{}.width;
+      s.height = DeviceSettings{}.height;
+    }
   }
 }
 

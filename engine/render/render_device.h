@@ -41,6 +41,13 @@ struct DeviceSettings {
   std::string title = "engine";
   bool vsync = true;
   bool resizable = true;
+  // Window backend: open at width x height when that fits the display's usable area with its decorations,
+  // else (or when they are 0) at the largest size of the shape windowAspect that does. Off: as asked.
+  bool fitDisplay = false;
+  Vector2Int windowAspect{9, 16};
+  // The frame's width / height stays within [minAspect, maxAspect] (0: no limit): a window of another shape
+  // shows the frame centred with dark bars, and the default framebuffer is the frame's size.
+  float minAspect = 0, maxAspect = 0;
   int maxInstancesPerDraw = 1023;
 };
 
@@ -97,6 +104,13 @@ class RenderDevice {
   int height() const { return height_; }
   // Headless and null: reallocates the default framebuffer; window: resizes the window.
   void Resize(int width, int height);
+
+  // --- window (the window backend; the others have no window and ignore these)
+  virtual bool fullscreen() const { return false; }
+  // Fullscreen at the desktop's resolution, or back to the window as it was.
+  virtual void SetFullscreen(bool) {}
+  // The window's client size in screen units while windowed, as a next start should open it (0 x 0: none).
+  virtual Vector2Int windowSize() const { return {}; }
 
   // --- targets and clears
   // Binds a render texture (null: the default framebuffer) and sets the viewport to all of it.

@@ -116,6 +116,14 @@ void GameManager::GameMain() {
 }
 
 bool GameManager::GamePlay() {
+  // A start is one start: a second tap that arrives before the scene has changed (a double click, a slow
+  // frame) finds the load already asked for and changes nothing.
+  if (engine::SceneManager* scenes = engine::SceneManager::Current();
+      scenes && !scenes->pendingLoad().empty()) {
+    engine::Log::Info(
+        engine::Cat("GamePlay: the scene \"", scenes->pendingLoad(), "\" is already on its way"));
+    return false;
+  }
   UserData& data = UserData::Instance();
   if (data.GetGoodsCount(kEnergyGoodsId) <= 0) {
     engine::Log::Info("能量不足，弹框提示购买");

@@ -42,7 +42,7 @@ class GameManager final : public engine::Component {
   // Loads "Main" and ends the game flag. The boot hands this to the host bridge as its continuation.
   void GameMain();
   // Takes one energy item and loads "GamePlay"; without one, offers it in the quick-buy page and returns
-  // false with nothing changed.
+  // false with nothing changed. While a scene load is already asked for, returns false and does nothing.
   bool GamePlay();
   // Takes one revive item and revives the own snake; without one, offers it in the quick-buy page and
   // returns false. False with nothing taken when there is no own snake to revive.

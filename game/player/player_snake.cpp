@@ -200,7 +200,16 @@ void PlayerSnake::ClearNodeFromProp(int cls) {
   Common::GameEvent::TriggerEvent(Common::GameEventID::RefreshEatFood, Common::EventData_RefreshEatFood{uID});
 }
 
+bool PlayerSnake::CanUseGoods(int goodsID) const {
+  if (goodsID == kLifeProp) return GetPropertyValue(PropertyType::Hp) < GetPropertyValue(PropertyType::MaxHp);
+  return true;
+}
+
 void PlayerSnake::UseGoods(int goodsID, int count) {
+  if (!CanUseGoods(goodsID)) {
+    engine::Log::Info(engine::Cat("goods ", goodsID, " would do nothing now; nothing is taken"));
+    return;
+  }
   if (!Goods->Use(goodsID, count)) {
     PlayerLinks::OpenQuickBuy(goodsID);
     return;

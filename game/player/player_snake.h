@@ -32,7 +32,10 @@ class PlayerSnake : public Player {
   // Uses a prop from the saved inventory; if there are too few, the quick-buy page opens for it and
   // nothing else happens. 10000 (life) plays its sound and effect; 10003 (clear) removes every node of
   // node 1's type 0.4 s later.
+  // A prop that would do nothing now (life at full hit points) is refused: nothing is taken.
   void UseGoods(int goodsID, int count) override;
+  // Whether a prop would do anything now: the life prop is no use at full hit points.
+  bool CanUseGoods(int goodsID) const;
   // The snake stays registered and keeps its scene object: it is marked dead and PlayerDie is raised.
   void Die() override;
   // Back to [head marker, tail tip] at the start position with full hit points; alive again 0.5 s later.

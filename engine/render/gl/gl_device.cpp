@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "engine/platform/log.h"
+#include "engine/platform/window_area.h"
 #include "engine/render/gl/gl_device_impl.h"
 #include "engine/render/gl/glsl_prelude.h"
+#include "engine/render/window_layout.h"
 
 namespace engine {
 
@@ -138,6 +140,7 @@ GlDevice::~GlDevice() {
   }
   // GPU copies still held by resources now belong to a dead context: they are dropped, not freed.
   life_->alive = false;
+  if (barred_) WindowArea::Set({});
 }
 
 bool GlDevice::Initialise() {
@@ -158,13 +161,10 @@ bool GlDevice::Initialise() {
   glFrontFace(GL_CW);
   glVertexAttrib4f(kColorLocation, 1, 1, 1, 1);
   glGenBuffers(1, &instanceBuffer_);
-  if (context_->hasWindow()) {
-    int w = 0, h = 0;
-    context_->DrawableSize(w, h);
-    if (w > 0 && h > 0) SetDefaultSize(w, h);
-  } else {
+  if (context_->hasWindow())
+    FollowWindow();
+  else
     AllocateDefaultFramebuffer(width(), height());
-  }
   boundFramebuffer_ = DefaultFramebuffer();
   glBindFramebuffer(GL_FRAMEBUFFER, boundFramebuffer_);
   glViewport(0, 0, width(), height());
@@ -195,19 +195,59 @@ std::string GlDevice::description() const {
 
 void GlDevice::OnBeginFrame() {
   EnsureCurrent();
-  if (context_->hasWindow()) {
-    int w = 0, h = 0;
-    context_->DrawableSize(w, h);
-    if (w > 0 && h > 0 && (w != width() || h != height())) SetDefaultSize(w, h);
+  if (context_->hasWindow()) FollowWindow();
+}
+
+void GlDevice::FollowWindow() {
+  int w = 0, h = 0;
+  context_->DrawableSize(w, h);
+  if (w <= 0 || h <= 0) return;
+  RectInt area = ContentArea(w, h, settings_.minAspect, settings_.maxAspect);
+  bool barred = area.width != w || area.height != h;
+  if (barred && (!barred_ || area.width != width() || area.height != height()))
+    AllocateDefaultFramebuffer(area.width, area.height);
+  if (barred != barred_ || area.width != width() || area.height != height()) {
+    barred_ = barred;
+    shown_ = area;
+    SetDefaultSize(area.width, area.height);
+    WindowArea::Set(barred ? WindowArea::Area{area.x, area.y, area.width, area.height} : WindowArea::Area{});
+  } else if (barred) {
+    shown_ = area;
+    WindowArea::Set({area.x, area.y, area.width, area.height});
   }
+}
+
+void GlDevice::PresentWithBars() {
+  int w = 0, h = 0;
+  context_->DrawableSize(w, h);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, defaultFramebuffer_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  stateCache_.known = false;
+  glViewport(0, 0, w, h);
+  glClearColor(0.06f, 0.07f, 0.09f, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glBlitFramebuffer(0, 0, width(), height(), shown_.x, shown_.y, shown_.x + width(), shown_.y + height(),
+                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, boundFramebuffer_);
+  OnSetViewport(viewport());
+}
+
+Vector2Int GlDevice::windowSize() const {
+  int w = 0, h = 0;
+  context_->WindowSize(w, h);
+  return {w, h};
 }
 
 void GlDevice::OnPresent() {
   EnsureCurrent();
-  if (context_->hasWindow())
+  if (context_->hasWindow()) {
+    if (barred_) PresentWithBars();
     context_->SwapBuffers();
-  else
+  } else {
     glFlush();
+  }
 }
 
 void GlDevice::OnResize(int width, int height) {

@@ -84,6 +84,9 @@ class GlDevice final : public RenderDevice {
   ~GlDevice() override;
   std::string description() const override;
   void* nativeWindow() const override { return context_->nativeWindow(); }
+  bool fullscreen() const override { return context_->fullscreen(); }
+  void SetFullscreen(bool on) override { context_->SetFullscreen(on); }
+  Vector2Int windowSize() const override;
 
  protected:
   void OnBeginFrame() override;
@@ -112,7 +115,12 @@ class GlDevice final : public RenderDevice {
   void ApplySampling(GLuint texture, const TextureBase& source);
   void AllocateDefaultFramebuffer(int width, int height);
   void ClearNewFramebuffer();
-  GLuint DefaultFramebuffer() const { return context_->hasWindow() ? 0 : defaultFramebuffer_; }
+  // The window itself, unless the frame is drawn apart to be shown with bars (see FollowWindow).
+  GLuint DefaultFramebuffer() const { return context_->hasWindow() && !barred_ ? 0 : defaultFramebuffer_; }
+  // Window: the default framebuffer follows the drawable; a drawable outside the frame's shape gets a
+  // framebuffer of the frame's size, shown centred with bars at present.
+  void FollowWindow();
+  void PresentWithBars();
 
   // Programs (gl_program.cpp).
   GlProgram* UseProgram(const Shader& shader, int pass, bool instanced);
@@ -134,6 +142,8 @@ class GlDevice final : public RenderDevice {
   std::string renderer_, version_;
   bool floatRenderable_ = true, floatLinear_ = true;
   GLuint defaultFramebuffer_ = 0, defaultColor_ = 0, defaultDepth_ = 0;
+  bool barred_ = false;
+  RectInt shown_;  // where the frame sits in the window's drawable while barred_
   GLuint instanceBuffer_ = 0;
   std::vector<float> instanceStaging_;
   std::vector<float> uniformScratch_;

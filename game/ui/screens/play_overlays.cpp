@@ -20,14 +20,14 @@
 
 namespace {
 
-// The overlays' texts: the layout's child and its row of the language table.
-constexpr std::pair<const char*, int> kOverlayTexts[] = {
-    {"Ready/Title", 14000},
-    {"Ready/Hint", 14001},
-    {"Pause/Panel/Title/Text", 14002},
-    {"Pause/Panel/ResumeBtn/Text", 14003},
-    {"Pause/Panel/SettingBtn/Text", 14004},
-    {"Pause/Panel/HomeBtn/Text", 14005},
+// The overlays' texts: the layout's child and what it says, in the game's own (Chinese) words.
+constexpr std::pair<const char*, const char*> kOverlayTexts[] = {
+    {"Ready/Title", "准备！"},
+    {"Ready/Hint", "转向即出发"},
+    {"Pause/Panel/Title/Text", "暂停"},
+    {"Pause/Panel/ResumeBtn/Text", "继续游戏"},
+    {"Pause/Panel/SettingBtn/Text", "设置"},
+    {"Pause/Panel/HomeBtn/Text", "回到主页"},
 };
 
 engine::GameObject* Below(engine::GameObject* root, const char* path) {
@@ -56,12 +56,9 @@ void PlayOverlays::Bind(engine::GameObject* hudRoot) {
 }
 
 void PlayOverlays::RefreshLanguage() {
-  Common::LanguageManager& language = Common::LanguageManager::Instance();
-  // The layout carries the Chinese texts; other languages come from the table.
-  if (language.GetLanguage() == Common::LanguageType::CN) return;
-  for (auto [path, id] : kOverlayTexts)
+  for (auto [path, chinese] : kOverlayTexts)
     if (engine::GameObject* o = Below(hud.get(), path))
-      language.SetTextByID(o->GetComponent<engine::Text>(), id);
+      if (auto* text = o->GetComponent<engine::Text>()) text->SetText(Common::Tr(chinese));
 }
 
 PlayerSnake* PlayOverlays::LiveOwnSnake() {

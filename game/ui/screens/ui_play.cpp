@@ -14,6 +14,7 @@
 #include "game/ui/button_ext.h"
 #include "game/ui/screens/ui_over.h"
 #include "game/ui/screens/ui_setting.h"
+#include "game/ui/screens/ui_tip_box.h"
 #include "game/ui/ui_animations.h"
 #include "game/ui/ui_page.h"
 #include "game/ui/web_download.h"
@@ -141,6 +142,7 @@ void UIPlay::SetHp() {
   if (!snake) return;
   engine::GameObject* row = hp.get();
   if (!row) return;
+  if (Common::UIButton* life = prop1.get()) life->ShowUsable(snake->CanUseGoods(kLifeGoodsId));
   int n = static_cast<int>(snake->GetPropertyValue(PropertyType::Hp));
   engine::Transform& slots = row->transform();
   for (int i = 0; i < slots.childCount(); ++i) {
@@ -172,6 +174,10 @@ void UIPlay::SetProp() {
 void UIPlay::UseProp(int goodsID) {
   PlayerSnake* snake = OwnSnake();
   if (!snake) return;
+  if (!snake->CanUseGoods(goodsID)) {
+    Common::UIPage::Instance()->Open<UITipBox>(std::string(kLifeFull));
+    return;
+  }
   snake->UseGoods(goodsID, 1);
   SetProp();
   SetHp();

@@ -46,12 +46,15 @@ class UIPlay : public Common::UIBase {
 
   // Counters to 0, the name, the strip at level 0, the avatar download, the hearts and the props.
   void ResetView();
-  // Shows as many filled hearts as the snake has whole hit points; a slot that changes pulses.
+  // Shows as many filled hearts as the snake has whole hit points; a slot that changes pulses. The life
+  // prop shows greyed out while the hit points are full.
   void SetHp();
   // The stock of both props.
   void SetProp();
-  // Uses one of the prop (the quick-buy page opens when there is none), then refreshes.
+  // Uses one of the prop (the quick-buy page opens when there is none), then refreshes. A prop that would
+  // do nothing now is not used: a tip says why.
   void UseProp(int goodsID);
+  static constexpr const char* kLifeFull = "生命已满，无需使用";
   void OnClickSettingBtn();
 
   void OnEvent_Die(const Common::IEventData& evt);

@@ -31,6 +31,7 @@
 #include "game/bot/screen_tap.h"
 #include "game/content/app_config.h"
 #include "game/core/config_manager.h"
+#include "game/core/game_event.h"
 #include "game/core/language_manager.h"
 #include "game/data/user_data.h"
 #include "game/player/game_manager.h"
@@ -400,10 +401,20 @@ TEST_F(TourTest, EveryPageAsAPlayerGoesThroughThem) {
   EXPECT_FALSE(hudChild("Pause")->activeInHierarchy());
   EXPECT_EQ(Faults(), "");
 
-  // The life potion bought in the store, used from the HUD.
+  // The life potion bought in the store: greyed at full health, where a tap only says so; used from the
+  // HUD once the snake has lost a heart.
   auto* hud = Page<UIPlay>();
   ASSERT_NE(hud, nullptr);
   EXPECT_EQ(TextAt(hud, "Prop/Item0/Count/Badge/Text"), std::to_string(potions + 1));
+  EXPECT_FALSE(hud->prop1->shownUsable());
+  ASSERT_TRUE(Tap<UIPlay>("Prop/Item0"));
+  EXPECT_EQ(data().GetGoodsCount(kLifeGoods), potions + 1);
+  EXPECT_EQ(TextAt(Page<UITipBox>(), "Panel/content"), UIPlay::kLifeFull);
+  EXPECT_TRUE(Until([] { return !Shown<UITipBox>(); }, 90)) << ShownPages();
+  snake->AddPropertyValue(PropertyType::Hp, -1);
+  Common::GameEvent::TriggerEvent(Common::GameEventID::Hurt);
+  Frames(1);
+  EXPECT_TRUE(hud->prop1->shownUsable());
   ASSERT_TRUE(Tap<UIPlay>("Prop/Item0"));
   EXPECT_EQ(data().GetGoodsCount(kLifeGoods), potions);
   EXPECT_FALSE(Shown<UIQuickBuy>());

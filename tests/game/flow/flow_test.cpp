@@ -110,6 +110,21 @@ TEST_F(FlowTest, AGameCostsOneEnergyItemAndWithoutOneTheQuickBuyOpensInstead) {
   EXPECT_EQ(UserData::Instance().GetGoodsCount(GameManager::kEnergyGoodsId), 0);
 }
 
+TEST_F(FlowTest, TwoStartsBeforeTheSceneChangesAreOneStart) {
+  ASSERT_TRUE(BootToMain());
+  HoldGoods(GameManager::kEnergyGoodsId, 5);
+  // Both taps land in the frame before the load (a double click during a slow frame).
+  EXPECT_TRUE(GameManager::Ins().GamePlay());
+  EXPECT_FALSE(GameManager::Ins().GamePlay());
+  EXPECT_EQ(UserData::Instance().GetGoodsCount(GameManager::kEnergyGoodsId), 4);
+  EXPECT_FALSE(Shown<UIQuickBuy>());
+  ASSERT_TRUE(RunUntil([this] { return SceneName() == "GamePlay" && Self(); }));
+  EXPECT_EQ(UserData::Instance().GetGoodsCount(GameManager::kEnergyGoodsId), 4);
+  // Once the scene has changed, the next start is a start again.
+  EXPECT_TRUE(GameManager::Ins().GamePlay());
+  EXPECT_EQ(UserData::Instance().GetGoodsCount(GameManager::kEnergyGoodsId), 3);
+}
+
 TEST_F(FlowTest, ThePlaySceneHasItsMainCameraFollowTheSnake) {
   // The play scene as shipped, plus a main camera above and behind the start point.
   engine::RegisterRenderComponents();

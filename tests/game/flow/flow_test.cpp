@@ -279,6 +279,7 @@ TEST_F(FlowTest, APauseStopsTheGameClockUntilThePlayerResumes) {
   flow.GameOver();
   EXPECT_FALSE(flow.IsPaused());
   EXPECT_EQ(engine::Time::timeScale(), 1);
+  ASSERT_TRUE(RunUntil([this] { return SceneName() == "Main"; }));
 
   // A dead snake has nothing to pause.
   snake = StartGame();

@@ -93,8 +93,14 @@ void UIPlay::InitView() {
   WireProp(prop1, kLifeGoodsId);
   WireProp(prop2, kClearGoodsId);
   if (settingBtn) Common::ButtonExt::OnClickListener(settingBtn.get(), [this] { OnClickSettingBtn(); });
+  overlays.Bind(view.get());
+  view->AddComponent<Common::UIBehaviour>()->Setup([this] { overlays.Step(); });
 
   ResetView();
+}
+
+void UIPlay::OnRefreshLanguage() {
+  overlays.RefreshLanguage();
 }
 
 void UIPlay::WireProp(const engine::WeakPtr<Common::UIButton>& prop, int goodsID) {

@@ -94,6 +94,7 @@ void InputSystem::Step() {
     b.down = b.up = false;
   for (auto& m : mouse)
     m.down = m.up = false;
+  scrollDelta = Vector2::zero();
   frame.clear();
   pointerFrame.clear();
   pointerList.erase(std::remove_if(pointerList.begin(), pointerList.end(),
@@ -147,6 +148,11 @@ void InputSystem::Apply(const InputEvent& e) {
       break;
     case InputEvent::Type::Pointer:
       ApplyPointer(e);
+      break;
+    case InputEvent::Type::Scroll:
+      if (!std::isfinite(e.scroll.x) || !std::isfinite(e.scroll.y)) return;
+      pointerFrame.push_back(e);  // the UI scrolls what lies under it
+      scrollDelta += e.scroll;
       break;
   }
 }
@@ -291,6 +297,9 @@ bool GetMouseButtonUp(int button) {
 }
 Vector2 mousePosition() {
   return System().mousePos;
+}
+Vector2 mouseScrollDelta() {
+  return System().scrollDelta;
 }
 
 std::vector<PointerState> touches() {

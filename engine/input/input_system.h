@@ -59,6 +59,7 @@ struct InputSystem {
   std::vector<float> axes;      // smoothed key values, parallel to map.axes
   std::vector<PointerState> pointerList;
   Vector2 mousePos;
+  Vector2 scrollDelta;  // this frame's wheel notches
   std::vector<InputEvent> frame, pointerFrame;
   std::vector<Observer> observers;
   struct Watch {

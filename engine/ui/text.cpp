@@ -180,8 +180,14 @@ Text::Result Text::Compute(float scale, bool wrap, Rect rect) {
       line.descent = baseMetrics.descender / scale;
       line.height = baseMetrics.lineHeight / scale;
     }
+    // Each character counts with the face that draws it; blanks only on a line of nothing else, so a space
+    // from the Latin face does not make a CJK line taller.
+    bool inked = std::any_of(chars.begin() + ptrdiff_t(line.begin), chars.begin() + ptrdiff_t(line.end),
+                             [](const Ch& ch) { return !IsSpace(ch.cp); });
     for (size_t k = line.begin; k < line.end; ++k) {
-      FontLineMetrics m = f->GetLineMetrics(chars[k].pixelSize);
+      if (inked && IsSpace(chars[k].cp)) continue;
+      FontLineMetrics m =
+          inked ? f->GetLineMetrics(chars[k].pixelSize, chars[k].cp) : f->GetLineMetrics(chars[k].pixelSize);
       line.ascent = std::max(line.ascent, m.ascender / scale);
       line.descent = std::max(line.descent, m.descender / scale);
       line.height = std::max(line.height, m.lineHeight / scale);

@@ -136,10 +136,14 @@ void UISystem::SetScreenSize(int width, int height) {
 }
 
 namespace {
-// The frame's pointer events from the input module, in order (mouse buttons other than the left one are not
-// UI pointers). The hook is added after Input::Install's, so it runs after input's step.
+// The frame's pointer and wheel events from the input module, in order (mouse buttons other than the left
+// one are not UI pointers). The hook is added after Input::Install's, so it runs after input's step.
 void ForwardPointerEvents() {
   for (const InputEvent& e : Input::pointerEvents()) {
+    if (e.type == InputEvent::Type::Scroll) {
+      EventSystem::InjectPointer({PointerInput::kMouse, PointerAction::Scroll, e.position, e.scroll});
+      continue;
+    }
     if (e.type != InputEvent::Type::Pointer || e.pointerId < kMouseLeftPointer) continue;
     PointerAction phase = e.phase == PointerPhase::Down ? PointerAction::Down
                           : e.phase == PointerPhase::Up ? PointerAction::Up

@@ -354,6 +354,18 @@ void RemovePlatformEventWatch(int handle) {
              list.end());
 }
 
+int AddFocusObserver(std::function<void(bool focused)> observer) {
+  InputSystem& s = System();
+  int handle = s.nextObserver++;
+  s.focusObservers.push_back({handle, std::move(observer)});
+  return handle;
+}
+void RemoveFocusObserver(int handle) {
+  auto& list = System().focusObservers;
+  list.erase(std::remove_if(list.begin(), list.end(), [&](auto& o) { return o.handle == handle; }),
+             list.end());
+}
+
 int AddEventObserver(std::function<void(const InputEvent&, int)> observer) {
   InputSystem& s = System();
   int handle = s.nextObserver++;

@@ -104,8 +104,14 @@ void UIPlay::InitView() {
           prop->transform()->GetChild(1)->gameObject()->GetComponent<engine::RectTransform>());
   sides->Apply();
   if (settingBtn) Common::ButtonExt::OnClickListener(settingBtn.get(), [this] { OnClickSettingBtn(); });
+  overlays.Bind(view.get());
+  view->AddComponent<Common::UIBehaviour>()->Setup([this] { overlays.Step(); });
 
   ResetView();
+}
+
+void UIPlay::OnRefreshLanguage() {
+  overlays.RefreshLanguage();
 }
 
 void UIPlay::WireProp(const engine::WeakPtr<Common::UIButton>& prop, int goodsID) {

@@ -1,10 +1,10 @@
 // The UISetting page: the two settings sliders and the pause while it is shown.
 #include "game/ui/screens/ui_setting.h"
 
-#include "engine/app/time.h"
 #include "engine/audio/audio_device.h"
 #include "engine/platform/log.h"
 #include "engine/scene/game_object.h"
+#include "game/core/clock_hold.h"
 #include "game/core/game_event.h"
 #include "game/data/user_data.h"
 #include "game/ui/button_ext.h"
@@ -41,7 +41,7 @@ void UISetting::InitView() {
 void UISetting::Show() {
   Common::GameEvent::TriggerEvent(Common::GameEventID::设置游戏圈按钮显示, false);
   UIBase::Show();
-  engine::Time::SetTimeScale(0);
+  Common::ClockHold::Take(this);
   pausing_ = true;
 }
 
@@ -56,12 +56,12 @@ void UISetting::Dispose() {
   UIBase::Dispose();
 }
 
-// Only the pause this page made is undone: closing it while hidden (every open of another Top page does)
-// leaves alone a pause that belongs to someone else.
+// Only the hold this page took is let go: the clock runs again only if nobody else (a paused game, quick
+// buy) still holds it.
 void UISetting::Resume() {
   if (!pausing_) return;
   pausing_ = false;
-  engine::Time::SetTimeScale(1);
+  Common::ClockHold::Release(this);
 }
 
 void UISetting::OnChangeOpera(float value) {

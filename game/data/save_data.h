@@ -37,6 +37,7 @@ struct UDataBase {
 struct UDataSetting {
   int32_t OperaValue = 50;  // steering sensitivity, percent
   int32_t SoundValue = 50;  // master volume, percent
+  int32_t LeftHanded = 0;   // 1: the play controls trade sides (written only when set)
   bool operator==(const UDataSetting&) const = default;
 };
 

@@ -180,6 +180,12 @@ std::string WriteSaveData(const SaveData& data) {
   out += ',';
   AppendName(out, "SoundValue");
   AppendNumber(out, data.dataSetting.SoundValue);
+  // Only a left-handed player's document carries the key, so every other document reads as it always has.
+  if (data.dataSetting.LeftHanded != 0) {
+    out += ',';
+    AppendName(out, "LeftHanded");
+    AppendNumber(out, data.dataSetting.LeftHanded);
+  }
   out += "},";
 
   AppendName(out, "dataGoods");
@@ -411,6 +417,7 @@ bool ReadSaveData(std::string_view text, SaveData* out, std::string* error) {
   reader.Object("dataSetting", [&](ObjectReader& r) {
     r.Int32("OperaValue", doc.dataSetting.OperaValue);
     r.Int32("SoundValue", doc.dataSetting.SoundValue);
+    r.Int32("LeftHanded", doc.dataSetting.LeftHanded);
   });
   reader.Map("dataGoods", doc.dataGoods, [](ObjectReader& r, UDataGoods& g) {
     r.Int32("goodsID", g.goodsID);

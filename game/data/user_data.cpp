@@ -285,6 +285,13 @@ float UserData::GetSound() const {
   return float(sData.dataSetting.SoundValue) / 100.0f;
 }
 
+void UserData::SetLeftHanded(bool leftHanded) {
+  int32_t value = leftHanded ? 1 : 0;
+  if (sData.dataSetting.LeftHanded == value) return;
+  sData.dataSetting.LeftHanded = value;
+  MarkChanged();
+}
+
 // ---- Goods and equipment -------------------------------------------------------------------------------
 
 void UserData::AddGoods(int32_t goodsId, int32_t count) {

@@ -58,6 +58,9 @@ class UserData : private engine::Singleton<UserData> {
   float GetOpera() const;
   void SetSound(float value);
   float GetSound() const;
+  // The play controls' sides: left-handed puts the joystick on the right and the buttons on the left.
+  void SetLeftHanded(bool leftHanded);
+  bool GetLeftHanded() const { return sData.dataSetting.LeftHanded != 0; }
 
   // ---- Goods. Records stay when their count falls to 0.
   void AddGoods(int32_t goodsId, int32_t count);

@@ -9,6 +9,7 @@
 #include "game/data/user_data.h"
 #include "game/ui/button_ext.h"
 #include "game/ui/screens/layout_lookup.h"
+#include "game/ui/screens/row_stack.h"
 
 std::string UISetting::OnPath() {
   uiLayer = Common::LayerType::Top;
@@ -18,17 +19,23 @@ std::string UISetting::OnPath() {
 void UISetting::InitView() {
   engine::GameObject* root = view.get();
   closeBtn = game::FindChildComponent<engine::Button>(root, "BackBtn", "UISetting");
-  opera = game::FindChildComponent<engine::Slider>(root, "Panel/opera", "UISetting");
-  sound = game::FindChildComponent<engine::Slider>(root, "Panel/sound", "UISetting");
+  opera = game::FindChildComponent<engine::Slider>(root, "Panel/OperaRow/opera", "UISetting");
+  sound = game::FindChildComponent<engine::Slider>(root, "Panel/SoundRow/sound", "UISetting");
+  hand = game::FindChildComponent<engine::Toggle>(root, "Panel/HandRow/hand", "UISetting");
   Common::ButtonExt::OnClickListener(closeBtn.get(), [this] { Close(); });
   if (engine::Slider* s = opera.get()) s->onValueChanged.AddListener([this](float v) { OnChangeOpera(v); });
   if (engine::Slider* s = sound.get()) s->onValueChanged.AddListener([this](float v) { OnChangeSound(v); });
+  if (engine::Toggle* t = hand.get()) t->onValueChanged.AddListener([this](bool on) { OnChangeHand(on); });
 
   UserData& data = UserData::Instance();
   // Setting a value calls its handler, which writes the same value back.
   if (engine::Slider* s = opera.get()) s->SetValue(data.GetOpera());
   if (engine::Slider* s = sound.get()) s->SetValue(data.GetSound());
+  if (engine::Toggle* t = hand.get()) t->SetIsOn(data.GetLeftHanded());
   engine::AudioDevice::Get().SetMasterVolume(data.GetSound());
+
+  if (engine::Transform* panel = root->transform().Find("Panel"))
+    if (auto* rows = panel->gameObject()->GetComponent<game::RowStack>()) rows->Arrange();
 }
 
 void UISetting::Show() {
@@ -59,6 +66,10 @@ void UISetting::Resume() {
 
 void UISetting::OnChangeOpera(float value) {
   UserData::Instance().SetOpera(value);
+}
+
+void UISetting::OnChangeHand(bool leftHanded) {
+  UserData::Instance().SetLeftHanded(leftHanded);
 }
 
 void UISetting::OnChangeSound(float value) {

@@ -1,13 +1,15 @@
 #pragma once
 // RunStats: what a run did, for its report: games begun (play scenes started), merges and deaths of the
-// own snake, revivals, the own snake's score, level and head position as last seen in play, and of versus
-// games the kills, the rivals' deaths and the best rank. It reads
+// own snake, revivals, the own snake's score, level, head position and chain (node types from head to
+// tail, and whether no merge was pending) as last seen in play, and of versus games the kills, the rivals'
+// deaths and the best rank. It reads
 // the bus and the scene loads and looks at the own snake at the end of every frame; it changes nothing.
 //
 //   bot::RunStats stats(app);   // from the start of the run; read it at the end
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/math/vector.h"
 #include "game/core/game_event.h"
@@ -35,6 +37,8 @@ class RunStats : public Common::ListenerOwner {
   float level = 0;
   bool haveHead = false;
   engine::Vector3 head;
+  std::vector<int> chain;
+  bool chainSettled = true;
   // Versus games: the kind of game last begun ("solo" / "versus"), the own snake's kills and the rivals'
   // deaths summed over the run's games, and the best rank the own snake held in any of them (0: none).
   std::string mode = "solo";

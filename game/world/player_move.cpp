@@ -168,8 +168,8 @@ void PlayerMove::MoveCtrl(Vector3 vector, float jump) {
   const bool dashing = snake && engine::Time::time() < snake->dodgeUntil;
   if (wish.magnitude() != 0) {
     const float dt = engine::Time::deltaTime();
-    float turn = dashing ? std::clamp(steering::YawToward(transform()->forward(), wish), -kDashTurn * dt * kTurnFrameRate,
-                                      kDashTurn * dt * kTurnFrameRate)
+    const float dashLimit = kDashTurn * dt * steering::kTurnFrameRate;
+    float turn = dashing ? std::clamp(steering::YawToward(transform()->forward(), wish), -dashLimit, dashLimit)
                          : steering::Turn(transform()->forward(), wish, UserData::Instance().GetOpera(), dt);
     transform()->Rotate(Vector3::up(), turn, engine::Space::World);
   }

@@ -74,7 +74,8 @@ engine::Vector3 CameraRelative(const engine::Vector3& stick, const engine::Trans
 class PlayerMove : public engine::Component {
   SF_COMPONENT(PlayerMove)
  public:
-  // During an evasion's dash the head runs this many times as fast and turns up to kDashTurn a frame.
+  // During an evasion's dash the head runs this many times as fast and turns up to kDashTurn a frame of
+  // 1/30 s.
   static constexpr float kDashBoost = 2.5f;
   static constexpr float kDashTurn = 45;
 

@@ -102,8 +102,8 @@ void RivalBrain::Look(PlayerSnake& self, float now) {
   nextLook_ = now + reaction;
   view_ = planner::ScanField(self, *transform(), scan_);
   if (auto* move = gameObject()->GetComponent<PlayerMove>()) view_.speed = move->speed;
-  view_.turnLimit = steering::TurnLimit(UserData::Instance().GetOpera());
   view_.frameTime = std::max(1e-3f, engine::Time::deltaTime());
+  view_.turnLimit = steering::TurnLimit(UserData::Instance().GetOpera(), view_.frameTime);
   // An aggressive rival hunts now and then: other snakes near it become what it steers for.
   engine::Rng& random = Random();
   planner::PlannerSettings settings = planner_;

@@ -156,8 +156,9 @@ TEST(Autoplay, ARecordedRunReplaysToTheSameReport) {
   EXPECT_FALSE(fs::exists(scratch)) << scratch;
 }
 
-// A solo run recorded before rivals came to the island (seed 3, a new player, 4000 frames through a death
-// and a second game): the solo game must still play it to the very same end.
+// A solo run recorded on the game without rivals (seed 3, a new player, 4000 frames through a death and a
+// second game; recorded again whenever the solo game changes on purpose, last at main 8f4b7fb): the solo
+// game must still play it to the very same end, whatever the versus game adds.
 TEST(Autoplay, ASoloRunFromBeforeRivalsStillReplaysToItsReport) {
   sftest::TempDir dir;
   const fs::path fixtures = fs::path(SF_FIXTURES);

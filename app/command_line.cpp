@@ -60,6 +60,8 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
       cl.noGpu = true;
     else if (arg == "--autoplay")
       cl.autoplay = true;
+    else if (arg == "--verbose" || arg == "-v")
+      cl.verbose = true;
     else if (arg == "--help" || arg == "-h")
       cl.help = true;
     else if (arg == "--frames")
@@ -70,6 +72,10 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
       ok = number(cl.maxFps);
     else if (arg == "--seed")
       ok = number(cl.seed), cl.seedGiven = true;
+    else if (arg == "--gles")
+      cl.gles = true;
+    else if (arg == "--content-dir")
+      ok = text(cl.contentDir);
     else if (arg == "--data-dir")
       ok = text(cl.dataDir);
     else if (arg == "--screenshot")
@@ -85,9 +91,9 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
     else if (arg == "--replay")
       ok = text(cl.replay);
     else if (arg == "--width")
-      ok = number(cl.width);
+      ok = number(cl.width), cl.sizeGiven = true;
     else if (arg == "--height")
-      ok = number(cl.height);
+      ok = number(cl.height), cl.sizeGiven = true;
     else {
       error = "unknown option " + arg;
       return std::nullopt;
@@ -122,6 +128,7 @@ std::string Usage() {
 
   --headless             no window (EGL offscreen if it works, else no GPU)
   --no-gpu               no GPU at all: draws are only recorded
+  --gles                 draw through an OpenGL ES 3.0 context (the phone's) instead of GL 3.3 core
   --frames N             run N frames, then exit (headless default: 600)
                          SIGTERM, SIGINT or SIGHUP end any run after its frame, saved, with status 128 + signal
   --fixed-dt S           every frame advances the clock by S seconds (headless default: 1/30)
@@ -129,6 +136,7 @@ std::string Usage() {
   --seed N               seed of the random source (default 1)
   --autoplay             a bot plays: starts games, steers, eats, revives, goes home
   --data-dir DIR         settings and logs (default: $XDG_DATA_HOME/serpentforge)
+  --content-dir DIR      the bundles and scenes (default: the program's own folder)
   --screenshot PATH      write a PNG of a frame
   --screenshot-frame N   the frame to capture (default: the last)
   --report PATH          write a JSON summary at exit
@@ -136,7 +144,10 @@ std::string Usage() {
   --record PATH          write the seed and every input event of the run (and the bot's game commands)
   --replay PATH          play a recorded run back: its seed, clock step, saved data and events, no bot
                          (without --data-dir it runs in a temporary folder; --frames default: the run's)
-  --width W --height H   window or offscreen size (default 540 x 960, at most 4096 each)
+  --width W --height H   window or offscreen size, at most 4096 each (offscreen default 540 x 960; a
+                         window opens at the size it was left at, else as large as the display allows)
+  --verbose, -v          every log line on the terminal (default: warnings and errors; the log file
+                         in the data folder keeps everything either way)
   --help                 this text
 )";
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/desktop_habits.h"
 #include "app/program_setup.h"
 #include "app/report.h"
 #include "engine/app/app.h"
@@ -20,7 +21,18 @@
 #include "game/bot/auto_player.h"
 #include "game/bot/run_recording.h"
 #include "game/bot/run_stats.h"
+#include "game/core/language_manager.h"
 #include "game/flow/splash_set.h"
+
+#ifdef SF_SHARED_MAIN
+// The phone's Java activity loads the program as libmain.so and calls its SDL_main (SDL_main.h renames
+// main there); the same library form builds on Linux, so the ARM64 build links it as the phone will.
+#include <SDL2/SDL_main.h>
+#ifndef __ANDROID__
+extern "C" int SDL_main(int argc, char** argv);
+#define main SDL_main
+#endif
+#endif
 
 namespace {
 
@@ -93,6 +105,10 @@ int main(int argc, char** argv) {
     std::fputs(app::Usage().c_str(), stdout);
     return 0;
   }
+  if (cl.verbose) engine::Log::SetStderrLevel(engine::LogLevel::Debug);
+  // Until the player picks one on the settings page, the game speaks the system's language.
+  Common::LanguageManager::SetFallbackLanguage(Common::LanguageManager::FromLocale(
+      std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")));
   std::optional<bot::RunRecord> replay;
   ScratchFolder scratch;  // a replay's own data folder
   if (!cl.replay.empty()) {
@@ -125,10 +141,10 @@ int main(int argc, char** argv) {
   options.headless = cl.headless;
   options.fixedDelta = cl.fixedDt > 0 ? cl.fixedDt : 0;
   options.dataDir = cl.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(cl.dataDir);
-  options.contentDir = ExecutableDir();
+  options.contentDir = cl.contentDir.empty() ? ExecutableDir() : std::filesystem::path(cl.contentDir);
   // A developer may point the program at other content; never without saying so (below).
   const char* contentOverride = std::getenv("SF_CONTENT_DIR");
-  if (contentOverride && *contentOverride) options.contentDir = contentOverride;
+  if (cl.contentDir.empty() && contentOverride && *contentOverride) options.contentDir = contentOverride;
   options.seed = cl.seed;
 
   SplashSet::SplashScreenSet();  // at once, before anything is shown
@@ -140,11 +156,24 @@ int main(int argc, char** argv) {
   {
     engine::App game(options);
     engine::Log::Info(engine::Cat("serpentforge starting; data in ", options.dataDir.string()));
-    if (contentOverride && *contentOverride && std::filesystem::path(contentOverride) != ExecutableDir())
+    // A window plays on without saving (the player is told); a script's run has no business there.
+    if (!game.ownsDataFolder() && cl.headless) {
+      engine::Log::Error("a headless run needs a data folder of its own (--data-dir); ending");
+      return 1;
+    }
+    if (cl.contentDir.empty() && contentOverride && *contentOverride &&
+        std::filesystem::path(contentOverride) != ExecutableDir())
       engine::Log::Warning(engine::Cat("SF_CONTENT_DIR is set: content is read from ", contentOverride,
                                        " instead of the program's own ", ExecutableDir().string()));
-    auto render = app::SetUpProgram(
-        game, {.window = !cl.headless, .noGpu = cl.noGpu, .width = cl.width, .height = cl.height});
+    // A window opens at the size asked for, else the one it was left at, else as large as the display allows.
+    engine::Vector2Int window{cl.width, cl.height};
+    if (!cl.headless && !cl.sizeGiven) window = app::RememberedWindowSize(game.settings());
+    auto render = app::SetUpProgram(game, {.window = !cl.headless,
+                                           .noGpu = cl.noGpu,
+                                           .gles = cl.gles,
+                                           .width = window.x,
+                                           .height = window.y,
+                                           .desktop = true});
     std::string first = cl.scene.empty() ? "Boot" : cl.scene;
 
     // The run's counters for the report, then the start of a recording or a replay, then the bot.

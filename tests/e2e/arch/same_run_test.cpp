@@ -3,6 +3,8 @@
 // CPU as on a desktop's, so a run recorded on one replays on the other.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -56,5 +58,32 @@ TEST(CrossArchitecture, TheBotsRunEndsInTheSameReportAsOnTheHost) {
   for (auto& [key, value] : here.items())
     EXPECT_TRUE(host.contains(key)) << "only this build reports \"" << key << "\"";
 }
+
+#ifdef SF_MAIN_LIBRARY_FILE
+// The phone loads the program as libmain.so and calls its SDL_main with the activity's arguments.
+TEST(PhoneLibrary, ItsSdlMainRunsTheGameAsTheProgramDoes) {
+  sftest::TempDir dir;
+  void* library = dlopen(SF_MAIN_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  using SdlMain = int (*)(int, char**);
+  auto sdlMain = reinterpret_cast<SdlMain>(dlsym(library, "SDL_main"));
+  ASSERT_NE(sdlMain, nullptr) << dlerror();
+  const fs::path content = fs::path(SF_PROGRAM).parent_path();
+  std::vector<std::string> args = {"serpentforge",      "--headless",     "--no-gpu",
+                                   "--autoplay",        "--frames",       "300",
+                                   "--content-dir",     content.string(), "--data-dir",
+                                   dir.path().string(), "--report",       (dir / "report.json").string()};
+  std::vector<char*> argv;
+  for (std::string& a : args)
+    argv.push_back(a.data());
+  argv.push_back(nullptr);
+  EXPECT_EQ(sdlMain(static_cast<int>(args.size()), argv.data()), 0);
+  auto report = nlohmann::json::parse(ReadAll(dir / "report.json"), nullptr, false);
+  ASSERT_FALSE(report.is_discarded());
+  EXPECT_EQ(report.value("frames", 0), 300);
+  // Booted from the content folder it was given, into the menu and on into a game.
+  EXPECT_NE(report.value("scene", "Boot"), "Boot") << report.dump(2);
+}
+#endif
 
 }  // namespace

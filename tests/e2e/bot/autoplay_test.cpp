@@ -109,8 +109,9 @@ TEST(Autoplay, ARecordedRunReplaysToTheSameReport) {
                        dir / "console1.txt"),
             0)
       << ReadAll(dir / "console1.txt");
-  ASSERT_EQ(RunProgram({"--headless", "--no-gpu", "--replay", (dir / "run.txt").string(), "--report",
-                        (dir / "replayed.json").string()},
+  // Verbose: the console says where the replay kept its data (the folder goes with its log).
+  ASSERT_EQ(RunProgram({"--headless", "--no-gpu", "--verbose", "--replay", (dir / "run.txt").string(),
+                        "--report", (dir / "replayed.json").string()},
                        dir / "console2.txt"),
             0)
       << ReadAll(dir / "console2.txt");

@@ -313,6 +313,39 @@ TEST_F(ScrollTest, EdgesClampOrSpringBackAndInertiaCarriesOn) {
   Up(c + Vector2{0, 5000});
 }
 
+// The mouse wheel, through the input module: it scrolls the list under the pointer by notches, never past
+// its ends, and a list that runs sideways takes the wheel's up and down.
+TEST_F(ScrollTest, TheWheelScrollsTheListUnderThePointerAndStopsAtItsEnds) {
+  engine::Input::Install(*app_);
+  UISystem::Ins().Attach(*app_, nullptr);
+  Vector2 c = CentreOf(view);
+  auto wheel = [&](Vector2 at, Vector2 notches) {
+    engine::Input::Inject(engine::InputEvent::Scroll(at, notches));
+    app_->RunFrame();
+  };
+  wheel(c, {0, -3});  // toward the player: further down the list
+  EXPECT_NEAR(ContentY(), 3 * scroll->scrollSensitivity, 1e-3f);
+  wheel(c, {0, 10});
+  EXPECT_NEAR(ContentY(), 0, 1e-3f);
+  wheel(c, {0, -100});
+  EXPECT_NEAR(ContentY(), 3000, 1e-3f);
+  app_->RunFrames(10);
+  EXPECT_NEAR(ContentY(), 3000, 1e-3f) << "no spring-back: the wheel never overshoots";
+  wheel({5, 5}, {0, 5});  // beside the list
+  EXPECT_NEAR(ContentY(), 3000, 1e-3f);
+
+  scroll->horizontal = true;
+  scroll->vertical = false;
+  content->GetComponent<RectTransform>()->SetSizeDelta({4000, 0});
+  content->GetComponent<RectTransform>()->SetAnchors({0, 0}, {0, 1});
+  content->GetComponent<RectTransform>()->SetPivot({0, 0.5f});
+  content->GetComponent<RectTransform>()->SetAnchoredPosition({0, 0});
+  wheel(c, {0, -2});
+  EXPECT_NEAR(content->GetComponent<RectTransform>()->anchoredPosition().x, -2 * scroll->scrollSensitivity,
+              1e-3f);
+  UISystem::Ins().Detach();
+}
+
 }  // namespace
 
 namespace {

@@ -94,10 +94,8 @@ bool PlayerAttack::WouldHit() const {
   const Player* owner = player();
   const PlayerSkin* skin = playerSkin.get();
   if (!owner || !skin) return false;
-  for (engine::Collider* collider : skin->GetHitColliders())
-    if (Player* other = PlayerOfCollider(*collider);
-        other && other != owner && !other->disposed() && other->GetPropertyValue(PropertyType::Hp) > 0)
-      return true;
+  for (Player* other : skin->GetHitPlayers())
+    if (other != owner && !other->disposed() && other->GetPropertyValue(PropertyType::Hp) > 0) return true;
   return false;
 }
 
@@ -108,16 +106,12 @@ void PlayerAttack::OnAttackFrame(int animIndex) {
 
   hitPlayer.clear();
   const float now = engine::Time::time();
-  if (PlayerSkin* skin = playerSkin.get(); skin && biteReady_) {
-    for (engine::Collider* collider : skin->GetHitColliders()) {
-      Player* other = PlayerOfCollider(*collider);
+  if (PlayerSkin* skin = playerSkin.get(); skin && biteReady_)
+    for (Player* other : skin->GetHitPlayers())
       // A player already at 0 HP has died of an earlier hit; one dodging is missed.
-      if (!other || other == owner || other->disposed() || now < other->dodgeUntil ||
-          other->GetPropertyValue(PropertyType::Hp) <= 0)
-        continue;
-      hitPlayer.emplace(other->uID, other->weak_from_this());  // two colliders of one player: one hit
-    }
-  }
+      if (other != owner && !other->disposed() && now >= other->dodgeUntil &&
+          other->GetPropertyValue(PropertyType::Hp) > 0)
+        hitPlayer.emplace(other->uID, other->weak_from_this());  // two parts of one player: one hit
   for (auto& [id, weak] : hitPlayer) {
     std::shared_ptr<Player> hit = weak.lock();  // held through the hit, which may end the player
     if (!hit) continue;

@@ -10,6 +10,8 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "game/player/player_manager.h"
+#include "game/world/body_contact.h"
+#include "game/world/food_manager.h"
 #include "game/player/player_snake.h"
 
 using engine::Vector2;
@@ -129,7 +131,9 @@ FieldView ScanField(const PlayerSnake& snake, const engine::Transform& head, con
     crown = centre.y + shape.height * 0.5f;
     stepTop = feet + own->stepOffset;
   }
-  float reach = std::max(s.foodRadius, s.hazardRadius);
+  float reach = s.foodFromField ? s.hazardRadius : std::max(s.foodRadius, s.hazardRadius);
+  if (s.foodFromField)
+    if (const FoodManager* field = FoodManager::Instance()) field->FoodNear(at, s.foodRadius, view.food);
   // The ground never blocks, and testing the sphere against the terrain's triangles would cost the most.
   std::vector<engine::Collider*> near =
       engine::Physics::OverlapSphere(at, reach, engine::LayerMask{~terrain.value});
@@ -139,7 +143,8 @@ FieldView ScanField(const PlayerSnake& snake, const engine::Transform& head, con
     const engine::GameObject& object = *c->gameObject();
     Vector3 p = c->transform()->TransformPoint(c->center);
     if (object.CompareTag(kFoodTag)) {
-      if ((p - at).magnitude() <= s.foodRadius) view.food.push_back(Flat(object.transform().position()));
+      if (!s.foodFromField && (p - at).magnitude() <= s.foodRadius)
+        view.food.push_back(Flat(object.transform().position()));
       continue;
     }
     bool edge = object.CompareTag(kEdgeTag);
@@ -185,15 +190,20 @@ FieldView ScanField(const PlayerSnake& snake, const engine::Transform& head, con
 }
 
 void AddOtherSnakes(const PlayerSnake& self, const ScanSettings& s, FieldView& view) {
-  if (!PlayerManager::Exists()) return;
+  if (!PlayerManager::Exists() || PlayerManager::Ins().playerDic.size() < 2) return;
   const float reach2 = s.othersRadius * s.othersRadius;
   const size_t stride = size_t(std::max(1, s.othersStride));
-  for (const auto& [id, player] : PlayerManager::Ins().playerDic) {
-    const auto* other = dynamic_cast<const PlayerSnake*>(player.get());
-    if (!other || other == &self || other->disposed() || !other->sceneObject) continue;
+  const Vector3 at{view.head.x, 0, view.head.y};
+  for (const bodycontact::BodyBox& box : bodycontact::BodyBoxes()) {
+    const PlayerSnake* other = box.snake;
+    if (other == &self || other->disposed() || !other->sceneObject) continue;
     view.heads.push_back(Flat(other->HeadPosition()));
     Vector2 facing = Flat(other->sceneObject->transform().forward());
     view.headings.push_back(facing.sqrMagnitude() > 1e-8f ? facing.normalized() : Vector2{0, 1});
+    // A body whose box lies beyond the reach (on the ground plane) has no point near enough.
+    if (box.empty || at.x < box.lo.x - s.othersRadius || at.x > box.hi.x + s.othersRadius ||
+        at.z < box.lo.z - s.othersRadius || at.z > box.hi.z + s.othersRadius)
+      continue;
     const auto& chain = other->GetNodeFromBody();
     for (size_t i = 1; i < chain.size(); i += stride) {
       Vector2 p = Flat(chain[i].position);

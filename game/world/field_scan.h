@@ -33,6 +33,9 @@ struct ScanSettings {
   float largeMesh = 4;       // a mesh hazard wider than this is felt out rather than boxed
   int firstHurtingNode = 3;  // nodes 1 and 2 are right behind the head and never hurt
   bool avoidSolids = true;   // keep off solid things that are not ground
+  // Food from the food field's list rather than the physics world: the overlap then reaches only as far
+  // as the hazards do.
+  bool foodFromField = false;
   float othersRadius = 4;    // other snakes' bodies are looked at this far around the head
   int othersStride = 1;      // and every this many trail points of them
 };

@@ -246,6 +246,18 @@ void FoodManager::ClearFood(MountFood& food) {
   freeLooseIndex_.push_back(food.cellIndex);
 }
 
+void FoodManager::FoodNear(const engine::Vector3& center, float radius, std::vector<engine::Vector2>& out) const {
+  const InstanceRenderFood* items = renderFood.get();
+  if (!items) return;
+  const float radius2 = radius * radius;
+  // Every item on the floor is one of the renderer's, at its matrix's translation.
+  for (const auto& [index, item] : items->items()) {
+    const engine::Vector3 p = item.transform.GetPosition();
+    const float dx = p.x - center.x, dz = p.z - center.z;
+    if (dx * dx + dz * dz <= radius2) out.push_back({p.x, p.z});
+  }
+}
+
 bool FoodManager::DropFood(int nodeType, const engine::Vector3& position) {
   if (nodeType < 0) return false;
   while (static_cast<int>(loose_.size()) >= std::max(1, maxLooseFood)) {

@@ -108,6 +108,9 @@ class FoodManager : public engine::Component {
   // no cell. At most maxLooseFood lie loose; beyond that the oldest is taken away. False when the type
   // has no food row or its model can't be loaded.
   bool DropFood(int nodeType, const engine::Vector3& position);
+  // The ground-plane positions (x, z) of the items on the floor within `radius` of `center`, appended to
+  // `out`: what a snake steering by itself looks for, without asking the physics world.
+  void FoodNear(const engine::Vector3& center, float radius, std::vector<engine::Vector2>& out) const;
   // The loose items on the floor now.
   int looseFoodCount() const { return static_cast<int>(loose_.size()); }
   int maxLooseFood = 400;  // scene setting

@@ -13,7 +13,10 @@
 #include "game/core/game_event.h"
 #include "game/player/player.h"
 #include "game/player/player_links.h"
+#include "game/player/player_manager.h"
+#include "game/player/player_skin.h"
 #include "game/player/player_snake.h"
+#include "game/world/body_contact.h"
 #include "game/world/food_manager.h"
 #include "game/world/mount_food.h"
 #include "game/world/snake_body_node.h"
@@ -63,6 +66,26 @@ void PlayerEat::Twinkle() {
 
 void PlayerEat::Update() {
   if (StepTwinkle(twinkleTime, twinkleCount, direction, engine::Time::deltaTime(), kFlashSpeed)) ApplyFlash();
+  MeetOtherBodies();
+}
+
+void PlayerEat::MeetOtherBodies() {
+  if (!PlayerManager::Exists() || PlayerManager::Ins().playerDic.size() < 2) return;
+  PlayerSnake* snake = player();
+  if (!snake || snake->isPlayerDie) return;
+  // The head's own trigger is what meets a body.
+  const engine::CapsuleCollider* reach = nullptr;
+  for (const auto* capsule : gameObject()->GetComponents<engine::CapsuleCollider>())
+    if (capsule->isTrigger && capsule->enabled()) reach = capsule;
+  if (!reach) return;
+  float now = engine::Time::time();
+  if (hurtTime > now) return;
+  std::vector<PlayerSnake*> touched = bodycontact::SnakesTouching(PlayerSkin::GetRange(*reach), snake->uID);
+  if (touched.empty()) return;
+  // Another snake's body hurts wherever the head meets it, as the own body does: once a second.
+  hurtTime = now + kBodyHurtGuard;
+  snake->NoteHurt(Player::HurtKind::Body, touched.front()->uID);
+  Hurt(*snake);
 }
 
 void PlayerEat::ApplyFlash() {
@@ -94,14 +117,13 @@ void PlayerEat::OnTriggerEnter(engine::Collider& other) {
     Hurt(*snake);
   } else if (object.CompareTag("SnakeNode")) {
     auto* node = object.GetComponent<SnakeBodyNode>();
-    if (!node) return;
-    // Another snake's body hurts wherever the head meets it; the own body from its fourth node on.
-    bool own = node->ownerID == 0 || node->ownerID == snake->uID;
-    if (own && node->nodeIndex < kFirstHurtingNode) return;
+    // The own body from its fourth node on; other snakes' bodies are met by geometry every frame.
+    if (!node || (node->ownerID != 0 && node->ownerID != snake->uID)) return;
+    if (node->nodeIndex < kFirstHurtingNode) return;
     float now = engine::Time::time();
     if (hurtTime > now) return;
     hurtTime = now + kBodyHurtGuard;
-    snake->NoteHurt(own ? Player::HurtKind::None : Player::HurtKind::Body, own ? 0 : node->ownerID);
+    snake->NoteHurt(Player::HurtKind::None, 0);
     Hurt(*snake);
   } else if (object.CompareTag("OutMap")) {
     // The whole maximum goes, or the whole current value should it stand higher: the edge always kills.

@@ -8,6 +8,7 @@
 #include "engine/app/app.h"
 #include "engine/math/mathf.h"
 #include "engine/math/quaternion.h"
+#include "engine/physics/collider.h"
 #include "engine/scene/document.h"
 #include "engine/scene/game_object.h"
 #include "game/core/game_event.h"
@@ -75,6 +76,7 @@ void PlayerSnakeBody::Awake() {
       renderBase = RivalBodies::Base(rival->slot);
       tint = rival->skin;
       sharedRenderers_ = true;
+      nodeColliders = false;
       return;
     }
   renderFood = gameObject()->AddComponent<InstanceRenderFood>();
@@ -135,7 +137,11 @@ SnakeBodyNode* PlayerSnakeBody::GetNode() {
   }
   std::shared_ptr<engine::Prefab> model = PlayerLinks::LoadPrefab(kNodeModel);
   if (!model) return nullptr;
-  return engine::Instantiate(*model)->AddComponent<SnakeBodyNode>();
+  engine::GameObject* object = engine::Instantiate(*model);
+  if (!nodeColliders)
+    for (engine::Collider* collider : object->GetComponents<engine::Collider>())
+      collider->SetEnabled(false);
+  return object->AddComponent<SnakeBodyNode>();
 }
 
 void PlayerSnakeBody::DisplayStep(PlayerSnake& snake) {

@@ -11,7 +11,8 @@
 // clear by a prop sends a pulse wave from head to tail.
 //
 // A rival's body (rival_snake.h) draws through the renderers all rivals share, in its own range of item
-// indexes and with its own tint; every node names its snake (SnakeBodyNode::ownerID).
+// indexes and with its own tint, and its nodes carry no live collider; every node names its snake
+// (SnakeBodyNode::ownerID).
 //
 // It sits on the head's object beside the player component; its player must be a PlayerSnake.
 #include <vector>
@@ -55,6 +56,9 @@ class PlayerSnakeBody : public engine::Component {
   std::vector<engine::WeakPtr<SnakeBodyNode>> bodyNodes;   // shown ones: bodyNodes[k] shows entry k + 1
   int renderBase = 0;                                      // the first item index of this body
   engine::Vector4 tint{1, 1, 1, 1};                        // the shells' colour in shared renderers
+  // Whether the display nodes take part in the physics world. A rival's don't: heads and bites find
+  // them by geometry (body_contact.h), so long bodies cost the collision world nothing.
+  bool nodeColliders = true;
 
   // A display node from the pool, or a new one; nullptr when the model can't be loaded.
   SnakeBodyNode* GetNode();

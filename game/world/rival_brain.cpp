@@ -14,6 +14,7 @@
 #include "game/player/player_attack.h"
 #include "game/player/player_evasion.h"
 #include "game/player/player_snake.h"
+#include "game/world/body_contact.h"
 #include "game/world/player_move.h"
 #include "game/world/rival_snake.h"
 #include "game/world/versus_match.h"
@@ -54,6 +55,7 @@ void RivalBrain::Start() {
   // A greedy rival looks farther for food and values eating over room; a careful one keeps more room
   // from other bodies. The scan is kept small: a rival sees about what is near it.
   scan_.foodRadius = 4 + 6 * greed;
+  scan_.foodFromField = true;
   scan_.hazardRadius = 4;
   scan_.fanRays = 16;
   scan_.othersRadius = 2 + 3 * aggression;
@@ -180,6 +182,7 @@ void RivalBrain::ThinkOfFight(PlayerSnake& self) {
 }
 
 void game::RegisterRivalComponents() {
+  bodycontact::ConnectBites();
   engine::ComponentRegistry::Global().Register<RivalBrain>();
   engine::ComponentRegistry::Global().Register<RivalBodies>();
   engine::ComponentRegistry::Global().Register<VersusMatch>();

@@ -49,7 +49,7 @@ struct AutoPlayerSettings {
   // Start versus games (the menu's versus button) and fight: bite a rival's head or body just ahead, and
   // dodge a rival's head coming at the snake, whenever the skill is ready.
   bool versus = false;
-  float huntRange = 6;       // ... and go after rivals this near
+  float huntRange = 4;       // ... and go after rivals this near
   float dodgeChance = 0.5f;  // ... and dodge a rival's head coming at it this often
   float menuWait = 1.0f;  // seconds in the menu before pressing start
   // Seconds after a death before reviving or going home (the game-over page shows its buttons at 1 s).

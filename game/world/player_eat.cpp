@@ -104,7 +104,8 @@ void PlayerEat::OnTriggerEnter(engine::Collider& other) {
   const engine::GameObject& object = *other.gameObject();
   if (object.CompareTag("Food")) {
     auto* food = object.GetComponent<MountFood>();
-    if (!food) return;
+    // A dead head eats nothing: what its own body dropped stays on the floor.
+    if (!food || snake->isPlayerDie) return;
     snake->AddNodeToBody(food->nodeType, 1, false);
     if (FoodManager* field = FoodManager::Instance()) field->ClearFood(*food);
     snake->PlaySound(kEatSound);

@@ -118,7 +118,6 @@ void VersusMatch::Start() {
     engine::Log::Error(engine::Cat("VersusMatch: ", rivalCount, " rivals asked for, the rival table has ",
                                    available));
   rivalCount = std::min(rivalCount, std::max(available, 0));
-  if (PlayerSnake* own = OwnSnake()) WearEquipment(*own);
   for (int i = 0; i < rivalCount; ++i) {
     int row = (*rows)[static_cast<size_t>(i)]->ID();
     if (!Spawn(row)) pending_.push_back({row, 0});  // tried again every frame until a place is free
@@ -129,6 +128,12 @@ void VersusMatch::Start() {
 
 void VersusMatch::Update() {
   if (!started_) return;
+  // The own snake dresses once the saved inventory is at hand.
+  if (!equipped_ && UserData::Instance().isInit())
+    if (PlayerSnake* own = OwnSnake()) {
+      WearEquipment(*own);
+      equipped_ = true;
+    }
   float now = engine::Time::time();
   for (size_t i = 0; i < pending_.size();) {
     if (now >= pending_[i].at && Spawn(pending_[i].row)) {
@@ -142,8 +147,6 @@ void VersusMatch::Update() {
 }
 
 void VersusMatch::WearEquipment(PlayerSnake& own) {
-  UserData& data = UserData::Instance();
-  if (!data.isInit()) return;
   for (EquipType slot : {EquipType::Weapon, EquipType::Armor}) {
     int id = BestOwned(slot);
     if (id == 0) continue;
@@ -265,7 +268,8 @@ bool VersusMatch::Spawn(int row) {
     for (size_t i = 0; i < rival->bodyNodeData.size(); ++i)
       rival->bodyNodeData[i].position = point + back * static_cast<float>(i);
   }
-  engine::Log::Info(engine::Cat("versus: ", rival->displayName, " (", rival->uID, ") comes onto the island"));
+  engine::Log::Info(engine::Cat("versus: ", rival->displayName, " (", rival->uID, ") comes onto the island at (",
+                                point.x, ", ", point.z, ")"));
   return true;
 }
 

@@ -121,5 +121,6 @@ class VersusMatch : public engine::Component {
   int rivalDeaths_ = 0;
   int bestRank_ = 0;
   bool started_ = false;
+  bool equipped_ = false;
   static inline engine::WeakPtr<VersusMatch> instance_;
 };

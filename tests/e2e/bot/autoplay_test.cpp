@@ -156,6 +156,44 @@ TEST(Autoplay, ARecordedRunReplaysToTheSameReport) {
   EXPECT_FALSE(fs::exists(scratch)) << scratch;
 }
 
+// Versus games as the bot plays them (seed 1, 9000 frames: five minutes): it starts them with the menu's
+// versus button, bites rivals to death and is killed, rivals die; the recording replays to the same report.
+TEST(Autoplay, VersusGamesKillAndDieOnBothSidesAndReplayToTheSameReport) {
+  sftest::TempDir dir;
+  ASSERT_EQ(RunProgram({"--headless", "--no-gpu", "--autoplay", "--mode", "versus", "--seed", "1", "--frames",
+                        "9000", "--data-dir", (dir / "player").string(), "--record", (dir / "run.txt").string(),
+                        "--report", (dir / "recorded.json").string()},
+                       dir / "console1.txt"),
+            0)
+      << ReadAll(dir / "console1.txt");
+  ASSERT_EQ(RunProgram({"--headless", "--no-gpu", "--replay", (dir / "run.txt").string(), "--report",
+                        (dir / "replayed.json").string()},
+                       dir / "console2.txt"),
+            0)
+      << ReadAll(dir / "console2.txt");
+  nlohmann::json recorded = Report(dir / "recorded.json"), replayed = Report(dir / "replayed.json");
+  for (const char* machine : {"frameTimeMs", "startup", "memory"}) {
+    recorded.erase(machine);
+    replayed.erase(machine);
+  }
+  EXPECT_EQ(replayed, recorded) << "recorded " << recorded.dump(2) << "\nreplayed " << replayed.dump(2);
+  EXPECT_EQ(recorded["mode"], "versus");
+  EXPECT_GE(recorded["kills"].get<int>(), 1) << recorded.dump(2);
+  EXPECT_GE(recorded["rivalDeaths"].get<int>(), 1) << recorded.dump(2);
+  EXPECT_GE(recorded["deaths"].get<int>(), 1) << recorded.dump(2);
+  EXPECT_TRUE(recorded["bestRank"].is_number()) << recorded.dump(2);
+
+  std::string record = ReadAll(dir / "run.txt");
+  EXPECT_NE(record.find("\nmode versus\n"), std::string::npos);
+  std::string log = ReadAll(dir / "player" / "logs" / "engine.log");
+  EXPECT_NE(log.find("autoplay: starting a versus game"), std::string::npos);
+  for (const std::string& line : LinesAt(log, "[error]"))
+    ADD_FAILURE() << line;
+  // Every start was a tap on the versus button, not the bot standing in for one.
+  for (const std::string& line : LinesAt(log, "[warning]"))
+    EXPECT_EQ(line.find("autoplay:"), std::string::npos) << line;
+}
+
 // A solo run recorded on the game without rivals (seed 3, a new player, 4000 frames through a death and a
 // second game; recorded again whenever the solo game changes on purpose, last at main 8f4b7fb): the solo
 // game must still play it to the very same end, whatever the versus game adds.

@@ -17,6 +17,8 @@
 #include "engine/render/render_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include <nlohmann/json.hpp>
+#include "game/world/instance_render.h"
 #include "game/content/app_config.h"
 #include "game/core/config_manager.h"
 #include "game/core/language_manager.h"
@@ -50,11 +52,6 @@ class VersusTest : public ::testing::Test {
     const char* contentDir = std::getenv(Common::AppConfig::kContentDirVariable);
     if (!contentDir || !*contentDir)
       Common::AppConfig::SetContentRoot((sftest::BuildRoot() / "app").string());
-    app = std::make_unique<engine::App>(engine::AppOptions{.fixedDelta = kStep,
-                                                           .dataDir = dataDir.path(),
-                                                           .contentDir = sftest::BuildRoot() / "app",
-                                                           .seed = 7});
-    render = app::SetUpProgram(*app, {.noGpu = true, .width = 540, .height = 960});
     GameManager::SetStartMode(GameMode::Versus);
   }
   ~VersusTest() override {
@@ -67,9 +64,15 @@ class VersusTest : public ::testing::Test {
     engine::AudioDevice::Close();
   }
 
-  // The play scene in versus, its rivals on the island. With `still`, every snake stands where it is put
-  // (speed 0) and the rivals' brains are off.
+  // The play scene in versus, its rivals on the island. With `still` the rivals' brains are off and they
+  // stand where they are put; the own snake waits there for its first steer.
   void StartGame(bool still) {
+    // The program, on whatever saved data the test has put in its folder.
+    app = std::make_unique<engine::App>(engine::AppOptions{.fixedDelta = kStep,
+                                                           .dataDir = dataDir.path(),
+                                                           .contentDir = sftest::BuildRoot() / "app",
+                                                           .seed = 7});
+    render = app::SetUpProgram(*app, {.noGpu = true, .width = 540, .height = 960});
     ASSERT_TRUE(app->scenes().LoadSceneNow("GamePlay"));
     app->RunFrames(3);
     match = VersusMatch::Instance();
@@ -78,11 +81,12 @@ class VersusTest : public ::testing::Test {
     ASSERT_NE(own, nullptr);
     ASSERT_EQ(match->Rivals().size(), 4u) << "the default is four rivals";
     if (!still) return;
-    for (PlayerSnake* snake : Snakes()) {
-      engine::GameObject* head = snake->sceneObject.get();
-      head->GetComponent<PlayerMove>()->speed = 0;
-      if (auto* brain = head->GetComponent<RivalBrain>()) brain->SetEnabled(false);
+    // The rivals have set off already; they stop where they are.
+    for (RivalSnake* rival : match->Rivals()) {
+      rival->sceneObject->GetComponent<RivalBrain>()->SetEnabled(false);
+      rival->sceneObject->GetComponent<PlayerMove>()->speed = 0;
     }
+    ASSERT_TRUE(own->sceneObject->GetComponent<PlayerMove>()->waitingForSteering());
   }
 
   static PlayerSnake* OwnSnake() {
@@ -234,6 +238,169 @@ TEST_F(VersusTest, TheContactRulesBetweenSnakes) {
     EXPECT_EQ(own->lastHurtBy == rival->uID, c.ownHurtByRival);
     EXPECT_EQ(rival->lastHurtBy == own->uID, c.rivalHurtByOwn);
   }
+}
+
+// A rival bitten to death: its food nodes fall where they lay as food of their types, the biter gains the
+// kill and its score and the victim's kill effects, the rival leaves the island and another of its row comes
+// back a moment later, out of sight and away from the own head.
+TEST_F(VersusTest, ARivalBittenToDeathFallsAsFoodAndComesBackElsewhere) {
+  StartGame(true);
+  ClearTheGround();
+  RivalSnake* rival = Rival(0);
+  const int row = rival->config->ID();
+  const uint32_t victimId = rival->uID;
+  const std::vector<int> body = {0, 1, 2, 0, 1};
+  Place(*rival, 1, 2, 90, body);
+  Place(*own, 0.4f, 1.3f, 0);
+  app->RunFrames(2);
+  rival->AddPropertyValue(PropertyType::Hp, 1 - Hp(*rival));
+  FoodManager* field = FoodManager::Instance();
+  const int looseBefore = field->looseFoodCount();
+  const float scoreBefore = own->GetPropertyValue(PropertyType::Score);
+  const float expBefore = own->GetPropertyValue(PropertyType::Exp);
+  std::vector<Vector3> where;
+  for (size_t i = 1; i <= body.size(); ++i)
+    where.push_back(rival->bodyNodeData[i].position);
+
+  Run(1);  // the bite is ready once the game clock has passed its first cool-down
+  own->sceneObject->GetComponent<PlayerAttack>()->Fire();
+  Run(0.3f);
+
+  EXPECT_TRUE(PlayerManager::Ins().playerDic.find(victimId) == PlayerManager::Ins().playerDic.end());
+  EXPECT_EQ(own->kills, 1);
+  EXPECT_EQ(match->kills(), 1);
+  EXPECT_EQ(match->rivalDeaths(), 1);
+  EXPECT_EQ(own->GetPropertyValue(PropertyType::Score), scoreBefore + VersusMatch::kKillScore);
+  EXPECT_GT(own->GetPropertyValue(PropertyType::Exp), expBefore) << "the victim's kill effects";
+  ASSERT_EQ(field->looseFoodCount(), looseBefore + int(body.size()));
+  // Each node lies as an item of its type, where the node was.
+  std::vector<MountFood*> items = app->scenes().active().FindObjectsOfType<MountFood>();
+  for (size_t i = 0; i < body.size(); ++i) {
+    SCOPED_TRACE("node " + std::to_string(i + 1));
+    bool found = false;
+    for (MountFood* item : items) {
+      Vector3 p = item->transform()->position();
+      found = found || (item->gameObject()->activeSelf() && item->nodeType == body[i] &&
+                        std::hypot(p.x - where[i].x, p.z - where[i].z) < 1e-3f);
+    }
+    EXPECT_TRUE(found);
+  }
+
+  // Back after the respawn delay: the same row, a new snake.
+  Run(match->respawnDelay + 0.5f);
+  RivalSnake* back = nullptr;
+  for (RivalSnake* r : match->Rivals())
+    if (r->config->ID() == row) back = r;
+  ASSERT_NE(back, nullptr);
+  EXPECT_NE(back->uID, victimId);
+  Vector3 at = back->HeadPosition(), head = own->HeadPosition();
+  EXPECT_GE(std::hypot(at.x - head.x, at.z - head.z), 2 * match->clearTime) << "a few seconds' travel away";
+  EXPECT_FALSE(field->IsCameraRange(at)) << "out of the player's view";
+}
+
+// The own snake at its last hit point runs into a rival's body: the rival gains the kill, and the own
+// snake's food nodes fall to the floor while its head and tail wait for the game-over page.
+TEST_F(VersusTest, RunningIntoARivalsBodyKillsAndTheRivalIsCredited) {
+  StartGame(true);
+  ClearTheGround();
+  RivalSnake* rival = Rival(1);
+  Place(*rival, 1, 2, 90, {0, 1, 2, 3, 0, 1});
+  Place(*own, 0.6f, 1.4f, 0, {3, 2});
+  app->RunFrames(2);
+  own->AddPropertyValue(PropertyType::Hp, 1 - Hp(*own));
+  const float rivalScore = rival->GetPropertyValue(PropertyType::Score);
+  own->sceneObject->transform().SetPosition(Ground(0.6f, 2));
+  Run(0.3f);
+  EXPECT_TRUE(own->isPlayerDie);
+  EXPECT_EQ(rival->kills, 1);
+  EXPECT_EQ(rival->GetPropertyValue(PropertyType::Score), rivalScore + VersusMatch::kKillScore);
+  EXPECT_EQ(match->kills(), 0);
+  for (const SnakeNodeData& node : own->bodyNodeData)
+    EXPECT_LT(node.nodeType, 0) << "the food nodes are on the floor";
+}
+
+// Where rivals come onto the island: never on screen, never within a few seconds' travel of the own head,
+// never on another snake's body or head, never in the sea.
+TEST_F(VersusTest, SpawnPointsAreOutOfSightFarFromTheHeadAndClearOfEveryBody) {
+  StartGame(false);
+  app->RunFrames(60);  // the snakes have spread a little
+  FoodManager* field = FoodManager::Instance();
+  CustomTerrain* terrain = Terrain();
+  float waterY = field->water ? field->water->transform().position().y : -1e9f;
+  float speed = own->sceneObject->GetComponent<PlayerMove>()->speed;
+  int found = 0;
+  for (int i = 0; i < 40; ++i) {
+    Vector3 p;
+    if (!match->FindSpawnPoint(p)) continue;
+    ++found;
+    SCOPED_TRACE("spawn point " + std::to_string(i));
+    Vector3 head = own->HeadPosition();
+    EXPECT_GE(std::hypot(p.x - head.x, p.z - head.z), speed * match->clearTime);
+    EXPECT_FALSE(field->IsCameraRange(p));
+    EXPECT_GT(terrain->SampleHeight(p) + terrain->transform()->position().y, waterY);
+    for (PlayerSnake* snake : Snakes())
+      for (const SnakeNodeData& node : snake->bodyNodeData)
+        EXPECT_GE(std::hypot(p.x - node.position.x, p.z - node.position.z), match->bodyClearance);
+  }
+  EXPECT_GE(found, 30) << "the island has room for rivals";
+}
+
+// The bag's best weapon and armour count in a fight, as their table says: a sword of +2 attack and a
+// breastplate of +1 armour.
+TEST_F(VersusTest, TheBestWeaponAndArmourOfTheBagCountInAFight) {
+  const std::string saved =
+      R"({"dataBase":{"nickname":"Snake","avatarUrl":"","unlockLevel":1,"gold":10,"money":10},)"
+      R"("dataSetting":{"OperaValue":50,"SoundValue":50},)"
+      R"("dataGoods":{"10002":{"goodsID":10002,"goodsCount":5}},)"
+      R"("dataEquips":{"10000":{"equipId":10000,"equipCount":1},"10001":{"equipId":10001,"equipCount":1},)"
+      R"("10002":{"equipId":10002,"equipCount":1}},"dataTasks":{}})";
+  sftest::WriteWholeFile(dataDir / "settings.json",
+                         nlohmann::json{{"values", {{"UserData", saved}}}, {"version", 1}}.dump());
+  StartGame(true);
+  ClearTheGround();
+  ASSERT_EQ(own->GetPropertyValue(PropertyType::Armor), 1) << "the breastplate is worn";
+  ASSERT_EQ(own->GetPropertyValue(PropertyType::Hurt), 3) << "the better sword is worn";
+  RivalSnake* rival = Rival(0);
+  Run(1);
+  // The rival bites the own head: 2 less 1 armour.
+  Place(*own, 1, 2, 90, {0, 1, 2});
+  Place(*rival, 1, 1.3f, 0);
+  app->RunFrames(2);
+  rival->sceneObject->GetComponent<PlayerAttack>()->Fire();
+  Run(0.5f);
+  EXPECT_EQ(Hp(*own), 4);
+  // The own snake bites the rival: 3 and the skill's doubling of the base 1.
+  ClearTheGround();
+  Run(1.1f);
+  Place(*rival, 1, 2, 90, {0, 1, 2, 3, 0, 1});
+  Place(*own, 0.4f, 1.3f, 0);
+  app->RunFrames(2);
+  own->sceneObject->GetComponent<PlayerAttack>()->Fire();
+  Run(0.5f);
+  EXPECT_EQ(Hp(*rival), 1);
+}
+
+// Rivals add no draw of their own bodies: every rival's body shares the same two instanced renderers.
+TEST_F(VersusTest, EveryRivalBodySharesOneShellAndOnePictureRenderer) {
+  StartGame(false);
+  app->RunFrames(30);
+  int shells = 0, pictures = 0;
+  for (auto* r : app->scenes().active().FindObjectsOfType<InstanceRenderBodyNode>()) {
+    (void)r;
+    ++shells;
+  }
+  for (auto* r : app->scenes().active().FindObjectsOfType<InstanceRenderFood>()) {
+    (void)r;
+    ++pictures;
+  }
+  EXPECT_EQ(shells, 2) << "the own body's and the rivals' shared one";
+  EXPECT_EQ(pictures, 3) << "the food field's, the own body's and the rivals' shared one";
+  RivalBodies* shared = RivalBodies::Instance();
+  ASSERT_NE(shared, nullptr);
+  size_t rivalNodes = 0;
+  for (RivalSnake* rival : match->Rivals())
+    rivalNodes += rival->bodyNodeData.size() - 1;
+  EXPECT_EQ(shared->shells->transforms().size(), rivalNodes);
 }
 
 }  // namespace

@@ -201,7 +201,8 @@ int main(int argc, char** argv) {
     const bool versus = cl.mode == "versus";
     GameManager::SetStartMode(versus ? GameMode::Versus : GameMode::Solo);
     if (cl.autoplay)
-      player = std::make_unique<bot::AutoPlayer>(game, bot::AutoPlayerSettings{.seed = cl.seed, .versus = versus});
+      player =
+          std::make_unique<bot::AutoPlayer>(game, bot::AutoPlayerSettings{.seed = cl.seed, .versus = versus});
 
     if (!game.scenes().LoadSceneNow(first)) return 1;
     // The screenshot frame: the one asked for, else the last of a bounded run.

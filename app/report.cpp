@@ -42,7 +42,8 @@ void AddGameReport(const bot::RunStats& stats) {
     fields.emplace_back("mode", nlohmann::json(stats.mode).dump());
     fields.emplace_back("kills", std::to_string(stats.totalKills()));
     fields.emplace_back("rivalDeaths", std::to_string(stats.totalRivalDeaths()));
-    fields.emplace_back("bestRank", stats.bestRank > 0 ? std::to_string(stats.bestRank) : std::string("null"));
+    fields.emplace_back("bestRank",
+                        stats.bestRank > 0 ? std::to_string(stats.bestRank) : std::string("null"));
     fields.emplace_back("head", stats.haveHead
                                     ? nlohmann::json::array({stats.head.x, stats.head.y, stats.head.z}).dump()
                                     : std::string("null"));

@@ -14,20 +14,20 @@
 #include <cmath>
 #include <string>
 
+#include <cstdlib>
 #include "bench/program/program_bench_support.h"
 #include "engine/app/app.h"
 #include "engine/input/input.h"
 #include "engine/render/render_device.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
+#include "engine/scene/document.h"
 #include "engine/scene/scene.h"
 #include "game/flow/game_paly.h"
-#include "game/ui/screens/versus_board.h"
-#include <cstdlib>
-#include "engine/scene/document.h"
 #include "game/player/game_manager.h"
 #include "game/player/player_manager.h"
 #include "game/player/player_snake.h"
+#include "game/ui/screens/versus_board.h"
 #include "game/world/food_manager.h"
 #include "game/world/player_move.h"
 #include "game/world/versus_match.h"
@@ -49,7 +49,8 @@ void SteerOwnSnake(float time) {
   const engine::AxisMapping* x = mapping.FindAxis("Horizontal");
   const engine::AxisMapping* z = mapping.FindAxis("Vertical");
   if (x && x->hasGamepadAxis) engine::Input::InjectAxis(x->gamepadAxis, toward.x / length);
-  if (z && z->hasGamepadAxis) engine::Input::InjectAxis(z->gamepadAxis, toward.z / length * (z->invert ? -1 : 1));
+  if (z && z->hasGamepadAxis)
+    engine::Input::InjectAxis(z->gamepadAxis, toward.z / length * (z->invert ? -1 : 1));
 }
 
 // The play scene with `rivals` rivals (0: a solo game) and every snake `nodes` long. False (with the
@@ -119,7 +120,8 @@ void Measure(benchmark::State& state, bool gpu) {
   }
   engine::App& app = program.app();
   if (std::getenv("SF_NO_BOARD"))
-    for (auto* board : app.scenes().active().FindObjectsOfType<VersusBoard>()) engine::Destroy(board->gameObject());
+    for (auto* board : app.scenes().active().FindObjectsOfType<VersusBoard>())
+      engine::Destroy(board->gameObject());
   engine::Texture pixel;
   int draws = 0;
   for (auto _ : state) {

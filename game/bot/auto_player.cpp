@@ -13,12 +13,12 @@
 #include "game/bot/own_snake.h"
 #include "game/data/user_data.h"
 #include "game/player/game_manager.h"
+#include "game/player/player_attack.h"
 #include "game/player/player_manager.h"
 #include "game/player/player_snake.h"
 #include "game/ui/screens/ui_main.h"
 #include "game/ui/screens/ui_over.h"
 #include "game/ui/screens/ui_play.h"
-#include "game/player/player_attack.h"
 #include "game/world/player_move.h"
 #include "game/world/rival_brain.h"
 

@@ -51,7 +51,7 @@ struct AutoPlayerSettings {
   bool versus = false;
   float huntRange = 4;       // ... and go after rivals this near
   float dodgeChance = 0.5f;  // ... and dodge a rival's head coming at it this often
-  float menuWait = 1.0f;  // seconds in the menu before pressing start
+  float menuWait = 1.0f;     // seconds in the menu before pressing start
   // Seconds after a death before reviving or going home (the game-over page shows its buttons at 1 s).
   float overWait = 1.5f;
   float buttonGrace = 3;      // seconds a missing button is waited for before its operation is performed

@@ -32,7 +32,8 @@ struct GameCommand {
   static std::optional<GameCommand> Decode(std::string_view text);
 
   // Tells the observers, then runs the operation: GameManager's GamePlay (GamePlayVersus: a versus game),
-  // GameRevive and GameOver, or the own snake's UseGoods(id, 1). Returns what the operation reports (UseGoods: false without an own snake).
+  // GameRevive and GameOver, or the own snake's UseGoods(id, 1). Returns what the operation reports
+  // (UseGoods: false without an own snake).
   static bool Perform(const GameCommand& command);
 
   // Sees every command Perform runs, before it runs. Returns a handle for RemoveObserver.

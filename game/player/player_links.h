@@ -7,11 +7,11 @@
 //   PlayerLinks::SetPrefabLoader([](const std::string& path) { return
 //   AssetsManager::Load<engine::Prefab>(path); }); PlayerLinks::SetQuickBuy([](int goodsId) {
 //   UIPage::Open<UIQuickBuy>(goodsId); });
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-#include <cstdint>
 
 namespace engine {
 class Prefab;

@@ -10,9 +10,9 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "game/player/player_manager.h"
+#include "game/player/player_snake.h"
 #include "game/world/body_contact.h"
 #include "game/world/food_manager.h"
-#include "game/player/player_snake.h"
 
 using engine::Vector2;
 using engine::Vector3;

@@ -1,6 +1,7 @@
 #pragma once
-// FieldScan: what a self-steering snake (a rival, the bot) sees of the play field around the snake's head, from the scene's colliders and
-// tags and the snake's chain, turned into the planner's view (steering_planner.h).
+// FieldScan: what a self-steering snake (a rival, the bot) sees of the play field around the snake's head,
+// from the scene's colliders and tags and the snake's chain, turned into the planner's view
+// (steering_planner.h).
 //
 // - Food: trigger colliders tagged "Food" within `foodRadius`.
 // - Hazards ("Hurt") and the map edge ("OutMap") within `hazardRadius` whose height overlaps the head's
@@ -36,8 +37,8 @@ struct ScanSettings {
   // Food from the food field's list rather than the physics world: the overlap then reaches only as far
   // as the hazards do.
   bool foodFromField = false;
-  float othersRadius = 4;    // other snakes' bodies are looked at this far around the head
-  int othersStride = 1;      // and every this many trail points of them
+  float othersRadius = 4;  // other snakes' bodies are looked at this far around the head
+  int othersStride = 1;    // and every this many trail points of them
 };
 
 FieldView ScanField(const PlayerSnake& snake, const engine::Transform& head, const ScanSettings& settings);

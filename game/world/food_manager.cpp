@@ -246,7 +246,8 @@ void FoodManager::ClearFood(MountFood& food) {
   freeLooseIndex_.push_back(food.cellIndex);
 }
 
-void FoodManager::FoodNear(const engine::Vector3& center, float radius, std::vector<engine::Vector2>& out) const {
+void FoodManager::FoodNear(const engine::Vector3& center, float radius,
+                           std::vector<engine::Vector2>& out) const {
   const InstanceRenderFood* items = renderFood.get();
   if (!items) return;
   const float radius2 = radius * radius;

@@ -169,8 +169,9 @@ void PlayerMove::MoveCtrl(Vector3 vector, float jump) {
   if (wish.magnitude() != 0) {
     const float dt = engine::Time::deltaTime();
     const float dashLimit = kDashTurn * dt * steering::kTurnFrameRate;
-    float turn = dashing ? std::clamp(steering::YawToward(transform()->forward(), wish), -dashLimit, dashLimit)
-                         : steering::Turn(transform()->forward(), wish, UserData::Instance().GetOpera(), dt);
+    float turn = dashing
+                     ? std::clamp(steering::YawToward(transform()->forward(), wish), -dashLimit, dashLimit)
+                     : steering::Turn(transform()->forward(), wish, UserData::Instance().GetOpera(), dt);
     transform()->Rotate(Vector3::up(), turn, engine::Space::World);
   }
   const float run = dashing ? speed * kDashBoost : speed;

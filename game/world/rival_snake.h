@@ -33,10 +33,10 @@ class RivalSnake : public PlayerSnake {
   bool Heard() const override;
 
   const Common::Config_Rival* rival = nullptr;
-  int slot = 0;                              // its place among the rival rows, 0 ...
-  std::string displayName;                   // shown over its head
-  engine::Vector4 skin{1, 1, 1, 1};          // the body's tint
-  engine::Vector4 headColor{1, 1, 1, 1};     // the head's tint
+  int slot = 0;                           // its place among the rival rows, 0 ...
+  std::string displayName;                // shown over its head
+  engine::Vector4 skin{1, 1, 1, 1};       // the body's tint
+  engine::Vector4 headColor{1, 1, 1, 1};  // the head's tint
 
   // Gives the head its own skin material, tinted: the flash of a hurt then shows on this head only.
   void PaintHead();

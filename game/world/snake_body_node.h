@@ -18,9 +18,9 @@ struct SnakeNodeData;
 class SnakeBodyNode : public PlayerPart {
   SF_COMPONENT(SnakeBodyNode)
  public:
-  int nodeIndex = 0;  // the chain entry shown; with renderBase, its item index in both renderers
-  int renderBase = 0;                       // the body's first item index: bodies may share renderers
-  engine::Vector4 tint{1, 1, 1, 1};         // the shell's colour, for renderers that take one
+  int nodeIndex = 0;   // the chain entry shown; with renderBase, its item index in both renderers
+  int renderBase = 0;  // the body's first item index: bodies may share renderers
+  engine::Vector4 tint{1, 1, 1, 1};  // the shell's colour, for renderers that take one
   engine::WeakPtr<InstanceRenderFood> renderFood;
   engine::WeakPtr<InstanceRenderBodyNode> renderBodyNode;
   engine::Vector4 uvData;  // atlas cell of its food picture

@@ -4,10 +4,11 @@
 // The planner tries a fan of headings around the current one. For each it follows the path the head would
 // take, turning at most the per-frame limit toward that heading at its constant speed, for a short
 // horizon, and asks three things: does the path run into a hazard, the map edge, the snake's own body or
-// another snake's body// (and how soon), which food does it eat first (and how soon), and how much room does it keep. Paths that
-// collide before the head could turn round lose to every other; a later collision costs a little (the
-// next plans turn away in time). Paths that eat soon beat the others, the rest go toward the nearest
-// reachable food; room and a steady course break ties. When every path collides soon, a jump is asked for.
+// another snake's body// (and how soon), which food does it eat first (and how soon), and how much room does
+// it keep. Paths that collide before the head could turn round lose to every other; a later collision costs a
+// little (the next plans turn away in time). Paths that eat soon beat the others, the rest go toward the
+// nearest reachable food; room and a steady course break ties. When every path collides soon, a jump is asked
+// for.
 //
 // Everything here is plain geometry on the ground plane: x is world x, y is world z. The field scan
 // (field_scan.h) fills the view from the scene.
@@ -59,16 +60,16 @@ struct FieldView {
 };
 
 struct PlannerSettings {
-  float horizon = 1.6f;      // seconds of path looked at
-  int checkEvery = 2;        // frames between collision checks along a path
-  float margin = 0.45f;      // room kept from hazards and edges: the head's size and a little more
-  float bodyMargin = 0.3f;   // room kept from the own body's trail points
+  float horizon = 1.6f;       // seconds of path looked at
+  int checkEvery = 2;         // frames between collision checks along a path
+  float margin = 0.45f;       // room kept from hazards and edges: the head's size and a little more
+  float bodyMargin = 0.3f;    // room kept from the own body's trail points
   float othersMargin = 0.3f;  // room kept from other snakes' bodies; below 0 they are not avoided at all
   float eatBonus = 150;       // what eating soon is worth against room and a steady course
   float targetPull = 6;       // how hard a path that eats nothing is pulled toward the target food
-  float edgeMargin = 0.8f;   // more room from the edge, which kills
-  float eatRadius = 0.45f;   // a path this near a food eats it
-  float jumpWithin = 0.45f;  // jump when every path collides sooner than this (seconds)
+  float edgeMargin = 0.8f;    // more room from the edge, which kills
+  float eatRadius = 0.45f;    // a path this near a food eats it
+  float jumpWithin = 0.45f;   // jump when every path collides sooner than this (seconds)
   // The headings tried, in degrees from the current one (positive: clockwise seen from above).
   std::vector<float> offsets{0, 10, -10, 25, -25, 45, -45, 70, -70, 100, -100, 135, -135, 170, -170};
 };

@@ -115,8 +115,8 @@ void VersusMatch::Start() {
   const auto* rows = Common::ConfigManager::Instance().GetConfigAll<Common::Config_Rival>();
   int available = rows ? static_cast<int>(rows->size()) : 0;
   if (available < rivalCount)
-    engine::Log::Error(engine::Cat("VersusMatch: ", rivalCount, " rivals asked for, the rival table has ",
-                                   available));
+    engine::Log::Error(
+        engine::Cat("VersusMatch: ", rivalCount, " rivals asked for, the rival table has ", available));
   rivalCount = std::min(rivalCount, std::max(available, 0));
   for (int i = 0; i < rivalCount; ++i) {
     int row = (*rows)[static_cast<size_t>(i)]->ID();
@@ -177,7 +177,8 @@ std::vector<versus::Standing> VersusMatch::Ranking() const {
     standings.push_back(s);
   }
   std::vector<RivalSnake*> rivals = Rivals();
-  std::sort(rivals.begin(), rivals.end(), [](const RivalSnake* a, const RivalSnake* b) { return a->slot < b->slot; });
+  std::sort(rivals.begin(), rivals.end(),
+            [](const RivalSnake* a, const RivalSnake* b) { return a->slot < b->slot; });
   for (RivalSnake* rival : rivals) {
     versus::Standing s;
     s.id = rival->uID;
@@ -225,7 +226,8 @@ bool VersusMatch::SpawnPointIsSafe(const engine::Vector3& point) const {
   for (engine::Collider* c :
        engine::Physics::OverlapSphere(point, kHazardClear, engine::LayerMask{~terrain.value})) {
     const engine::GameObject& object = *c->gameObject();
-    if (object.CompareTag("Hurt") || object.CompareTag("OutMap") || object.CompareTag("SnakeNode")) return false;
+    if (object.CompareTag("Hurt") || object.CompareTag("OutMap") || object.CompareTag("SnakeNode"))
+      return false;
     if (!c->isTrigger) return false;
   }
   return true;
@@ -268,8 +270,8 @@ bool VersusMatch::Spawn(int row) {
     for (size_t i = 0; i < rival->bodyNodeData.size(); ++i)
       rival->bodyNodeData[i].position = point + back * static_cast<float>(i);
   }
-  engine::Log::Info(engine::Cat("versus: ", rival->displayName, " (", rival->uID, ") comes onto the island at (",
-                                point.x, ", ", point.z, ")"));
+  engine::Log::Info(engine::Cat("versus: ", rival->displayName, " (", rival->uID,
+                                ") comes onto the island at (", point.x, ", ", point.z, ")"));
   return true;
 }
 

@@ -71,10 +71,10 @@ class VersusMatch : public engine::Component {
 
   // Scene settings.
   int rivalCount = kDefaultRivals;  // 1 ... 8
-  float respawnDelay = 3;    // seconds from a rival's death to its return
-  float clearTime = 4;       // seconds of the own snake's travel kept between its head and a new rival
-  float spawnRadius = 10.5f; // rivals appear within this distance of the island's centre
-  float bodyClearance = 1.5f;  // and this far from every snake's body
+  float respawnDelay = 3;           // seconds from a rival's death to its return
+  float clearTime = 4;              // seconds of the own snake's travel kept between its head and a new rival
+  float spawnRadius = 10.5f;        // rivals appear within this distance of the island's centre
+  float bodyClearance = 1.5f;       // and this far from every snake's body
 
   // The standings now, sorted (see versus::SortStandings).
   std::vector<versus::Standing> Ranking() const;
@@ -116,8 +116,8 @@ class VersusMatch : public engine::Component {
   void DropBody(PlayerSnake& victim);
 
   engine::Rng random_;
-  std::vector<Pending> pending_;  // rivals waiting to come back
-  std::vector<uint32_t> handled_; // deaths already dealt with
+  std::vector<Pending> pending_;   // rivals waiting to come back
+  std::vector<uint32_t> handled_;  // deaths already dealt with
   int rivalDeaths_ = 0;
   int bestRank_ = 0;
   bool started_ = false;

@@ -1,8 +1,8 @@
 #pragma once
 // UIMain: the main menu, the page of the main scene. It shows the player's gold, money and unlock level,
 // the energy stock on the start button, and leads to a game (solo, or versus beside it), the store, the
-// bag, the settings and the two ad buttons (the leaderboard button is wired but hidden). Its middle is left open so the parading snake
-// behind it stays in view.
+// bag, the settings and the two ad buttons (the leaderboard button is wired but hidden). Its middle is left
+// open so the parading snake behind it stays in view.
 //
 // TaskPanel: the menu's task summary (the "Task" element): the three standing tasks with their progress,
 // and a badge counting the tasks finished since the player last opened the task detail page.

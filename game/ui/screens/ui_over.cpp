@@ -79,7 +79,8 @@ void UIOver::Show() {
     Common::LanguageManager& language = Common::LanguageManager::Instance();
     if (rankText)
       rankText->SetText(screens::FillNumber(language.GetTextByID(kRankText), float(match->bestRank())));
-    if (killText) killText->SetText(screens::FillNumber(language.GetTextByID(kKillText), float(match->kills())));
+    if (killText)
+      killText->SetText(screens::FillNumber(language.GetTextByID(kKillText), float(match->kills())));
   }
   lerpValue = 0;
   lerpTime = 0;

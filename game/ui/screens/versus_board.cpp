@@ -95,8 +95,7 @@ void VersusBoard::ShowStandings() {
     Row& row = rows[k];
     // The five best, then the own line when it stands below them.
     size_t at = k;
-    bool shown = k < static_cast<size_t>(kShownRows) ? k < standings.size()
-                                                      : own > kShownRows;
+    bool shown = k < static_cast<size_t>(kShownRows) ? k < standings.size() : own > kShownRows;
     if (k >= static_cast<size_t>(kShownRows)) at = static_cast<size_t>(own - 1);
     game::SetActive(row.root, shown);
     if (!shown) continue;
@@ -110,7 +109,8 @@ void VersusBoard::ShowStandings() {
   int kills = match ? match->kills() : 0;
   if (kills != shownKills_) {
     if (killText) {
-      killText->SetText(screens::FillNumber(Common::LanguageManager::Instance().GetTextByID(kKillsText), float(kills)));
+      killText->SetText(
+          screens::FillNumber(Common::LanguageManager::Instance().GetTextByID(kKillsText), float(kills)));
       if (shownKills_ >= 0)
         if (Common::UIScaleAnim* anim = Common::UIScaleAnim::GetIns(killText->gameObject())) anim->Twinkle();
     }
@@ -119,7 +119,8 @@ void VersusBoard::ShowStandings() {
 }
 
 engine::Text* VersusBoard::TagFor(size_t slot) {
-  while (nameTags.size() <= slot) nameTags.emplace_back();
+  while (nameTags.size() <= slot)
+    nameTags.emplace_back();
   if (engine::Text* tag = nameTags[slot].get()) return tag;
   engine::GameObject* model = tagTemplate.get();
   engine::GameObject* layer = tags.get();
@@ -140,7 +141,8 @@ void VersusBoard::PlaceTags() {
     const engine::Vector2 size = area ? area->rect().size() : engine::Vector2{1080, 1920};
     for (RivalSnake* rival : match->Rivals()) {
       if (rival->isPlayerDie || !rival->sceneObject) continue;
-      engine::Vector3 v = camera->WorldToViewportPoint(rival->HeadPosition() + engine::Vector3::up() * kTagLift);
+      engine::Vector3 v =
+          camera->WorldToViewportPoint(rival->HeadPosition() + engine::Vector3::up() * kTagLift);
       if (v.z <= 0 || v.x < -0.1f || v.x > 1.1f || v.y < -0.1f || v.y > 1.1f) continue;
       engine::Text* tag = TagFor(static_cast<size_t>(rival->slot));
       if (!tag) continue;

@@ -161,8 +161,8 @@ TEST(Autoplay, ARecordedRunReplaysToTheSameReport) {
 TEST(Autoplay, VersusGamesKillAndDieOnBothSidesAndReplayToTheSameReport) {
   sftest::TempDir dir;
   ASSERT_EQ(RunProgram({"--headless", "--no-gpu", "--autoplay", "--mode", "versus", "--seed", "1", "--frames",
-                        "9000", "--data-dir", (dir / "player").string(), "--record", (dir / "run.txt").string(),
-                        "--report", (dir / "recorded.json").string()},
+                        "9000", "--data-dir", (dir / "player").string(), "--record",
+                        (dir / "run.txt").string(), "--report", (dir / "recorded.json").string()},
                        dir / "console1.txt"),
             0)
       << ReadAll(dir / "console1.txt");

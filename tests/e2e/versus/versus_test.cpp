@@ -11,14 +11,13 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
 #include "app/program_setup.h"
 #include "engine/app/app.h"
 #include "engine/audio/audio_device.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
-#include <nlohmann/json.hpp>
-#include "game/world/instance_render.h"
 #include "game/content/app_config.h"
 #include "game/core/config_manager.h"
 #include "game/core/language_manager.h"
@@ -30,6 +29,7 @@
 #include "game/player/player_snake.h"
 #include "game/world/custom_terrain.h"
 #include "game/world/food_manager.h"
+#include "game/world/instance_render.h"
 #include "game/world/mount_food.h"
 #include "game/world/player_move.h"
 #include "game/world/rival_brain.h"

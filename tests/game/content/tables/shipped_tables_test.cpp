@@ -240,8 +240,8 @@ TEST_F(ShippedTablesTest, TheSnakeHasEveryPropertyFiveHeartsAndItsBehaviourParts
   EXPECT_GE(snake->skill().size(), 2u) << "slot 0 attacks, slot 1 evades";
   EXPECT_FALSE(snake->killEffect().empty());
 
-  const std::set<std::string> behaviours = {"PlayerMove",   "PlayerEat",     "PlayerSnakeBody",
-                                            "PlayerAttack", "PlayerEvasion", "PlayerSkin", "RivalBrain"};
+  const std::set<std::string> behaviours = {"PlayerMove",    "PlayerEat",  "PlayerSnakeBody", "PlayerAttack",
+                                            "PlayerEvasion", "PlayerSkin", "RivalBrain"};
   std::set<std::string> attached;
   for (int id : snake->component()) {
     const Config_Player_Component* part = Find<Config_Player_Component>(id);

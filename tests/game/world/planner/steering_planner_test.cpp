@@ -7,11 +7,11 @@
 
 namespace {
 
+using engine::Vector2;
 using planner::ChoosePath;
 using planner::FieldView;
 using planner::Obstacle;
 using planner::PlannerSettings;
-using engine::Vector2;
 
 // A head at the origin running along +y (world +z) at 2 units/s, turning 10 degrees a frame.
 FieldView Open() {

@@ -32,6 +32,14 @@ nlohmann::json Report(const fs::path& file) {
   return doc;
 }
 
+// A report without what is the machine's (frame times, start-up moments, memory): the game's part only.
+nlohmann::json GameReport(const fs::path& file) {
+  nlohmann::json doc = Report(file);
+  for (const char* machine : {"frameTimeMs", "startup", "memory"})
+    doc.erase(machine);
+  return doc;
+}
+
 // The lines of a run's log at `level` ("[error]", "[warning]").
 std::vector<std::string> LinesAt(const std::string& log, const char* level) {
   std::vector<std::string> out;
@@ -116,12 +124,7 @@ TEST(Autoplay, ARecordedRunReplaysToTheSameReport) {
             0)
       << ReadAll(dir / "console2.txt");
 
-  nlohmann::json recorded = Report(dir / "recorded.json"), replayed = Report(dir / "replayed.json");
-  // Frame times, start-up moments and memory are the machine's; everything else is the game's.
-  for (const char* machine : {"frameTimeMs", "startup", "memory"}) {
-    recorded.erase(machine);
-    replayed.erase(machine);
-  }
+  nlohmann::json recorded = GameReport(dir / "recorded.json"), replayed = GameReport(dir / "replayed.json");
   EXPECT_EQ(replayed, recorded) << "recorded " << recorded.dump(2) << "\nreplayed " << replayed.dump(2);
   EXPECT_EQ(replayed["frames"], 5000);
   ASSERT_TRUE(recorded["head"].is_array()) << recorded.dump(2);
@@ -171,11 +174,7 @@ TEST(Autoplay, VersusGamesKillAndDieOnBothSidesAndReplayToTheSameReport) {
                        dir / "console2.txt"),
             0)
       << ReadAll(dir / "console2.txt");
-  nlohmann::json recorded = Report(dir / "recorded.json"), replayed = Report(dir / "replayed.json");
-  for (const char* machine : {"frameTimeMs", "startup", "memory"}) {
-    recorded.erase(machine);
-    replayed.erase(machine);
-  }
+  nlohmann::json recorded = GameReport(dir / "recorded.json"), replayed = GameReport(dir / "replayed.json");
   EXPECT_EQ(replayed, recorded) << "recorded " << recorded.dump(2) << "\nreplayed " << replayed.dump(2);
   EXPECT_EQ(recorded["mode"], "versus");
   EXPECT_GE(recorded["kills"].get<int>(), 1) << recorded.dump(2);

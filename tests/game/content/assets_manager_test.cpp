@@ -20,6 +20,7 @@
 #include "tests/game/content/loopback_http_server.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_for.h"
 
 namespace {
 
@@ -316,9 +317,8 @@ class RemoteAssetsTest : public AssetsManagerTest {
 
   // Steps a routine the way the frame loop does, one call per frame; returns the number of frames.
   static int Run(Common::PreloadRoutine& routine) {
-    int frames = 1;
-    for (; frames < 20000 && !routine.Step(); ++frames)
-      std::this_thread::sleep_for(std::chrono::microseconds(250));  // frames take time; downloads too
+    int frames = 0;
+    EXPECT_TRUE(sftest::WaitFor([&] { return ++frames, routine.Step(); })) << "the preload never finished";
     return frames;
   }
 };

@@ -12,7 +12,7 @@
 #include "game/content/http_utils.h"
 #include "game/content/url_fetch.h"
 #include "tests/game/content/loopback_http_server.h"
-#include "tests/support/child_program.h"
+#include "tests/support/wait_for.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 

@@ -66,6 +66,12 @@ class App {
   int AddHook(FramePhase phase, std::function<void()> hook);
   void RemoveHook(int handle);
 
+  // Filters of each frame's real length before the clock advances by it: a recording keeps what the real
+  // clock gave, a replay puts the recorded length back. Filters run in the order added, each on the last
+  // one's result. Returns a handle for RemoveDeltaFilter.
+  int AddDeltaFilter(std::function<double(double realDelta)> filter);
+  void RemoveDeltaFilter(int handle);
+
   // Runs `action` on the main thread at the next asynchronous step. Safe from any thread.
   void Post(std::function<void()> action);
 
@@ -103,6 +109,7 @@ class App {
   Clock clock_;
   Rng rng_;
   std::vector<Hook> hooks_;
+  std::vector<std::pair<int, std::function<double(double)>>> deltaFilters_;
   std::vector<Routine> routines_;
   std::vector<std::function<void()>> teardown_;
   std::mutex postMutex_;

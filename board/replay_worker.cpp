@@ -73,6 +73,8 @@ int RunReplayWorker(const WorkerSettings& settings) {
   auto record = bot::RunRecord::Parse(text, error);
   if (!record) return Fail("the record is malformed: " + error);
   if (record->frames < 0) return Fail("the record has no end");
+  if (record->fixedDelta <= 0 && int64_t(record->frameDeltas.size()) < record->frames)
+    return Fail("the record is on the real clock without every frame's length");
 
   Scratch scratch;
   int frames = 0;
@@ -80,7 +82,7 @@ int RunReplayWorker(const WorkerSettings& settings) {
   {
     engine::AppOptions options;
     options.headless = true;
-    options.fixedDelta = record->fixedDelta > 0 ? record->fixedDelta : 1.0 / 30.0;  // the record's lengths rule
+    options.fixedDelta = record->fixedDelta;  // 0: the real clock, its lengths given back by the replayer
     options.dataDir = scratch.path;
     options.contentDir = settings.contentDir;
     options.seed = record->seed;

@@ -96,6 +96,7 @@ void InputSystem::Step() {
     m.down = m.up = false;
   frame.clear();
   pointerFrame.clear();
+  typed.clear();
   pointerList.erase(std::remove_if(pointerList.begin(), pointerList.end(),
                                    [](auto& p) { return p.id >= 0 && p.phase == TouchPhase::Ended; }),
                     pointerList.end());
@@ -147,6 +148,9 @@ void InputSystem::Apply(const InputEvent& e) {
       break;
     case InputEvent::Type::Pointer:
       ApplyPointer(e);
+      break;
+    case InputEvent::Type::Text:
+      typed += e.text;
       break;
   }
 }
@@ -309,6 +313,15 @@ const std::vector<InputEvent>& pointerEvents() {
 const std::vector<InputEvent>& frameEvents() {
   return System().frame;
 }
+const std::string& typedText() {
+  return System().typed;
+}
+void SetTextInput(bool on) {
+  System().textInput = on;
+}
+bool textInput() {
+  return System().textInput;
+}
 
 void Inject(const InputEvent& event) {
   System().queue.push_back(event);
@@ -324,6 +337,9 @@ void InjectAxis(GamepadAxis axis, float value) {
 }
 void InjectPointer(int id, PointerPhase phase, Vector2 position) {
   Inject(InputEvent::Pointer(id, phase, position));
+}
+void InjectText(std::string text) {
+  Inject(InputEvent::Text(std::move(text)));
 }
 
 void PollPlatformEvents() {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 namespace engine {
@@ -36,6 +37,13 @@ InputEvent InputEvent::Pointer(int id, PointerPhase phase, Vector2 position) {
   e.pointerId = id;
   e.phase = phase;
   e.position = position;
+  return e;
+}
+
+InputEvent InputEvent::Text(std::string text) {
+  InputEvent e;
+  e.type = Type::Text;
+  e.text = std::move(text);
   return e;
 }
 
@@ -86,11 +94,20 @@ std::string EncodeInputEvent(const InputEvent& e) {
     case InputEvent::Type::Pointer:
       return "pointer " + std::to_string(e.pointerId) + " " + std::string(kPhaseNames[int(e.phase)]) + " " +
              Float(e.position.x) + " " + Float(e.position.y);
+    case InputEvent::Type::Text:
+      // A JSON string: the line stays one line whatever was typed.
+      return "text " + nlohmann::json(e.text).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
   }
   return {};
 }
 
 std::optional<InputEvent> DecodeInputEvent(std::string_view line) {
+  constexpr std::string_view kText = "text ";
+  if (line.substr(0, kText.size()) == kText) {
+    auto value = nlohmann::json::parse(line.substr(kText.size()), nullptr, false);
+    if (value.is_discarded() || !value.is_string()) return std::nullopt;
+    return InputEvent::Text(value.get<std::string>());
+  }
   auto w = Words(line);
   if (w.empty()) return std::nullopt;
   auto flag = [](std::string_view s) -> std::optional<bool> {

@@ -3,7 +3,7 @@
 // input queue, and the pointer states the UI reads.
 //
 // A recorded run is the list of processed events per frame; EncodeInputEvent / DecodeInputEvent give each
-// event a one-line text form ("key Space 1", "axis LeftX 0.5", "pointer -1 down 120 340").
+// event a one-line text form ("key Space 1", "axis LeftX 0.5", "pointer -1 down 120 340", "text \"ab\"").
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,7 +21,7 @@ constexpr int kMouseMiddlePointer = -3;
 enum class PointerPhase : uint8_t { Down, Moved, Up };
 
 struct InputEvent {
-  enum class Type : uint8_t { Key, GamepadButton, GamepadAxis, Pointer };
+  enum class Type : uint8_t { Key, GamepadButton, GamepadAxis, Pointer, Text };
   Type type = Type::Key;
   KeyCode key = KeyCode::None;
   GamepadButton button = GamepadButton::A;
@@ -31,11 +31,13 @@ struct InputEvent {
   int pointerId = 0;
   PointerPhase phase = PointerPhase::Down;
   Vector2 position;  // pixels, origin at the bottom left
+  std::string text;  // typed or pasted text (UTF-8), while a text field takes input
 
   static InputEvent Key(KeyCode key, bool down);
   static InputEvent Button(GamepadButton button, bool down);
   static InputEvent Axis(GamepadAxis axis, float value);
   static InputEvent Pointer(int id, PointerPhase phase, Vector2 position);
+  static InputEvent Text(std::string text);
   bool operator==(const InputEvent&) const = default;
 };
 

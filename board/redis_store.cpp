@@ -4,6 +4,8 @@
 #include <hiredis/hiredis.h>
 
 #include <charconv>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <map>
 
@@ -19,10 +21,10 @@ const char* RankKey(ScoreKind kind) {
   return kind == ScoreKind::Gold ? "sf:rank:gold" : "sf:rank:unlockLevel";
 }
 
-struct ReplyFree {
+struct RedisReplyFree {
   void operator()(redisReply* r) const { freeReplyObject(r); }
 };
-using Reply = std::unique_ptr<redisReply, ReplyFree>;
+using RedisReply = std::unique_ptr<redisReply, RedisReplyFree>;
 
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
@@ -92,20 +94,20 @@ class RedisStore::Connection {
     if (redisAppendCommandArgv(context_, int(args.size()), argv.data(), lengths.data()) != REDIS_OK)
       Fail();
   }
-  Reply Get() {
+  RedisReply Get() {
     void* reply = nullptr;
     if (redisGetReply(context_, &reply) != REDIS_OK || !reply) Fail();
-    Reply r(static_cast<redisReply*>(reply));
+    RedisReply r(static_cast<redisReply*>(reply));
     if (r->type == REDIS_REPLY_ERROR) throw StoreError("redis: " + std::string(r->str, r->len));
     return r;
   }
-  Reply Command(const std::vector<std::string>& args) {
+  RedisReply Command(const std::vector<std::string>& args) {
     Append(args);
     return Get();
   }
 
   Fields HashAll(const std::string& key) {
-    Reply r = Command({"HGETALL", key});
+    RedisReply r = Command({"HGETALL", key});
     Fields fields;
     for (size_t i = 0; i + 1 < r->elements; i += 2)
       fields[std::string(r->element[i]->str, r->element[i]->len)] =
@@ -150,7 +152,7 @@ std::vector<PlayerRow> ReadShownPlayers(RedisStore::Connection& c, const std::ve
   }
   std::vector<PlayerRow> rows;
   for (const std::string& id : ids) {
-    Reply r = c.Get();
+    RedisReply r = c.Get();
     Fields f;
     for (size_t i = 0; i < r->elements && i < kShown.size(); ++i)
       if (r->element[i]->type == REDIS_REPLY_STRING) f[kShown[i]] = Str(r->element[i]);
@@ -210,7 +212,9 @@ std::optional<PlayerRow> RedisStore::GetPlayer(const std::string& id) {
 bool RedisStore::Mutate(const std::string& id, const std::function<bool(PlayerRow&)>& change) {
   return WithConnection(*pool_, [&](Connection& c) {
     std::string key = kPlayerPrefix + id;
-    for (int attempt = 0; attempt < 20; ++attempt) {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      // Another instance changed the player under the watch: wait a little (longer each time), then read again.
+      if (attempt > 0) std::this_thread::sleep_for(std::chrono::microseconds(50 * std::min(attempt, 40)));
       c.Command({"WATCH", key});
       Fields f = c.HashAll(key);
       if (f.empty()) {
@@ -256,7 +260,7 @@ bool RedisStore::Mutate(const std::string& id, const std::function<bool(PlayerRo
       c.Append({"EXEC"});
       for (int i = 0; i < queued; ++i)
         c.Get();  // MULTI's OK and each QUEUED
-      Reply exec = c.Get();
+      RedisReply exec = c.Get();
       if (exec->type == REDIS_REPLY_ARRAY) return true;
       // nil: the player changed under the watch; read it again.
     }
@@ -267,7 +271,7 @@ bool RedisStore::Mutate(const std::string& id, const std::function<bool(PlayerRo
 std::vector<RankedRow> RedisStore::Ranking(ScoreKind kind, int64_t offset, int64_t limit) {
   if (limit <= 0) return {};
   return WithConnection(*pool_, [&](Connection& c) {
-    Reply r = c.Command({"ZREVRANGE", RankKey(kind), std::to_string(offset), std::to_string(offset + limit - 1)});
+    RedisReply r = c.Command({"ZREVRANGE", RankKey(kind), std::to_string(offset), std::to_string(offset + limit - 1)});
     std::vector<std::string> ids;
     for (size_t i = 0; i < r->elements; ++i)
       ids.push_back(IdOfMember(Str(r->element[i])));
@@ -286,7 +290,7 @@ std::optional<RankedRow> RedisStore::RankOf(ScoreKind kind, const std::string& i
     PlayerRow row = RowFromFields(id, f);
     bool gold = kind == ScoreKind::Gold;
     if (gold ? !row.gold : !row.unlockLevel) return std::nullopt;
-    Reply r = c.Command({"ZREVRANK", RankKey(kind), Member(gold ? row.goldMs : row.levelMs, id)});
+    RedisReply r = c.Command({"ZREVRANK", RankKey(kind), Member(gold ? row.goldMs : row.levelMs, id)});
     if (r->type != REDIS_REPLY_INTEGER) return std::nullopt;
     return RankedRow{r->integer, std::move(row)};
   });
@@ -306,7 +310,7 @@ void RedisStore::KeepRecord(const KeptRecord& record) {
 
 std::vector<KeptRecord> RedisStore::RecordsOf(const std::string& playerId) {
   return WithConnection(*pool_, [&](Connection& c) {
-    Reply r = c.Command({"LRANGE", kRecordsPrefix + playerId, "0", "-1"});
+    RedisReply r = c.Command({"LRANGE", kRecordsPrefix + playerId, "0", "-1"});
     std::vector<KeptRecord> records;
     for (size_t i = 0; i < r->elements; ++i) {
       std::string item = Str(r->element[i]);

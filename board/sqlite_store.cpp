@@ -68,7 +68,7 @@ const std::string kSelectRecords =
     "SELECT player_id, game_version, start_level, unlock_level, frames, received_ms, record FROM records "
     "WHERE player_id = ?1 ORDER BY seq";
 
-std::string Text(sqlite3_stmt* s, int column) {
+std::string ColumnText(sqlite3_stmt* s, int column) {
   const unsigned char* text = sqlite3_column_text(s, column);
   return text ? std::string(reinterpret_cast<const char*>(text), size_t(sqlite3_column_bytes(s, column)))
               : std::string();
@@ -76,10 +76,10 @@ std::string Text(sqlite3_stmt* s, int column) {
 
 PlayerRow ReadPlayer(sqlite3_stmt* s) {
   PlayerRow row;
-  row.id = Text(s, 0);
-  row.tokenHash = Text(s, 1);
-  row.nickname = Text(s, 2);
-  row.avatarUrl = Text(s, 3);
+  row.id = ColumnText(s, 0);
+  row.tokenHash = ColumnText(s, 1);
+  row.nickname = ColumnText(s, 2);
+  row.avatarUrl = ColumnText(s, 3);
   row.createdMs = sqlite3_column_int64(s, 4);
   if (sqlite3_column_type(s, 5) != SQLITE_NULL) row.unlockLevel = int32_t(sqlite3_column_int64(s, 5));
   row.levelMs = sqlite3_column_int64(s, 6);
@@ -294,8 +294,8 @@ std::vector<KeptRecord> SqliteStore::RecordsOf(const std::string& playerId) {
   std::vector<KeptRecord> records;
   while (c->Step(s) == SQLITE_ROW) {
     KeptRecord r;
-    r.playerId = Text(s, 0);
-    r.gameVersion = Text(s, 1);
+    r.playerId = ColumnText(s, 0);
+    r.gameVersion = ColumnText(s, 1);
     r.startLevel = int32_t(sqlite3_column_int64(s, 2));
     r.unlockLevel = int32_t(sqlite3_column_int64(s, 3));
     r.frames = sqlite3_column_int64(s, 4);

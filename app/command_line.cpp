@@ -73,6 +73,8 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
       ok = text(cl.record);
     else if (arg == "--replay")
       ok = text(cl.replay);
+    else if (arg == "--nickname")
+      ok = text(cl.nickname);
     else if (arg == "--width")
       ok = number(cl.width);
     else if (arg == "--height")
@@ -120,6 +122,7 @@ std::string Usage() {
   --record PATH          write the seed and every input event of the run (and the bot's game commands)
   --replay PATH          play a recorded run back: its seed, clock step, saved data and events, no bot
                          (without --data-dir it runs in a temporary folder; --frames default: the run's)
+  --nickname NAME        the player's name where no host gives one (kept; default Snake)
   --width W --height H   window or offscreen size (default 540 x 960)
   --help                 this text
 )";

@@ -22,6 +22,7 @@ struct CommandLine {
   std::string scene;
   std::string record;
   std::string replay;
+  std::string nickname;
   int width = 540;
   int height = 960;
   bool help = false;

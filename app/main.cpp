@@ -19,6 +19,7 @@
 #include "game/bot/board_reporter.h"
 #include "game/bot/run_recording.h"
 #include "game/bot/run_stats.h"
+#include "game/data/platform_helper.h"
 #include "game/flow/splash_set.h"
 
 namespace {
@@ -129,6 +130,7 @@ int main(int argc, char** argv) {
   {
     engine::App game(options);
     engine::Log::Info(engine::Cat("serpentforge starting; data in ", options.dataDir.string()));
+    if (!cl.nickname.empty()) game.settings().SetString(PlatformHelper::kNicknameKey, cl.nickname);
     auto render = app::SetUpProgram(
         game, {.window = !cl.headless, .noGpu = cl.noGpu, .width = cl.width, .height = cl.height});
     std::string first = cl.scene.empty() ? "Boot" : cl.scene;

@@ -92,8 +92,9 @@ struct BoardClient::Job {
 struct BoardClient::Worker {
   std::filesystem::path accountFile;  // empty: accounts in memory only
   std::mutex mutex;
-  std::condition_variable wake;
+  std::condition_variable wake, idle;
   std::deque<Job> jobs;
+  bool busy = false;
   std::vector<std::pair<Job, Answer>> answers;
   std::atomic<bool> stop{false};
   std::thread thread;
@@ -104,8 +105,13 @@ struct BoardClient::Worker {
   explicit Worker(std::filesystem::path file) : accountFile(std::move(file)) {
     thread = std::thread([this] { Run(); });
   }
+  // What is still queued goes out first (a score posted just before the player quits), for a while.
   ~Worker() {
-    stop = true;
+    {
+      std::unique_lock lock(mutex);
+      idle.wait_for(lock, std::chrono::seconds(kDrainSeconds), [&] { return jobs.empty() && !busy; });
+      stop = true;
+    }
     wake.notify_all();
     thread.join();
   }
@@ -119,10 +125,13 @@ struct BoardClient::Worker {
         if (stop) return;
         job = std::move(jobs.front());
         jobs.pop_front();
+        busy = true;
       }
       Answer answer = Perform(job);
       std::lock_guard lock(mutex);
       answers.emplace_back(std::move(job), std::move(answer));
+      busy = false;
+      idle.notify_all();
     }
   }
 

@@ -30,6 +30,8 @@ class BoardClient : public engine::Singleton<BoardClient> {
   static constexpr const char* kAccountFile = "leaderboard-account.json";
   static constexpr long kTimeoutSeconds = 20;
   static constexpr long kConnectTimeoutSeconds = 5;
+  // At the end, requests still queued get this long to go out.
+  static constexpr int kDrainSeconds = 5;
 
   struct Answer {
     int status = 0;     // the HTTP status; 0 when the service could not be reached

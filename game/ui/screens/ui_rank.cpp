@@ -265,6 +265,7 @@ void UIRank::ShowRankError(const std::string& text) {
 }
 
 void UIRank::OnRefreshLanguage() {
+  if (Common::LanguageManager::Instance().GetLanguage() == Common::LanguageType::CN) return;  // as laid out
   if (engine::Text* error = errorText.get())
     error->SetText(Common::LanguageManager::Instance().GetTextByID(kUnreachableTextId));
 }

@@ -77,6 +77,7 @@ void UISetting::Resume() {
 
 void UISetting::OnRefreshLanguage() {
   Common::LanguageManager& language = Common::LanguageManager::Instance();
+  if (language.GetLanguage() == Common::LanguageType::CN) return;  // the layout is laid out in Chinese
   if (engine::Text* t = boardLabel_.get()) t->SetText(language.GetTextByID(kBoardLabelId));
   if (engine::Text* t = boardPlaceholder_.get()) t->SetText(language.GetTextByID(kBoardPlaceholderId));
 }

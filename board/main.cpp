@@ -138,7 +138,8 @@ std::filesystem::path FindContent(const std::filesystem::path& given) {
   if (!given.empty()) return given;
   if (const char* env = std::getenv("SF_CONTENT_DIR"); env && *env && HasContent(env)) return env;
   std::filesystem::path here = Self().parent_path();
-  for (const auto& candidate : {here, here.parent_path() / "app", here.parent_path() / "share" / "serpentforge"})
+  for (const auto& candidate :
+       {here, here.parent_path() / "app", here.parent_path() / "share" / "serpentforge"})
     if (HasContent(candidate)) return candidate;
   return here;
 }
@@ -175,9 +176,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::filesystem::path content = FindContent(o.content);
-  if (o.worker) return board::RunReplayWorker({.contentDir = content, .cpuSeconds = int(o.replaySeconds) + 5});
+  if (o.worker)
+    return board::RunReplayWorker({.contentDir = content, .cpuSeconds = int(o.replaySeconds) + 5});
   if (!HasContent(content)) {
-    std::fprintf(stderr, "serpentforge-board: no game content in %s (build the game, or give --content DIR)\n",
+    std::fprintf(stderr,
+                 "serpentforge-board: no game content in %s (build the game, or give --content DIR)\n",
                  content.string().c_str());
     return 1;
   }
@@ -225,8 +228,9 @@ int main(int argc, char** argv) {
     sigwait(&stopSignals, &signal);
     http.stop();
   });
-  std::printf("serpentforge-board: listening on http://%s:%d (store: %s; proves records of game version %s)\n",
-              o.host.c_str(), o.port, store->engineName(), settings.gameVersion.c_str());
+  std::printf(
+      "serpentforge-board: listening on http://%s:%d (store: %s; proves records of game version %s)\n",
+      o.host.c_str(), o.port, store->engineName(), settings.gameVersion.c_str());
   std::fflush(stdout);
   http.listen_after_bind();
   pthread_kill(stopper.native_handle(), SIGTERM);  // stopped some other way: let the stopper go too

@@ -6,7 +6,8 @@
 namespace board {
 
 void RateLimiter::Refill(Bucket& bucket, double now) const {
-  if (now > bucket.at) bucket.tokens = std::min(settings_.burst, bucket.tokens + (now - bucket.at) * settings_.perSecond);
+  if (now > bucket.at)
+    bucket.tokens = std::min(settings_.burst, bucket.tokens + (now - bucket.at) * settings_.perSecond);
   bucket.at = std::max(bucket.at, now);
 }
 
@@ -39,7 +40,8 @@ double RateLimiter::RetryAfter(const std::string& key, double now) {
   auto it = buckets_.find(key);
   if (it == buckets_.end()) return 0;
   Refill(it->second, now);
-  return it->second.tokens >= 1 || settings_.perSecond <= 0 ? 0 : (1 - it->second.tokens) / settings_.perSecond;
+  return it->second.tokens >= 1 || settings_.perSecond <= 0 ? 0
+                                                            : (1 - it->second.tokens) / settings_.perSecond;
 }
 
 }  // namespace board

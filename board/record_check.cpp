@@ -8,7 +8,8 @@
 
 namespace board {
 
-std::optional<OpenedRecord> OpenRecord(const std::string& base64, const RecordLimits& limits, std::string& reason) {
+std::optional<OpenedRecord> OpenRecord(const std::string& base64, const RecordLimits& limits,
+                                       std::string& reason) {
   OpenedRecord out;
   auto compressed = Common::Base64Decode(base64);
   if (!compressed) {
@@ -57,7 +58,8 @@ std::optional<OpenedRecord> OpenRecord(const std::string& base64, const RecordLi
     if (saved.is_object() && saved.contains("dataBase") && saved["dataBase"].is_object() &&
         saved["dataBase"].contains("unlockLevel"))
       level = &saved["dataBase"]["unlockLevel"];
-    if (!level || !level->is_number_integer() || level->get<int64_t>() < 0 || level->get<int64_t>() > 1000000) {
+    if (!level || !level->is_number_integer() || level->get<int64_t>() < 0 ||
+        level->get<int64_t>() > 1000000) {
       reason = "the record's saved game has no unlock level";
       return std::nullopt;
     }

@@ -16,13 +16,14 @@ struct RecordLimits {
 };
 
 struct OpenedRecord {
-  std::string compressed;   // as sent, for keeping
-  std::string text;         // the record itself
-  int32_t startLevel = 0;   // the saved unlock level the run starts from (a new player: 0)
+  std::string compressed;  // as sent, for keeping
+  std::string text;        // the record itself
+  int32_t startLevel = 0;  // the saved unlock level the run starts from (a new player: 0)
   int64_t frames = 0;
 };
 
 // nullopt with the reason the record is refused.
-std::optional<OpenedRecord> OpenRecord(const std::string& base64, const RecordLimits& limits, std::string& reason);
+std::optional<OpenedRecord> OpenRecord(const std::string& base64, const RecordLimits& limits,
+                                       std::string& reason);
 
 }  // namespace board

@@ -5,9 +5,9 @@
 
 #include <charconv>
 #include <chrono>
-#include <thread>
 #include <cstdio>
 #include <map>
+#include <thread>
 
 namespace board {
 
@@ -91,8 +91,7 @@ class RedisStore::Connection {
       argv.push_back(a.data());
       lengths.push_back(a.size());
     }
-    if (redisAppendCommandArgv(context_, int(args.size()), argv.data(), lengths.data()) != REDIS_OK)
-      Fail();
+    if (redisAppendCommandArgv(context_, int(args.size()), argv.data(), lengths.data()) != REDIS_OK) Fail();
   }
   RedisReply Get() {
     void* reply = nullptr;
@@ -213,7 +212,8 @@ bool RedisStore::Mutate(const std::string& id, const std::function<bool(PlayerRo
   return WithConnection(*pool_, [&](Connection& c) {
     std::string key = kPlayerPrefix + id;
     for (int attempt = 0; attempt < 200; ++attempt) {
-      // Another instance changed the player under the watch: wait a little (longer each time), then read again.
+      // Another instance changed the player under the watch: wait a little (longer each time), then read
+      // again.
       if (attempt > 0) std::this_thread::sleep_for(std::chrono::microseconds(50 * std::min(attempt, 40)));
       c.Command({"WATCH", key});
       Fields f = c.HashAll(key);
@@ -230,7 +230,8 @@ bool RedisStore::Mutate(const std::string& id, const std::function<bool(PlayerRo
       c.Append({"MULTI"});
       c.Append({"HSET", key, "nickname", after.nickname, "avatar", after.avatarUrl});
       int queued = 2;
-      auto rank = [&](ScoreKind kind, bool had, int64_t oldMs, bool has, int64_t ms, const std::string& score) {
+      auto rank = [&](ScoreKind kind, bool had, int64_t oldMs, bool has, int64_t ms,
+                      const std::string& score) {
         if (had) {
           c.Append({"ZREM", RankKey(kind), Member(oldMs, id)});
           ++queued;
@@ -251,7 +252,8 @@ bool RedisStore::Mutate(const std::string& id, const std::function<bool(PlayerRo
       }
       if (after.gold != before.gold || after.goldMs != before.goldMs) {
         if (after.gold) {
-          c.Append({"HSET", key, "gold", std::to_string(*after.gold), "goldMs", std::to_string(after.goldMs)});
+          c.Append(
+              {"HSET", key, "gold", std::to_string(*after.gold), "goldMs", std::to_string(after.goldMs)});
           ++queued;
         }
         rank(ScoreKind::Gold, bool(before.gold), before.goldMs, bool(after.gold), after.goldMs,
@@ -271,7 +273,8 @@ bool RedisStore::Mutate(const std::string& id, const std::function<bool(PlayerRo
 std::vector<RankedRow> RedisStore::Ranking(ScoreKind kind, int64_t offset, int64_t limit) {
   if (limit <= 0) return {};
   return WithConnection(*pool_, [&](Connection& c) {
-    RedisReply r = c.Command({"ZREVRANGE", RankKey(kind), std::to_string(offset), std::to_string(offset + limit - 1)});
+    RedisReply r =
+        c.Command({"ZREVRANGE", RankKey(kind), std::to_string(offset), std::to_string(offset + limit - 1)});
     std::vector<std::string> ids;
     for (size_t i = 0; i < r->elements; ++i)
       ids.push_back(IdOfMember(Str(r->element[i])));
@@ -297,7 +300,9 @@ std::optional<RankedRow> RedisStore::RankOf(ScoreKind kind, const std::string& i
 }
 
 int64_t RedisStore::RankedCount(ScoreKind kind) {
-  return WithConnection(*pool_, [&](Connection& c) { return int64_t(c.Command({"ZCARD", RankKey(kind)})->integer); });
+  return WithConnection(*pool_, [&](Connection& c) {
+    return int64_t(c.Command({"ZCARD", RankKey(kind)})->integer);
+  });
 }
 
 void RedisStore::KeepRecord(const KeptRecord& record) {
@@ -305,7 +310,9 @@ void RedisStore::KeepRecord(const KeptRecord& record) {
   std::string item = record.gameVersion + " " + std::to_string(record.startLevel) + " " +
                      std::to_string(record.unlockLevel) + " " + std::to_string(record.frames) + " " +
                      std::to_string(record.receivedMs) + "\n" + record.compressed;
-  WithConnection(*pool_, [&](Connection& c) { return c.Command({"RPUSH", kRecordsPrefix + record.playerId, item}); });
+  WithConnection(*pool_, [&](Connection& c) {
+    return c.Command({"RPUSH", kRecordsPrefix + record.playerId, item});
+  });
 }
 
 std::vector<KeptRecord> RedisStore::RecordsOf(const std::string& playerId) {
@@ -320,8 +327,8 @@ std::vector<KeptRecord> RedisStore::RecordsOf(const std::string& playerId) {
       k.playerId = playerId;
       char version[80] = "";
       long long start = 0, level = 0, frames = 0, ms = 0;
-      if (std::sscanf(item.substr(0, cut).c_str(), "%79s %lld %lld %lld %lld", version, &start, &level, &frames,
-                      &ms) != 5)
+      if (std::sscanf(item.substr(0, cut).c_str(), "%79s %lld %lld %lld %lld", version, &start, &level,
+                      &frames, &ms) != 5)
         continue;
       k.gameVersion = version;
       k.startLevel = int32_t(start);

@@ -111,7 +111,8 @@ ReplayOutcome ReplayPool::RunWorker(const std::string& recordText) {
   bool timedOut = false, tooLong = false;
   if (recordText.empty()) inWrite.Close();
   while (answerRead.fd >= 0) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       timedOut = true;
       break;

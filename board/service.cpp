@@ -19,7 +19,7 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* kIdPattern = "([0-9a-f]{16})";
-constexpr size_t kIdBytes = 8;     // 64-bit ids, in hex
+constexpr size_t kIdBytes = 8;      // 64-bit ids, in hex
 constexpr size_t kTokenBytes = 32;  // 256-bit tokens, in hex
 
 void Reply(httplib::Response& res, int status, const json& body) {
@@ -77,7 +77,8 @@ json Entry(const RankedRow& r, ScoreKind kind) {
 }
 
 // A whole number in [0, max] from the query, or `fallback` when it is absent; nullopt when malformed.
-std::optional<int64_t> QueryNumber(const httplib::Request& req, const char* name, int64_t fallback, int64_t max) {
+std::optional<int64_t> QueryNumber(const httplib::Request& req, const char* name, int64_t fallback,
+                                   int64_t max) {
   if (!req.has_param(name)) return fallback;
   std::string text = req.get_param_value(name);
   if (text.empty() || text.size() > 12 || text.find_first_not_of("0123456789") != std::string::npos)
@@ -98,7 +99,8 @@ Service::Service(Store& store, Verifier& verifier, ServiceSettings settings)
 
 int64_t Service::Now() const {
   if (settings_.nowMs) return settings_.nowMs();
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
 
@@ -144,7 +146,8 @@ uint64_t Service::GoldLimit(const PlayerRow& player, int64_t nowMs) const {
   uint64_t base = player.gold.value_or(settings_.gold.startGold);
   int64_t since = player.gold ? player.goldMs : player.createdMs;
   uint64_t minutes = nowMs > since ? uint64_t(nowMs - since) / 60000 : 0;
-  long double limit = (long double)base + settings_.gold.allowance + (long double)settings_.gold.perMinute * minutes;
+  long double limit =
+      (long double)base + settings_.gold.allowance + (long double)settings_.gold.perMinute * minutes;
   return limit >= (long double)kMax ? kMax : uint64_t(limit);
 }
 
@@ -205,7 +208,8 @@ void Service::Install(httplib::Server& server) {
 void Service::Health(const httplib::Request&, httplib::Response& res) {
   json body = {{"gameVersion", settings_.gameVersion}, {"store", store_.engineName()}};
   if (auto* pool = dynamic_cast<ReplayPool*>(&verifier_))
-    body["replay"] = {{"workers", pool->workers()}, {"running", pool->running()}, {"waiting", pool->waiting()}};
+    body["replay"] = {
+        {"workers", pool->workers()}, {"running", pool->running()}, {"waiting", pool->waiting()}};
   try {
     store_.Ping();
     body["status"] = "ok";
@@ -224,7 +228,8 @@ std::optional<PlayerRow> Service::Authenticate(const httplib::Request& req, http
   };
   std::string header = req.get_header_value("Authorization");
   constexpr std::string_view kBasic = "Basic ";
-  if (header.rfind(kBasic, 0) != 0) return refuse("credentials are missing (HTTP Basic: player id and token)");
+  if (header.rfind(kBasic, 0) != 0)
+    return refuse("credentials are missing (HTTP Basic: player id and token)");
   std::string decoded;
   {
     // Base64 of "id:token".
@@ -282,7 +287,9 @@ void Service::Register(const httplib::Request& req, httplib::Response& res) {
   for (int attempt = 0; attempt < 5; ++attempt) {
     row.id = RandomHex(kIdBytes);
     if (store_.AddPlayer(row))
-      return Reply(res, 201, json{{"playerId", row.id}, {"token", token}, {"nickname", nickname}, {"avatarUrl", avatar}});
+      return Reply(
+          res, 201,
+          json{{"playerId", row.id}, {"token", token}, {"nickname", nickname}, {"avatarUrl", avatar}});
   }
   Refuse(res, 503, "no free player id; try again");
 }
@@ -328,7 +335,8 @@ void Service::PostScore(const httplib::Request& req, httplib::Response& res) {
   std::optional<uint64_t> gold;
   std::optional<int32_t> level;
   if (b.contains("gold")) {
-    if (!b["gold"].is_number_unsigned() || b["gold"].get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max()))
+    if (!b["gold"].is_number_unsigned() ||
+        b["gold"].get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max()))
       return Refuse(res, 400, "gold must be a whole number from 0 to 2^63 - 1");
     gold = b["gold"].get<uint64_t>();
   }
@@ -337,7 +345,8 @@ void Service::PostScore(const httplib::Request& req, httplib::Response& res) {
       return Refuse(res, 400, "unlockLevel must be a whole number from 0 to 1000000");
     level = int32_t(b["unlockLevel"].get<uint64_t>());
   }
-  if (b.contains("record") && !b["record"].is_string()) return Refuse(res, 400, "record must be a base64 string");
+  if (b.contains("record") && !b["record"].is_string())
+    return Refuse(res, 400, "record must be a base64 string");
   if (!gold && !level) return Refuse(res, 400, "nothing to post: send gold and/or unlockLevel");
 
   json answer = json::object();
@@ -366,8 +375,9 @@ void Service::PostScore(const httplib::Request& req, httplib::Response& res) {
       answer["gold"] = {{"accepted", true}, {"value", *gold}};
     else
       refuse("gold",
-             "gold " + std::to_string(*gold) + " rises faster than play allows (at most " + std::to_string(limit) +
-                 " now: the last accepted gold plus " + std::to_string(settings_.gold.allowance) + " and " +
+             "gold " + std::to_string(*gold) + " rises faster than play allows (at most " +
+                 std::to_string(limit) + " now: the last accepted gold plus " +
+                 std::to_string(settings_.gold.allowance) + " and " +
                  std::to_string(settings_.gold.perMinute) + " a minute since)",
              {{"limit", limit}});
   }
@@ -406,8 +416,8 @@ void Service::PostScore(const httplib::Request& req, httplib::Response& res) {
                  {{"proven", proven}, {"replayed", outcome.unlockLevel}});
         } else {
           int64_t now = Now();
-          store_.KeepRecord({player->id, settings_.gameVersion, record->startLevel, *level, outcome.frames, now,
-                             record->compressed});
+          store_.KeepRecord({player->id, settings_.gameVersion, record->startLevel, *level, outcome.frames,
+                             now, record->compressed});
           int32_t kept = proven;
           store_.Mutate(player->id, [&](PlayerRow& p) {
             kept = p.unlockLevel.value_or(0);

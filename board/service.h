@@ -39,18 +39,18 @@ struct GoldBound {
 };
 
 struct ServiceSettings {
-  std::string gameVersion;               // records must be of this version
-  size_t smallBodyBytes = 4 * 1024;      // every route but the score post
-  size_t recordBytes = 1 << 20;          // a compressed record
-  size_t recordTextBytes = 48u << 20;    // the record unpacked
-  int64_t maxRecordFrames = 216000;      // an hour at 60 frames a second
-  int nicknameLength = 24;               // in characters
+  std::string gameVersion;             // records must be of this version
+  size_t smallBodyBytes = 4 * 1024;    // every route but the score post
+  size_t recordBytes = 1 << 20;        // a compressed record
+  size_t recordTextBytes = 48u << 20;  // the record unpacked
+  int64_t maxRecordFrames = 216000;    // an hour at 60 frames a second
+  int nicknameLength = 24;             // in characters
   size_t avatarUrlBytes = 512;
   RateSettings perAddress{.perSecond = 20, .burst = 60};
   RateSettings registrations{.perSecond = 1.0 / 60, .burst = 5};  // per address
   RateSettings perPlayer{.perSecond = 0.5, .burst = 10};          // profile changes and score posts
   GoldBound gold;
-  bool accessLog = true;  // one line per request on stderr
+  bool accessLog = true;           // one line per request on stderr
   std::function<int64_t()> nowMs;  // ms since 1970; the system clock when empty
 };
 

@@ -34,7 +34,7 @@ struct PlayerRow {
   std::string tokenHash;  // SHA-256 of the token, lower-case hex
   std::string nickname;
   std::string avatarUrl;
-  int64_t createdMs = 0;  // registration, ms since 1970
+  int64_t createdMs = 0;               // registration, ms since 1970
   std::optional<int32_t> unlockLevel;  // the proven unlock level; unset: not in that ranking yet
   int64_t levelMs = 0;                 // when it was proven
   std::optional<uint64_t> gold;        // the last accepted gold; unset: not in that ranking yet

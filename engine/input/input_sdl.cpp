@@ -155,7 +155,8 @@ void InputSystem::PollPlatform() {
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         // A paste is text like any typed; one line of it (a field holds one line).
-        if (e.type == SDL_KEYDOWN && textInput && e.key.keysym.sym == SDLK_v && (e.key.keysym.mod & KMOD_CTRL)) {
+        if (e.type == SDL_KEYDOWN && textInput && e.key.keysym.sym == SDLK_v &&
+            (e.key.keysym.mod & KMOD_CTRL)) {
           if (char* clip = SDL_GetClipboardText()) {
             std::string line = clip;
             SDL_free(clip);

@@ -61,8 +61,8 @@ struct InputSystem {
   std::vector<PointerState> pointerList;
   Vector2 mousePos;
   std::vector<InputEvent> frame, pointerFrame;
-  std::string typed;       // this frame's text
-  bool textInput = false;  // a text field wants text
+  std::string typed;          // this frame's text
+  bool textInput = false;     // a text field wants text
   bool platformText = false;  // the platform's text input as last set
   std::vector<Observer> observers;
   struct Watch {

@@ -37,7 +37,8 @@ void BoardReporter::Report() {
     packed = Common::Gzip(recorder_->Snapshot(app_.clock().frameCount));
     if (packed.size() > kMaxPackedRecord || recorder_->size() > kMaxRecordInMemory) {
       // Kept from now on only as far as memory goes: a restart begins a new, provable run.
-      engine::Log::Warning("leaderboard: this run is too long to prove; its unlock level waits for a new start");
+      engine::Log::Warning(
+          "leaderboard: this run is too long to prove; its unlock level waits for a new start");
       tooLong_ = true;
       recorder_.reset();
       packed.clear();

@@ -50,12 +50,12 @@ struct RunRecord {
   int64_t clock = 0;
   std::optional<std::string> userData;
   std::optional<int> language;
-  std::string inputMapping;  // JSON; empty: the defaults
+  std::string inputMapping;               // JSON; empty: the defaults
   int screenWidth = 0, screenHeight = 0;  // 0: not stated
   std::optional<std::string> leaderboard;
   std::vector<Entry> entries;
   std::vector<double> frameDeltas;  // by frame, from 0 on: what the real clock gave each frame
-  int frames = -1;  // from the "end" line; -1 when the run did not get to write one
+  int frames = -1;                  // from the "end" line; -1 when the run did not get to write one
 
   // The lines before the entries, each ending in a newline.
   std::string FormatHeader() const;

@@ -40,7 +40,8 @@ RunRecord CaptureStart(engine::App& app, const std::string& scene) {
   if (settings.HasKey(kUserDataKey)) start.userData = settings.GetString(kUserDataKey);
   if (settings.HasKey(Common::LanguageManager::conf_Name))
     start.language = settings.GetInt(Common::LanguageManager::conf_Name);
-  if (settings.HasKey(BoardClient::kAddressKey)) start.leaderboard = settings.GetString(BoardClient::kAddressKey);
+  if (settings.HasKey(BoardClient::kAddressKey))
+    start.leaderboard = settings.GetString(BoardClient::kAddressKey);
   start.inputMapping = engine::Input::mapping().ToJson();
   if (engine::UISystem::Exists()) {
     engine::Vector2Int screen = engine::UISystem::Ins().screenSize();

@@ -119,7 +119,9 @@ HttpAnswer HttpUtils::Request(const char* method, const std::string& uri, const 
   CURLcode result = curl_easy_perform(c);
   if (result != CURLE_OK) {
     answer.error = address + ": " +
-                   (transfer.tooLong ? "the answer is too long" : errorText[0] ? errorText : curl_easy_strerror(result));
+                   (transfer.tooLong ? "the answer is too long"
+                    : errorText[0]   ? errorText
+                                     : curl_easy_strerror(result));
     answer.body.clear();
     return answer;
   }

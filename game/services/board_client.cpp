@@ -135,8 +135,8 @@ struct BoardClient::Worker {
     }
   }
 
-  Common::HttpAnswer Call(const Job& job, const char* method, const std::string& uri,
-                          const std::string* body, const nlohmann::json* account) {
+  Common::HttpAnswer Call(const Job& job, const char* method, const std::string& uri, const std::string* body,
+                          const nlohmann::json* account) {
     Common::HttpOptions options;
     options.timeoutSeconds = kTimeoutSeconds;
     options.connectTimeoutSeconds = kConnectTimeoutSeconds;
@@ -163,7 +163,8 @@ struct BoardClient::Worker {
     }
     // Never lost: kept aside, and the install registers again.
     std::filesystem::path aside = accountFile;
-    aside += ".broken-" + std::to_string(std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()));
+    aside +=
+        ".broken-" + std::to_string(std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()));
     std::error_code ec;
     std::filesystem::rename(accountFile, aside, ec);
     engine::Log::Error("leaderboard: the account file can't be read; kept aside as " + aside.string());
@@ -187,7 +188,8 @@ struct BoardClient::Worker {
         !json.contains("token") || !json["token"].is_string()) {
       failed.status = a.status;
       failed.body = a.body;
-      failed.error = "registration failed: " + (a.status == 201 ? std::string("a malformed answer") : ReasonOf(a));
+      failed.error =
+          "registration failed: " + (a.status == 201 ? std::string("a malformed answer") : ReasonOf(a));
       accounts.erase(job.address);
       return nullptr;
     }
@@ -196,13 +198,15 @@ struct BoardClient::Worker {
              {"nickname", job.nickname},
              {"avatarUrl", job.avatarUrl}};
     SaveAccounts();
-    engine::Log::Info("leaderboard: registered at " + job.address + " as " + known["playerId"].get<std::string>());
+    engine::Log::Info("leaderboard: registered at " + job.address + " as " +
+                      known["playerId"].get<std::string>());
     return &known;
   }
 
   // Sends the profile when the service's copy differs from the player's.
   void SyncProfile(const Job& job, nlohmann::json& account) {
-    if (account.value("nickname", "") == job.nickname && account.value("avatarUrl", "") == job.avatarUrl) return;
+    if (account.value("nickname", "") == job.nickname && account.value("avatarUrl", "") == job.avatarUrl)
+      return;
     std::string body = nlohmann::json{{"nickname", job.nickname}, {"avatarUrl", job.avatarUrl}}.dump();
     Common::HttpAnswer a =
         Call(job, "PUT", "v1/players/" + account["playerId"].get<std::string>(), &body, &account);
@@ -231,7 +235,8 @@ struct BoardClient::Worker {
       answer.error = answer.ok() ? std::string() : ReasonOf(a);
       // The service no longer knows this install (its store was replaced): register again, once.
       if (a.status == 401 && account && attempt == 0) {
-        engine::Log::Warning("leaderboard: " + job.address + " no longer knows this install; registering again");
+        engine::Log::Warning("leaderboard: " + job.address +
+                             " no longer knows this install; registering again");
         accounts.erase(job.address);
         SaveAccounts();
         continue;
@@ -344,7 +349,8 @@ void BoardClient::GetRanking(const std::string& type, int offset, int limit, Cal
   Send(std::move(job));
 }
 
-void BoardClient::SubmitScore(uint64_t gold, int32_t unlockLevel, std::string compressedRecord, Callback done) {
+void BoardClient::SubmitScore(uint64_t gold, int32_t unlockLevel, std::string compressedRecord,
+                              Callback done) {
   Job job;
   job.method = "POST";
   job.uri = "v1/scores";

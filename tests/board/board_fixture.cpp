@@ -9,10 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
@@ -91,8 +91,9 @@ RedisServer::RedisServer() {
   for (int attempt = 0; attempt < 3 && !up_; ++attempt) {
     port_ = FreePort();
     process_ = std::make_unique<Process>(
-        std::vector<std::string>{"redis-server", "--port", std::to_string(port_), "--bind", "127.0.0.1", "--save", "",
-                                 "--appendonly", "no", "--dir", dir_.path().string(), "--protected-mode", "yes"},
+        std::vector<std::string>{"redis-server", "--port", std::to_string(port_), "--bind", "127.0.0.1",
+                                 "--save", "", "--appendonly", "no", "--dir", dir_.path().string(),
+                                 "--protected-mode", "yes"},
         dir_ / "redis.log");
     std::string error;
     for (int i = 0; i < 100 && !up_ && process_->running(); ++i) {
@@ -165,9 +166,10 @@ const ProvingRun& BotRun() {
   static const ProvingRun run = [] {
     ProvingRun r;
     sftest::TempDir dir;
-    std::string command = std::string("'") + SF_PROGRAM + "' --headless --no-gpu --autoplay --seed 3 --frames 2400" +
-                          " --data-dir '" + dir.path().string() + "' --record '" + (dir / "run.txt").string() +
-                          "' --report '" + (dir / "report.json").string() + "' > /dev/null 2>&1";
+    std::string command = std::string("'") + SF_PROGRAM +
+                          "' --headless --no-gpu --autoplay --seed 3 --frames 2400" + " --data-dir '" +
+                          dir.path().string() + "' --record '" + (dir / "run.txt").string() + "' --report '" +
+                          (dir / "report.json").string() + "' > /dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
     std::ifstream record(dir / "run.txt", std::ios::binary), report(dir / "report.json");
     std::stringstream text, summary;

@@ -83,8 +83,8 @@ class LocalService {
 bool WaitForHealth(int port, double seconds);
 
 struct ProvingRun {
-  std::string text;      // the record
-  std::string packed;    // gzip, base64: as a score post carries it
+  std::string text;    // the record
+  std::string packed;  // gzip, base64: as a score post carries it
   int32_t unlockLevel = 0;
   uint64_t gold = 0;
 };

@@ -13,19 +13,27 @@ using nlohmann::json;
 TEST(BoardProgram, AKilledServiceLosesNoAcceptedScore) {
   sftest::TempDir dir;
   const int port = boardtest::FreePort();
-  const std::vector<std::string> args = {SF_BOARD_PROGRAM,  "--listen",  "127.0.0.1:" + std::to_string(port),
-                                         "--store",         "sqlite:" + (dir / "board.sqlite").string(),
-                                         "--no-rate-limits", "--quiet", "--workers", "1"};
+  const std::vector<std::string> args = {SF_BOARD_PROGRAM,
+                                         "--listen",
+                                         "127.0.0.1:" + std::to_string(port),
+                                         "--store",
+                                         "sqlite:" + (dir / "board.sqlite").string(),
+                                         "--no-rate-limits",
+                                         "--quiet",
+                                         "--workers",
+                                         "1"};
   std::map<std::string, uint64_t> accepted;  // the last gold each player was told was taken
   {
     boardtest::Process service(args, dir / "first.log");
     ASSERT_TRUE(boardtest::WaitForHealth(port, 30)) << sftest::ReadWholeFile(dir / "first.log");
     httplib::Client client("127.0.0.1", port);
     for (int p = 0; p < 8; ++p) {
-      auto r = client.Post("/v1/players", json{{"nickname", "k" + std::to_string(p)}}.dump(), "application/json");
+      auto r =
+          client.Post("/v1/players", json{{"nickname", "k" + std::to_string(p)}}.dump(), "application/json");
       ASSERT_TRUE(r && r->status == 201);
       json player = json::parse(r->body);
-      httplib::Headers auth = {{"Authorization", boardtest::Credentials(player["playerId"], player["token"])}};
+      httplib::Headers auth = {
+          {"Authorization", boardtest::Credentials(player["playerId"], player["token"])}};
       for (int i = 1; i <= 5; ++i) {
         uint64_t gold = 1000 + 10 * i + p;
         auto s = client.Post("/v1/scores", auth, json{{"gold", gold}}.dump(), "application/json");

@@ -134,8 +134,9 @@ TEST_P(ServiceTest, ProfileChangesNeedTheRightPlayersToken) {
   auto put = [&](const Player& who, const std::string& id, const json& body) {
     return Client().Put(("/v1/players/" + id).c_str(), who.auth(), body.dump(), "application/json");
   };
-  auto r = put(p, p.id, {{"nickname", std::string("\x01Zed\x7f  ") + std::string(40, 'z')},
-                         {"avatarUrl", "https://cdn.example.test/zed.png"}});
+  auto r = put(p, p.id,
+               {{"nickname", std::string("\x01Zed\x7f  ") + std::string(40, 'z')},
+                {"avatarUrl", "https://cdn.example.test/zed.png"}});
   ASSERT_EQ(r->status, 200) << r->body;
   EXPECT_EQ(Body(r)["nickname"], "Zed  " + std::string(19, 'z')) << "cleaned and cut to 24 characters";
   EXPECT_EQ(store_->GetPlayer(p.id)->avatarUrl, "https://cdn.example.test/zed.png");
@@ -143,11 +144,15 @@ TEST_P(ServiceTest, ProfileChangesNeedTheRightPlayersToken) {
   Player wrong{p.id, std::string(64, '0')};
   EXPECT_EQ(put(wrong, p.id, {{"nickname", "x"}})->status, 401);
   EXPECT_EQ(put(Player{"0123456789abcdef", p.token}, p.id, {{"nickname", "x"}})->status, 401);
-  EXPECT_EQ(Client().Put(("/v1/players/" + p.id).c_str(), R"({"nickname":"x"})", "application/json")->status, 401);
+  EXPECT_EQ(Client().Put(("/v1/players/" + p.id).c_str(), R"({"nickname":"x"})", "application/json")->status,
+            401);
   EXPECT_EQ(put(other, p.id, {{"nickname", "x"}})->status, 403);
   EXPECT_EQ(put(p, p.id, {{"nickname", "\x01\x02"}})->status, 422) << "nothing left once cleaned";
-  EXPECT_EQ(Client().Put(("/v1/players/" + p.id).c_str(), p.auth(), "{\"nickname\":\"\xff\xfe\"}", "application/json")->status,
-            400)
+  EXPECT_EQ(
+      Client()
+          .Put(("/v1/players/" + p.id).c_str(), p.auth(), "{\"nickname\":\"\xff\xfe\"}", "application/json")
+          ->status,
+      400)
       << "not UTF-8";
   EXPECT_EQ(put(p, p.id, {{"avatarUrl", "javascript:alert(1)"}})->status, 422);
   EXPECT_EQ(put(p, p.id, json::object())->status, 400);
@@ -160,8 +165,9 @@ TEST_P(ServiceTest, EveryRouteCapsItsBody) {
   auto r = Client().Post("/v1/players", "{" + big + "}", "application/json");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 413);
-  EXPECT_EQ(Client().Put(("/v1/players/" + p.id).c_str(), p.auth(), "{" + big + "}", "application/json")->status,
-            413);
+  EXPECT_EQ(
+      Client().Put(("/v1/players/" + p.id).c_str(), p.auth(), "{" + big + "}", "application/json")->status,
+      413);
   // Refused on the declared length, before any of the body is read.
   EXPECT_EQ(StatusOfBodyless(service_->port(), "POST /v1/scores", 3 << 20), 413);
   EXPECT_EQ(StatusOfBodyless(service_->port(), "POST /v1/players", 5000), 413);
@@ -207,10 +213,12 @@ TEST_P(ServiceTest, AnUnlockLevelNeedsARecordThatReplaysToIt) {
   // Another game version, or none stated.
   std::string other = run.text;
   other.replace(other.find("\ngame ") + 6, 16, "0000000000000000");
-  refused({{"unlockLevel", run.unlockLevel}, {"record", boardtest::Pack(other)}}, "of game version 0000000000000000");
+  refused({{"unlockLevel", run.unlockLevel}, {"record", boardtest::Pack(other)}},
+          "of game version 0000000000000000");
   std::string unversioned = run.text;
   unversioned.erase(unversioned.find("\ngame "), 22);
-  refused({{"unlockLevel", run.unlockLevel}, {"record", boardtest::Pack(unversioned)}}, "states no game version");
+  refused({{"unlockLevel", run.unlockLevel}, {"record", boardtest::Pack(unversioned)}},
+          "states no game version");
 
   // A forged run: the record claims a level its replay does not reach.
   refused({{"unlockLevel", run.unlockLevel + 1}, {"record", run.packed}}, "replays to unlock level");

@@ -85,7 +85,8 @@ void UISetting::OnRefreshLanguage() {
 void UISetting::OnEndEditBoard(const std::string& address) {
   BoardClient& client = BoardClient::Ins();
   if (!client.SetAddress(address))
-    Common::UIPage::Instance()->Open<UITipBox>(Common::LanguageManager::Instance().GetTextByID(kBoardRefusedId));
+    Common::UIPage::Instance()->Open<UITipBox>(
+        Common::LanguageManager::Instance().GetTextByID(kBoardRefusedId));
   if (engine::InputField* f = board.get()) f->SetText(client.address());
 }
 

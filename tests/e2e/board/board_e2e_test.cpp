@@ -6,8 +6,8 @@
 
 #include <chrono>
 #include <functional>
-#include <set>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "app/program_setup.h"
 #include "engine/app/app.h"
@@ -40,7 +40,8 @@ std::string Address(int port) {
 
 // A data folder whose settings point the game at the leaderboard.
 void PointAt(const fs::path& dataDir, const std::string& address) {
-  sftest::WriteWholeFile(dataDir / "settings.json", json{{"values", {{BoardClient::kAddressKey, address}}}}.dump());
+  sftest::WriteWholeFile(dataDir / "settings.json",
+                         json{{"values", {{BoardClient::kAddressKey, address}}}}.dump());
 }
 
 class BoardEndToEnd : public ::testing::Test {
@@ -49,8 +50,8 @@ class BoardEndToEnd : public ::testing::Test {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     port_ = boardtest::FreePort();
     service_ = std::make_unique<boardtest::Process>(
-        std::vector<std::string>{SF_BOARD_PROGRAM, "--listen", "127.0.0.1:" + std::to_string(port_), "--store",
-                                 "sqlite:" + (dir_ / "board.sqlite").string(), "--content",
+        std::vector<std::string>{SF_BOARD_PROGRAM, "--listen", "127.0.0.1:" + std::to_string(port_),
+                                 "--store", "sqlite:" + (dir_ / "board.sqlite").string(), "--content",
                                  boardtest::ContentDir().string(), "--workers", "2"},
         dir_ / "service.log");
     ASSERT_TRUE(boardtest::WaitForHealth(port_, 30)) << sftest::ReadWholeFile(dir_ / "service.log");
@@ -115,7 +116,8 @@ TEST_F(BoardEndToEnd, TwoInstallsProveTheirLevelsAndThePageShowsBoth) {
   // The first install: the program, the bot playing, until it has finished a game and sent its score.
   sftest::TempDir first;
   PointAt(first.path(), Address(port_));
-  std::string command = std::string("'") + SF_PROGRAM + "' --headless --no-gpu --autoplay --seed 5 --frames 4500" +
+  std::string command = std::string("'") + SF_PROGRAM +
+                        "' --headless --no-gpu --autoplay --seed 5 --frames 4500" +
                         " --nickname Bot --data-dir '" + first.path().string() + "' > '" +
                         (first / "console.txt").string() + "' 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << sftest::ReadWholeFile(first / "console.txt");
@@ -124,7 +126,8 @@ TEST_F(BoardEndToEnd, TwoInstallsProveTheirLevelsAndThePageShowsBoth) {
   EXPECT_EQ(levels["data"][0]["nickname"], "Bot");
   EXPECT_GE(levels["data"][0]["unlockLevel"].get<int>(), 1);
   EXPECT_TRUE(fs::exists(first / BoardClient::kAccountFile));
-  EXPECT_EQ(fs::status(first / BoardClient::kAccountFile).permissions() & fs::perms::others_read, fs::perms::none);
+  EXPECT_EQ(fs::status(first / BoardClient::kAccountFile).permissions() & fs::perms::others_read,
+            fs::perms::none);
   EXPECT_EQ(sftest::ReadWholeFile(first / "settings.json").find("token"), std::string::npos)
       << "the token stays out of the saved game";
 

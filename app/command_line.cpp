@@ -2,10 +2,15 @@
 
 #include <charconv>
 #include <cstring>
+#include <set>
+
+#include "engine/platform/log.h"
 
 namespace app {
 
 namespace {
+
+using engine::Cat;
 
 template <class T>
 bool ParseNumber(const char* text, T& out) {
@@ -18,8 +23,10 @@ bool ParseNumber(const char* text, T& out) {
 
 std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& error) {
   CommandLine cl;
+  std::set<std::string> given;  // the options that were on the line
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
+    given.insert(arg);
     auto value = [&](const char*& out) -> bool {
       if (i + 1 >= argc) {
         error = arg + " needs a value";
@@ -40,6 +47,10 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
     auto text = [&](std::string& out) -> bool {
       if (!value(v)) return false;
       out = v;
+      if (out.empty()) {
+        error = arg + " needs a value, not an empty text";
+        return false;
+      }
       return true;
     };
     bool ok = true;
@@ -49,6 +60,8 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
       cl.noGpu = true;
     else if (arg == "--autoplay")
       cl.autoplay = true;
+    else if (arg == "--verbose" || arg == "-v")
+      cl.verbose = true;
     else if (arg == "--help" || arg == "-h")
       cl.help = true;
     else if (arg == "--frames")
@@ -59,6 +72,10 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
       ok = number(cl.maxFps);
     else if (arg == "--seed")
       ok = number(cl.seed), cl.seedGiven = true;
+    else if (arg == "--gles")
+      cl.gles = true;
+    else if (arg == "--content-dir")
+      ok = text(cl.contentDir);
     else if (arg == "--data-dir")
       ok = text(cl.dataDir);
     else if (arg == "--screenshot")
@@ -76,31 +93,35 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
     else if (arg == "--nickname")
       ok = text(cl.nickname);
     else if (arg == "--width")
-      ok = number(cl.width);
+      ok = number(cl.width), cl.sizeGiven = true;
     else if (arg == "--height")
-      ok = number(cl.height);
+      ok = number(cl.height), cl.sizeGiven = true;
     else {
       error = "unknown option " + arg;
       return std::nullopt;
     }
     if (!ok) return std::nullopt;
   }
-  if (cl.width <= 0 || cl.height <= 0) {
-    error = "--width and --height must be positive";
+  // Each refusal names the option: a value the run could not honour is never quietly replaced.
+  auto refuse = [&](const std::string& why) -> std::optional<CommandLine> {
+    error = why;
     return std::nullopt;
-  }
-  if (cl.autoplay && !cl.replay.empty()) {
-    error = "--replay plays a recorded run back without the bot; it can't go with --autoplay";
-    return std::nullopt;
-  }
-  if (!cl.record.empty() && cl.record == cl.replay) {
-    error = "--record and --replay name the same file";
-    return std::nullopt;
-  }
-  if (cl.fixedDt == 0 || (cl.fixedDt > 0 && cl.fixedDt > 1)) {
-    error = "--fixed-dt must be in (0, 1] seconds";
-    return std::nullopt;
-  }
+  };
+  if (cl.width <= 0 || cl.height <= 0) return refuse("--width and --height must be positive");
+  if (cl.width > kMaxSide || cl.height > kMaxSide)
+    return refuse(Cat("--width and --height must be at most ", kMaxSide, " pixels"));
+  if (given.count("--frames") && cl.frames < 0) return refuse("--frames must be 0 or more");
+  if (given.count("--screenshot-frame") && cl.screenshotFrame < 0)
+    return refuse("--screenshot-frame must be 0 or more");
+  if (given.count("--screenshot-frame") && given.count("--frames") && cl.screenshotFrame >= cl.frames)
+    return refuse("--screenshot-frame is past the run's last frame (--frames counts from 0)");
+  if (given.count("--max-fps") && cl.maxFps < 0) return refuse("--max-fps must be 0 (no cap) or more");
+  // Written so that NaN is refused too.
+  if (given.count("--fixed-dt") && !(cl.fixedDt > 0 && cl.fixedDt <= 1))
+    return refuse("--fixed-dt must be in (0, 1] seconds");
+  if (cl.autoplay && !cl.replay.empty())
+    return refuse("--replay plays a recorded run back without the bot; it can't go with --autoplay");
+  if (!cl.record.empty() && cl.record == cl.replay) return refuse("--record and --replay name the same file");
   return cl;
 }
 
@@ -109,12 +130,15 @@ std::string Usage() {
 
   --headless             no window (EGL offscreen if it works, else no GPU)
   --no-gpu               no GPU at all: draws are only recorded
+  --gles                 draw through an OpenGL ES 3.0 context (the phone's) instead of GL 3.3 core
   --frames N             run N frames, then exit (headless default: 600)
+                         SIGTERM, SIGINT or SIGHUP end any run after its frame, saved, with status 128 + signal
   --fixed-dt S           every frame advances the clock by S seconds (headless default: 1/30)
   --max-fps N            frame cap in a window (0: none; default: the game's target frame rate)
   --seed N               seed of the random source (default 1)
   --autoplay             a bot plays: starts games, steers, eats, revives, goes home
   --data-dir DIR         settings and logs (default: $XDG_DATA_HOME/serpentforge)
+  --content-dir DIR      the bundles and scenes (default: the program's own folder)
   --screenshot PATH      write a PNG of a frame
   --screenshot-frame N   the frame to capture (default: the last)
   --report PATH          write a JSON summary at exit
@@ -123,7 +147,10 @@ std::string Usage() {
   --replay PATH          play a recorded run back: its seed, clock step, saved data and events, no bot
                          (without --data-dir it runs in a temporary folder; --frames default: the run's)
   --nickname NAME        the player's name where no host gives one (kept; default Snake)
-  --width W --height H   window or offscreen size (default 540 x 960)
+  --width W --height H   window or offscreen size, at most 4096 each (offscreen default 540 x 960; a
+                         window opens at the size it was left at, else as large as the display allows)
+  --verbose, -v          every log line on the terminal (default: warnings and errors; the log file
+                         in the data folder keeps everything either way)
   --help                 this text
 )";
 }

@@ -10,17 +10,31 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/desktop_habits.h"
 #include "app/program_setup.h"
 #include "app/report.h"
 #include "engine/app/app.h"
+#include "engine/app/stop_signals.h"
 #include "engine/platform/log.h"
+#include "engine/platform/process_stats.h"
 #include "engine/render/render_system.h"
 #include "game/bot/auto_player.h"
 #include "game/bot/board_reporter.h"
 #include "game/bot/run_recording.h"
 #include "game/bot/run_stats.h"
+#include "game/core/language_manager.h"
 #include "game/data/platform_helper.h"
 #include "game/flow/splash_set.h"
+
+#ifdef SF_SHARED_MAIN
+// The phone's Java activity loads the program as libmain.so and calls its SDL_main (SDL_main.h renames
+// main there); the same library form builds on Linux, so the ARM64 build links it as the phone will.
+#include <SDL2/SDL_main.h>
+#ifndef __ANDROID__
+extern "C" int SDL_main(int argc, char** argv);
+#define main SDL_main
+#endif
+#endif
 
 namespace {
 
@@ -95,12 +109,23 @@ int main(int argc, char** argv) {
     std::fputs(app::Usage().c_str(), stdout);
     return 0;
   }
+  if (cl.verbose) engine::Log::SetStderrLevel(engine::LogLevel::Debug);
+  // Until the player picks one on the settings page, the game speaks the system's language.
+  Common::LanguageManager::SetFallbackLanguage(Common::LanguageManager::FromLocale(
+      std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")));
   std::optional<bot::RunRecord> replay;
   ScratchFolder scratch;  // a replay's own data folder
   if (!cl.replay.empty()) {
     replay = ReadRecord(cl.replay, error);
     if (!replay) {
       std::fprintf(stderr, "serpentforge: --replay: %s\n", error.c_str());
+      return 2;
+    }
+    if (replay->frames < 0 && cl.frames < 0) {
+      std::fprintf(stderr,
+                   "serpentforge: --replay: %s has no end line (its run was cut short); give --frames N to "
+                   "play back its first N frames\n",
+                   cl.replay.c_str());
       return 2;
     }
     TakeReplayStart(cl, *replay);
@@ -120,19 +145,40 @@ int main(int argc, char** argv) {
   options.headless = cl.headless;
   options.fixedDelta = cl.fixedDt > 0 ? cl.fixedDt : 0;
   options.dataDir = cl.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(cl.dataDir);
-  options.contentDir = ExecutableDir();
+  options.contentDir = cl.contentDir.empty() ? ExecutableDir() : std::filesystem::path(cl.contentDir);
+  // A developer may point the program at other content; never without saying so (below).
+  const char* contentOverride = std::getenv("SF_CONTENT_DIR");
+  if (cl.contentDir.empty() && contentOverride && *contentOverride) options.contentDir = contentOverride;
   options.seed = cl.seed;
 
   SplashSet::SplashScreenSet();  // at once, before anything is shown
+  engine::StopSignals::Install();
   int framesRun = 0;
   std::string reportText;
-  bool recorded = true;  // the record, if one was asked for, was written whole
+  bool recorded = true;             // the record, if one was asked for, was written whole
+  std::optional<bool> shotWritten;  // set once the asked-for screenshot was tried
   {
     engine::App game(options);
     engine::Log::Info(engine::Cat("serpentforge starting; data in ", options.dataDir.string()));
     if (!cl.nickname.empty()) game.settings().SetString(PlatformHelper::kNicknameKey, cl.nickname);
-    auto render = app::SetUpProgram(
-        game, {.window = !cl.headless, .noGpu = cl.noGpu, .width = cl.width, .height = cl.height});
+    // A window plays on without saving (the player is told); a script's run has no business there.
+    if (!game.ownsDataFolder() && cl.headless) {
+      engine::Log::Error("a headless run needs a data folder of its own (--data-dir); ending");
+      return 1;
+    }
+    if (cl.contentDir.empty() && contentOverride && *contentOverride &&
+        std::filesystem::path(contentOverride) != ExecutableDir())
+      engine::Log::Warning(engine::Cat("SF_CONTENT_DIR is set: content is read from ", contentOverride,
+                                       " instead of the program's own ", ExecutableDir().string()));
+    // A window opens at the size asked for, else the one it was left at, else as large as the display allows.
+    engine::Vector2Int window{cl.width, cl.height};
+    if (!cl.headless && !cl.sizeGiven) window = app::RememberedWindowSize(game.settings());
+    auto render = app::SetUpProgram(game, {.window = !cl.headless,
+                                           .noGpu = cl.noGpu,
+                                           .gles = cl.gles,
+                                           .width = window.x,
+                                           .height = window.y,
+                                           .desktop = true});
     std::string first = cl.scene.empty() ? "Boot" : cl.scene;
 
     // The run's counters for the report, then the start of a recording or a replay, then the bot.
@@ -168,22 +214,34 @@ int main(int argc, char** argv) {
     int shotFrame = cl.screenshotFrame >= 0 ? cl.screenshotFrame : cl.frames - 1;
     while (!game.quitRequested() && (cl.frames < 0 || framesRun < cl.frames)) {
       if (render && !cl.screenshot.empty() && framesRun == shotFrame)
-        render->RequestScreenshot(cl.screenshot);
+        render->RequestScreenshot(cl.screenshot, [&](bool written) { shotWritten = written; });
       game.RunFrame();
       ++framesRun;
     }
+    engine::ProcessMemory memory = engine::ReadProcessMemory();  // before the renderer lets go of anything
     render.reset();
     if (recorder) recorded = recorder->Finish(framesRun);
     if (replayer && !replayer->finished())
       engine::Log::Warning(
           engine::Cat("replay: the run stopped before its recording did (", framesRun, " frames)"));
-    reportText = app::BuildReport(game, framesRun);
+    reportText = app::BuildReport(game, framesRun, memory);
   }
 
   SplashSet::Join();
   if (!cl.report.empty()) {
     if (!app::WriteReport(cl.report, reportText)) return 1;
     engine::Log::Info("report written to " + cl.report);
+  }
+  // Told to stop: the shell's status for a run ended by that signal, after a clean end.
+  if (int signal = engine::StopSignals::Received()) {
+    engine::Log::Info(engine::Cat("stopped by signal ", signal, " after ", framesRun, " frames"));
+    return 128 + signal;
+  }
+  if (!cl.screenshot.empty() && shotWritten != true) {
+    engine::Log::Error(
+        engine::Cat("--screenshot: ", cl.screenshot, " was not written",
+                    shotWritten ? "" : engine::Cat(" (the run ended after ", framesRun, " frames)")));
+    return 1;
   }
   return recorded ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // The program's composition root, in the order the parts need one another.
 #include "app/program_setup.h"
 
+#include "app/desktop_habits.h"
 #include "app/game_setup.h"
 #include "app/render_setup.h"
 #include "engine/render/render_system.h"
@@ -11,9 +12,12 @@ namespace app {
 
 std::unique_ptr<engine::RenderSystem> SetUpProgram(engine::App& app, const ProgramOptions& options) {
   SetUpGame(app, {.window = options.window});
-  auto render = SetUpRendering(
-      app,
-      {.window = options.window, .noGpu = options.noGpu, .width = options.width, .height = options.height});
+  auto render = SetUpRendering(app, {.window = options.window,
+                                     .noGpu = options.noGpu,
+                                     .gles = options.gles,
+                                     .width = options.width,
+                                     .height = options.height,
+                                     .desktop = options.window && options.desktop});
   LoadBundledShaders();
   // The look's components are registered even without a renderer, so every scene document still reads.
   if (render)
@@ -21,6 +25,8 @@ std::unique_ptr<engine::RenderSystem> SetUpProgram(engine::App& app, const Progr
   else
     RegisterLookComponents();
   Common::InstallGameUI(app, render.get());
+  if (render && options.window && options.desktop)
+    InstallDesktopHabits(app, *render, {.dataDir = app.options().dataDir});
   return render;
 }
 

@@ -18,8 +18,12 @@ namespace app {
 struct ProgramOptions {
   bool window = false;  // a window and the platform's events; else headless
   bool noGpu = false;   // the null renderer: draws are only recorded
+  bool gles = false;    // an OpenGL ES 3.0 context, as on the phone
   int width = 540;
   int height = 960;
+  // The window: open as large as the display allows at the game's shape (width x height when that fits),
+  // keep the frame's shape whatever the window is dragged to, and the desktop's keys (desktop_habits.h).
+  bool desktop = false;
 };
 
 // Null only when not even the null device could be made (never in practice); the game then runs unseen.

@@ -1,5 +1,7 @@
 #include "app/render_setup.h"
 
+#include "app/desktop_habits.h"
+
 #include <map>
 #include <optional>
 
@@ -121,6 +123,12 @@ std::unique_ptr<engine::RenderSystem> SetUpRendering(engine::App& app, const Ren
   settings.width = options.width;
   settings.height = options.height;
   settings.title = "Serpent Forge";
+  if (options.desktop) {
+    settings.fitDisplay = true;
+    settings.windowAspect = kWindowAspect;
+    settings.minAspect = kMinFrameAspect;
+    settings.maxAspect = kMaxFrameAspect;
+  }
   auto device = engine::CreateRenderDeviceWithFallback(settings);
   if (!device) return nullptr;
   // The null backend keeps every draw of the frame for tests to read; the game needs only its counts.

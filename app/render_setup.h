@@ -17,6 +17,7 @@ struct RenderSetupOptions {
   bool gles = false;
   int width = 540;
   int height = 960;
+  bool desktop = false;  // the window fits the display and keeps the game's shape (see ProgramOptions)
 };
 
 // Null only when not even the null device could be made (never in practice).

@@ -42,10 +42,13 @@ void AddGameReport(const bot::RunStats& stats) {
     fields.emplace_back("head", stats.haveHead
                                     ? nlohmann::json::array({stats.head.x, stats.head.y, stats.head.z}).dump()
                                     : std::string("null"));
+    fields.emplace_back("chain", stats.seen ? nlohmann::json(stats.chain).dump() : std::string("null"));
+    fields.emplace_back("chainSettled",
+                        stats.seen ? nlohmann::json(stats.chainSettled).dump() : std::string("null"));
   });
 }
 
-std::string BuildReport(engine::App& app, int frames) {
+std::string BuildReport(engine::App& app, int frames, const engine::ProcessMemory& memory) {
   nlohmann::ordered_json doc;
   doc["frames"] = frames;
   doc["scene"] = app.scenes().active().name();
@@ -56,6 +59,14 @@ std::string BuildReport(engine::App& app, int frames) {
                         {"p95", times.Percentile(0.95)},
                         {"p99", times.Percentile(0.99)},
                         {"max", times.max()}};
+  // Milliseconds from the process's start; null for a moment the run never reached (a run without the menu).
+  auto moment = [&](const char* name) {
+    double ms = app.startupMs(name);
+    return ms < 0 ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(ms);
+  };
+  doc["startup"] = {{"firstFrameMs", moment("firstFrame")}, {"firstMenuFrameMs", moment("firstMenuFrame")}};
+  doc["memory"] = {
+      {"rssMiB", memory.rssMiB}, {"peakRssMiB", memory.peakRssMiB}, {"anonymousMiB", memory.anonymousMiB}};
   std::vector<ReportField> fields;
   for (auto& c : Contributors())
     c(fields);

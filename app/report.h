@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/process_stats.h"
+
 namespace engine {
 class App;
 }
@@ -20,12 +22,14 @@ using ReportContributor = std::function<void(std::vector<ReportField>&)>;
 void AddReportContributor(ReportContributor contributor);
 void ClearReportContributors();
 
-// The game's fields: games, score, level, merges, deaths, revives, unlockLevel, gold, money and head (the own
-// snake's head position, [x, y, z], or null before there was one). `stats` must outlive the report.
+// The game's fields: games, score, level, merges, deaths, revives, unlockLevel, gold, money, head (the own
+// snake's head position, [x, y, z]), chain (its node types from head to tail) and chainSettled (no merge
+// pending), the last three null before there was one. `stats` must outlive the report.
 void AddGameReport(const bot::RunStats& stats);
 
-// Frames, scene and frame-time statistics, then the contributors' fields.
-std::string BuildReport(engine::App& app, int frames);
+// Frames, scene, frame-time statistics, the start-up moments and `memory` (read while the run still held
+// everything it drew with), then the contributors' fields.
+std::string BuildReport(engine::App& app, int frames, const engine::ProcessMemory& memory);
 bool WriteReport(const std::string& path, const std::string& text);
 
 }  // namespace app

@@ -11,6 +11,12 @@
 #   set_property(TARGET my_generator PROPERTY SF_GENERATED_OUTPUTS "${PROJECT_BINARY_DIR}/generated/x.stamp")
 # Included at the end of the top-level CMakeLists.txt, once every generator target exists.
 
+if(SF_HOST_BUILD_DIR)
+  add_custom_target(content ALL)
+  add_dependencies(content host_content)
+  return()
+endif()
+
 file(GLOB_RECURSE sf_content_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/assets/*")
 file(GLOB_RECURSE sf_content_generated CONFIGURE_DEPENDS "${PROJECT_BINARY_DIR}/generated/BundleRes/*")
 get_property(sf_generators GLOBAL PROPERTY SF_GENERATED_TARGETS)

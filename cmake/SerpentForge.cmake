@@ -11,9 +11,17 @@ else()
     list(APPEND SF_WARNINGS -Wno-subobject-linkage)
   endif()
 endif()
+# GCC on ARM64 notes a C++17 parameter-passing change of 2020 that concerns only mixing old binaries.
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND SF_WARNINGS -Wno-psabi)
+endif()
 if(SF_WERROR)
   list(APPEND SF_WARNINGS -Werror)
 endif()
+
+# Floating point stays the same on every CPU: no fused multiply-add unless the source asks for one (ARM64
+# compilers fuse by default, x86-64 ones do not), so a replay gives the same run on a phone and a desktop.
+add_compile_options(-ffp-contract=off)
 
 if(SF_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -55,10 +63,10 @@ function(sf_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_compile_options(${name} PRIVATE ${SF_WARNINGS})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} sf_test_support GTest::gtest_main GTest::gmock Threads::Threads)
-  # Folders reach the tests compiled into tests/support (temp_dir.h); the audio driver through the environment.
-  # (one entry only: the property's list would be split; the test presets set the content folder)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+  # The shared main (tests/support/test_main.cpp) points the tests at this build's content on its own.
+  target_link_libraries(${name} PRIVATE ${T_LIBS} sf_test_main sf_test_support GTest::gmock Threads::Threads)
+  # A test that hangs fails after five minutes instead of holding the suite to CTest's 25-minute default.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 300)
 endfunction()
 
 # sf_bench(<name> SOURCES ... LIBS ...): a Google Benchmark executable.
@@ -84,3 +92,29 @@ function(sf_fuzz name)
   add_dependencies(fuzz_all ${name})
   set_property(GLOBAL APPEND PROPERTY SF_FUZZ_TARGETS ${name})
 endfunction()
+
+# A cross build (the ARM64 preset) does not run the content generators, whose output is the same on every
+# architecture: it takes the generated files and the packed bundles of a host build at SF_HOST_BUILD_DIR.
+set(SF_HOST_BUILD_DIR "" CACHE PATH "A host build whose content a cross build takes (empty: make it here)")
+if(SF_HOST_BUILD_DIR)
+  foreach(made IN ITEMS generated app/Bundle)
+    if(NOT IS_DIRECTORY "${SF_HOST_BUILD_DIR}/${made}")
+      message(FATAL_ERROR "SF_HOST_BUILD_DIR: ${SF_HOST_BUILD_DIR}/${made} is missing; build the host's content first")
+    endif()
+  endforeach()
+  add_custom_target(host_content
+    COMMAND ${CMAKE_COMMAND} -E copy_directory "${SF_HOST_BUILD_DIR}/generated" "${PROJECT_BINARY_DIR}/generated"
+    COMMAND ${CMAKE_COMMAND} -E copy_directory "${SF_HOST_BUILD_DIR}/app/Bundle" "${PROJECT_BINARY_DIR}/app/Bundle"
+    COMMENT "Taking the content of the host build ${SF_HOST_BUILD_DIR}"
+    VERBATIM)
+endif()
+
+# sf_generated_from_host(<target>): in a cross build, stands the generator target <target> for the host's
+# output and leaves the calling CMakeLists.txt (a macro, so its return() ends the caller).
+macro(sf_generated_from_host target)
+  if(SF_HOST_BUILD_DIR)
+    add_custom_target(${target} ALL)
+    add_dependencies(${target} host_content)
+    return()
+  endif()
+endmacro()

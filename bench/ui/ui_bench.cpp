@@ -22,6 +22,10 @@ namespace {
 
 using namespace engine;
 
+// The system's fonts (Debian's fonts-open-sans and fonts-wqy-microhei) stand in for the game's.
+constexpr const char* kLatinFont = "/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf";
+constexpr const char* kCjkFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
 std::shared_ptr<Sprite> Solid(Color c) {
   auto t = std::make_shared<Texture>(64, 64);
   for (int y = 0; y < 64; ++y)
@@ -39,6 +43,8 @@ struct Screen {
     Log::SetStderrLevel(LogLevel::Error);
     app = std::make_unique<App>(AppOptions{.fixedDelta = 1.0 / 60});
     UISystem::Ins().SetScreenSize(w, h);
+    UIResources::Ins().SetFontLoader([](const std::string& path) { return ReadFontFile(path); });
+    UIResources::Ins().SetDefaultFonts({kLatinFont, kCjkFont});
     GameObject* canvas = GameObject::Create("Canvas");
     canvas->AddComponent<RectTransform>();
     canvas->AddComponent<Canvas>();
@@ -128,7 +134,7 @@ void BM_UIFrameEveryLabelChanges(benchmark::State& state) {
 BENCHMARK(BM_UIFrameEveryLabelChanges)->Unit(benchmark::kMicrosecond);
 
 std::vector<uint8_t> FontBytes() {
-  std::ifstream in(UIResources::kDefaultFontFile, std::ios::binary);
+  std::ifstream in(kCjkFont, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "engine/audio/alsa_messages.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/mixer_data.h"
 #include "engine/platform/log.h"
@@ -61,6 +62,7 @@ bool AudioDevice::Open(const AudioDeviceSettings& settings) {
   d.sampleRate_ = settings.sampleRate;
   std::string why;
   if (!settings.forceNull) {
+    RouteAlsaMessagesToLog();  // the probe of a machine without sound says so once, below
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       why = SDL_GetError();
     } else if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) {

@@ -94,6 +94,7 @@ void InputSystem::Step() {
     b.down = b.up = false;
   for (auto& m : mouse)
     m.down = m.up = false;
+  scrollDelta = Vector2::zero();
   frame.clear();
   pointerFrame.clear();
   typed.clear();
@@ -148,6 +149,11 @@ void InputSystem::Apply(const InputEvent& e) {
       break;
     case InputEvent::Type::Pointer:
       ApplyPointer(e);
+      break;
+    case InputEvent::Type::Scroll:
+      if (!std::isfinite(e.scroll.x) || !std::isfinite(e.scroll.y)) return;
+      pointerFrame.push_back(e);  // the UI scrolls what lies under it
+      scrollDelta += e.scroll;
       break;
     case InputEvent::Type::Text:
       typed += e.text;
@@ -296,6 +302,9 @@ bool GetMouseButtonUp(int button) {
 Vector2 mousePosition() {
   return System().mousePos;
 }
+Vector2 mouseScrollDelta() {
+  return System().scrollDelta;
+}
 
 std::vector<PointerState> touches() {
   std::vector<PointerState> out;
@@ -361,6 +370,18 @@ void RemovePlatformEventWatch(int handle) {
              list.end());
 }
 
+int AddFocusObserver(std::function<void(bool focused)> observer) {
+  InputSystem& s = System();
+  int handle = s.nextObserver++;
+  s.focusObservers.push_back({handle, std::move(observer)});
+  return handle;
+}
+void RemoveFocusObserver(int handle) {
+  auto& list = System().focusObservers;
+  list.erase(std::remove_if(list.begin(), list.end(), [&](auto& o) { return o.handle == handle; }),
+             list.end());
+}
+
 int AddEventObserver(std::function<void(const InputEvent&, int)> observer) {
   InputSystem& s = System();
   int handle = s.nextObserver++;
@@ -387,7 +408,7 @@ void Install(App& app) {
   if (!app.options().dataDir.empty()) file = app.options().dataDir / "input.json";
   auto* system = new InputSystem(&app, InputMapping::LoadOrCreate(file));
   Systems().push_back({&app, system});
-  system->hook = app.AddHook(FramePhase::Input, [system] { system->Step(); });
+  system->hook = app.AddHook(FramePhase::Input, HookOrder::kPlatformInput, [system] { system->Step(); });
   app.OnTeardown([system, &app] {
     app.RemoveHook(system->hook);
     auto& list = Systems();

@@ -9,7 +9,7 @@
 //                                     stick past its dead zone, whichever is larger in size
 //   Input::GetAxisRaw("Horizontal")   -1, 0 or 1 from the keys (both directions cancel), or the raw stick
 //   Input::GetButtonDown("Jump")      went down this frame (held: GetButton, released: GetButtonUp)
-//   Input::pointerEvents()            this frame's pointer events in order, for the UI event system
+//   Input::pointerEvents()            this frame's pointer and wheel events in order, for the UI event system
 //   Input::InjectKey(KeyCode::Space, true)
 //
 // Names that are not mapped log an error once and read as 0 / false. The mapping comes from "input.json"
@@ -48,6 +48,8 @@ bool GetMouseButton(int button);
 bool GetMouseButtonDown(int button);
 bool GetMouseButtonUp(int button);
 Vector2 mousePosition();
+// This frame's wheel notches (x right, y up).
+Vector2 mouseScrollDelta();
 // Touches (pointers with id >= 0) as this frame left them; an ended touch stays one frame.
 std::vector<PointerState> touches();
 // Every pointer the frame knows (mouse buttons and touches).
@@ -70,14 +72,20 @@ void InjectPointer(int id, PointerPhase phase, Vector2 position);
 void InjectText(std::string text);
 void Inject(const InputEvent& event);
 
-// SDL's pending events into the queue (keys, pad, mouse, touch); a quit request asks the app to quit.
-// Initialises SDL's events and game-controller parts when nobody has. With platform polling on, the input
-// step calls it itself before processing.
+// SDL's pending events into the queue (keys, pad, mouse and its wheel, touch); a quit request asks the app to
+// quit. Initialises SDL's events and game-controller parts when nobody has. With platform polling on, the
+// input step calls it itself before processing.
 void PollPlatformEvents();
 void SetPlatformPolling(bool on);
 // Sees every SDL event PollPlatformEvents takes (window events too, which input itself ignores).
 int AddPlatformEventWatch(std::function<void(const SDL_Event&)> watch);
 void RemovePlatformEventWatch(int handle);
+
+// Tells `observer` when the window gains (true) or loses (false) the player's attention: losing the input
+// focus or being minimised or hidden loses it, gaining the focus or being restored gains it. Returns a
+// handle for RemoveFocusObserver.
+int AddFocusObserver(std::function<void(bool focused)> observer);
+void RemoveFocusObserver(int handle);
 
 // Sees every processed event with the frame (Time::frameCount() at that input step). Returns a handle.
 int AddEventObserver(std::function<void(const InputEvent&, int frame)> observer);

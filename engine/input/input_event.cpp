@@ -40,6 +40,14 @@ InputEvent InputEvent::Pointer(int id, PointerPhase phase, Vector2 position) {
   return e;
 }
 
+InputEvent InputEvent::Scroll(Vector2 position, Vector2 notches) {
+  InputEvent e;
+  e.type = Type::Scroll;
+  e.position = position;
+  e.scroll = notches;
+  return e;
+}
+
 InputEvent InputEvent::Text(std::string text) {
   InputEvent e;
   e.type = Type::Text;
@@ -94,6 +102,9 @@ std::string EncodeInputEvent(const InputEvent& e) {
     case InputEvent::Type::Pointer:
       return "pointer " + std::to_string(e.pointerId) + " " + std::string(kPhaseNames[int(e.phase)]) + " " +
              Float(e.position.x) + " " + Float(e.position.y);
+    case InputEvent::Type::Scroll:
+      return "scroll " + Float(e.position.x) + " " + Float(e.position.y) + " " + Float(e.scroll.x) + " " +
+             Float(e.scroll.y);
     case InputEvent::Type::Text:
       // A JSON string: the line stays one line whatever was typed.
       return "text " + nlohmann::json(e.text).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
@@ -138,6 +149,11 @@ std::optional<InputEvent> DecodeInputEvent(std::string_view line) {
     for (int p = 0; p < 3; ++p)
       if (w[2] == kPhaseNames[p]) return InputEvent::Pointer(id, PointerPhase(p), {x, y});
     return std::nullopt;
+  }
+  if (w[0] == "scroll" && w.size() == 5) {
+    float x, y, dx, dy;
+    if (!Finite(w[1], x) || !Finite(w[2], y) || !Finite(w[3], dx) || !Finite(w[4], dy)) return std::nullopt;
+    return InputEvent::Scroll({x, y}, {dx, dy});
   }
   return std::nullopt;
 }

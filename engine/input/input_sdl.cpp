@@ -9,6 +9,7 @@
 #include "engine/app/app.h"
 #include "engine/input/input_system.h"
 #include "engine/platform/log.h"
+#include "engine/platform/window_area.h"
 
 namespace engine {
 
@@ -30,6 +31,7 @@ std::optional<KeyCode> FromScancode(SDL_Scancode sc) {
     case SDL_SCANCODE_RETURN:
       return KeyCode::Return;
     case SDL_SCANCODE_ESCAPE:
+    case SDL_SCANCODE_AC_BACK:  // a phone's back button goes back too
       return KeyCode::Escape;
     case SDL_SCANCODE_TAB:
       return KeyCode::Tab;
@@ -108,6 +110,13 @@ float AxisValue(Sint16 raw) {
 
 }  // namespace
 
+void InputSystem::NotifyFocus(bool focused) {
+  // A copy: an observer may add or remove observers.
+  std::vector<FocusObserver> list = focusObservers;
+  for (auto& o : list)
+    o.fn(focused);
+}
+
 void InputSystem::PollPlatform() {
   if (!SDL_WasInit(SDL_INIT_EVENTS)) {
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
@@ -124,18 +133,23 @@ void InputSystem::PollPlatform() {
       Log::Warning(Cat("input: no game controller support: ", SDL_GetError()));
   }
 
+  // Pixels from the window's lower left to pixels from the frame's, when the frame is shown with bars.
+  auto inFrame = [](Vector2 p) {
+    WindowArea::Area area = WindowArea::Get();
+    return area.width > 0 ? Vector2(p.x - float(area.x), p.y - float(area.y)) : p;
+  };
   // Window coordinates (points, y down) to pixels from the bottom left.
-  auto toPixels = [this](Uint32 windowId, float x, float y) {
+  auto toPixels = [this, inFrame](Uint32 windowId, float x, float y) {
     if (SDL_Window* w = SDL_GetWindowFromID(windowId)) {
       int ww = 0, wh = 0;
       SDL_GetWindowSize(w, &ww, &wh);
       SDL_GetWindowSizeInPixels(w, &pixelWidth, &pixelHeight);
       if (ww > 0 && wh > 0) {
         float sx = float(pixelWidth) / float(ww), sy = float(pixelHeight) / float(wh);
-        return Vector2(x * sx, float(pixelHeight) - 1 - y * sy);
+        return inFrame(Vector2(x * sx, float(pixelHeight) - 1 - y * sy));
       }
     }
-    return pixelHeight > 0 ? Vector2(x, float(pixelHeight) - 1 - y) : Vector2(x, y);
+    return inFrame(pixelHeight > 0 ? Vector2(x, float(pixelHeight) - 1 - y) : Vector2(x, y));
   };
 
   SyncPlatformTextInput();
@@ -151,6 +165,24 @@ void InputSystem::PollPlatform() {
         break;
       case SDL_TEXTINPUT:
         if (textInput) queue.push_back(InputEvent::Text(e.text.text));
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:  // the phone may end a program in the background without a word
+        if (app) app->SaveNow();
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_HIDDEN:
+            NotifyFocus(false);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+          case SDL_WINDOWEVENT_RESTORED:
+            NotifyFocus(true);
+            break;
+          default:
+            break;
+        }
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP:
@@ -216,6 +248,20 @@ void InputSystem::PollPlatform() {
             InputEvent::Pointer(kMouseLeftPointer, PointerPhase::Moved,
                                 toPixels(e.motion.windowID, float(e.motion.x), float(e.motion.y))));
         break;
+      case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+        float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+        float mx = float(e.wheel.mouseX), my = float(e.wheel.mouseY);
+#else
+        int ix = 0, iy = 0;
+        SDL_GetMouseState(&ix, &iy);
+        float mx = float(ix), my = float(iy);
+#endif
+        queue.push_back(InputEvent::Scroll(toPixels(e.wheel.windowID, mx, my),
+                                           {e.wheel.preciseX * flip, e.wheel.preciseY * flip}));
+        break;
+      }
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
@@ -232,9 +278,10 @@ void InputSystem::PollPlatform() {
         }
         if (SDL_Window* w = SDL_GetWindowFromID(e.tfinger.windowID))
           SDL_GetWindowSizeInPixels(w, &pixelWidth, &pixelHeight);
-        Vector2 pos = pixelWidth > 0
-                          ? Vector2(e.tfinger.x * float(pixelWidth), (1 - e.tfinger.y) * float(pixelHeight))
-                          : Vector2(e.tfinger.x, 1 - e.tfinger.y);
+        Vector2 pos =
+            pixelWidth > 0
+                ? inFrame(Vector2(e.tfinger.x * float(pixelWidth), (1 - e.tfinger.y) * float(pixelHeight)))
+                : Vector2(e.tfinger.x, 1 - e.tfinger.y);
         PointerPhase phase = e.type == SDL_FINGERDOWN ? PointerPhase::Down
                              : e.type == SDL_FINGERUP ? PointerPhase::Up
                                                       : PointerPhase::Moved;

@@ -60,6 +60,7 @@ struct InputSystem {
   std::vector<float> axes;      // smoothed key values, parallel to map.axes
   std::vector<PointerState> pointerList;
   Vector2 mousePos;
+  Vector2 scrollDelta;  // this frame's wheel notches
   std::vector<InputEvent> frame, pointerFrame;
   std::string typed;          // this frame's text
   bool textInput = false;     // a text field wants text
@@ -70,6 +71,11 @@ struct InputSystem {
     std::function<void(const SDL_Event&)> fn;
   };
   std::vector<Watch> watches;
+  struct FocusObserver {
+    int handle;
+    std::function<void(bool)> fn;
+  };
+  std::vector<FocusObserver> focusObservers;
   int nextObserver = 1;
   std::set<std::string> warned;
   bool polling = false;
@@ -79,6 +85,9 @@ struct InputSystem {
   std::vector<void*> controllers;       // SDL_GameController*
   std::map<int64_t, int> fingers;       // SDL finger id -> touch pointer id
   int pixelWidth = 0, pixelHeight = 0;  // the window's size in pixels, as last seen
+
+  // Tells the focus observers, in the order they came.
+  void NotifyFocus(bool focused);
 };
 
 }  // namespace engine

@@ -26,14 +26,15 @@ const char* LogLevelName(LogLevel level) {
 
 namespace {
 
+// The terminal hears only what needs a look by default; the log file keeps every line.
 LogLevel LevelFromEnv() {
   const char* v = std::getenv("SF_LOG_LEVEL");
-  if (!v) return LogLevel::Info;
+  if (!v) return LogLevel::Warning;
   std::string s(v);
   if (s == "debug") return LogLevel::Debug;
-  if (s == "warning") return LogLevel::Warning;
+  if (s == "info") return LogLevel::Info;
   if (s == "error") return LogLevel::Error;
-  return LogLevel::Info;
+  return LogLevel::Warning;
 }
 
 struct LogState {

@@ -29,7 +29,8 @@ inline void Error(std::string_view message) {
   Write(LogLevel::Error, message);
 }
 
-// Lines at or above this level go to stderr (default Info; SF_LOG_LEVEL=debug|info|warning|error overrides).
+// Lines at or above this level go to stderr (default Warning; SF_LOG_LEVEL=debug|info|warning|error
+// overrides).
 void SetStderrLevel(LogLevel level);
 // Appends every line (all levels) to this file; an empty path closes it. Returns false if it cannot be
 // opened.

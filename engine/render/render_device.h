@@ -41,6 +41,13 @@ struct DeviceSettings {
   std::string title = "engine";
   bool vsync = true;
   bool resizable = true;
+  // Window backend: open at width x height when that fits the display's usable area with its decorations,
+  // else (or when they are 0) at the largest size of the shape windowAspect that does. Off: as asked.
+  bool fitDisplay = false;
+  Vector2Int windowAspect{9, 16};
+  // The frame's width / height stays within [minAspect, maxAspect] (0: no limit): a window of another shape
+  // shows the frame centred with dark bars, and the default framebuffer is the frame's size.
+  float minAspect = 0, maxAspect = 0;
   int maxInstancesPerDraw = 1023;
 };
 
@@ -67,6 +74,7 @@ struct FrameStats {
   int drawCalls = 0;     // DrawMesh / DrawMeshInstanced calls that drew
   int gpuDrawCalls = 0;  // after splitting instanced draws
   int instances = 0;
+  int64_t triangles = 0;  // of every instance drawn (blits not counted)
   int blits = 0;
   int clears = 0;
 };
@@ -98,10 +106,24 @@ class RenderDevice {
   // Headless and null: reallocates the default framebuffer; window: resizes the window.
   void Resize(int width, int height);
 
+  // --- window (the window backend; the others have no window and ignore these)
+  virtual bool fullscreen() const { return false; }
+  // Fullscreen at the desktop's resolution, or back to the window as it was.
+  virtual void SetFullscreen(bool) {}
+  // The window's client size in screen units while windowed, as a next start should open it (0 x 0: none).
+  virtual Vector2Int windowSize() const { return {}; }
+
   // --- targets and clears
-  // Binds a render texture (null: the default framebuffer) and sets the viewport to all of it.
-  void SetRenderTarget(RenderTexture* target);
+  // Binds a render texture (null: the default framebuffer) and sets the viewport to all of it. With
+  // `secondColor` (a colour-only render texture of the target's size) bound beside it, draws whose pass
+  // has two colour outputs write their second into it while SetSecondColorWrites is on; clears and
+  // blits reach the first target only.
+  void SetRenderTarget(RenderTexture* target, RenderTexture* secondColor = nullptr);
   RenderTexture* renderTarget() const { return target_; }
+  RenderTexture* secondColorTarget() const { return second_; }
+  // Whether the following draws write the second colour target (off after every SetRenderTarget).
+  void SetSecondColorWrites(bool on) { secondWrites_ = on; }
+  bool secondColorWrites() const { return secondWrites_; }
   int targetWidth() const;
   int targetHeight() const;
   // In pixels of the current target, origin bottom-left.
@@ -168,7 +190,7 @@ class RenderDevice {
   virtual void OnBeginFrame() {}
   virtual void OnPresent() {}
   virtual void OnResize(int width, int height) = 0;
-  virtual void OnSetRenderTarget(RenderTexture* target) = 0;
+  virtual void OnSetRenderTarget(RenderTexture* target, RenderTexture* secondColor) = 0;
   virtual void OnSetViewport(const RectInt& viewport) = 0;
   virtual void OnClear(bool clearColor, bool clearDepth, const Color& color, float depth) = 0;
   virtual void OnDraw(const DrawChunk& chunk) = 0;
@@ -195,6 +217,8 @@ class RenderDevice {
   int width_ = 0, height_ = 0;
   int maxInstances_ = 1023;
   RenderTexture* target_ = nullptr;
+  RenderTexture* second_ = nullptr;
+  bool secondWrites_ = false;
   RectInt viewport_;
   Matrix4x4 view_ = Matrix4x4::identity(), projection_ = Matrix4x4::identity(),
             viewProjection_ = Matrix4x4::identity();

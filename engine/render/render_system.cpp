@@ -50,7 +50,7 @@ RenderSystem* RenderSystem::Current() {
 void RenderSystem::AttachTo(App& app) {
   if (app_) app_->RemoveHook(hook_);
   app_ = &app;
-  hook_ = app.AddHook(FramePhase::Render, [this] { RenderFrame(); });
+  hook_ = app.AddHook(FramePhase::Render, HookOrder::kRender, [this] { RenderFrame(); });
   // The app may end first: then there is no hook left to remove.
   std::shared_ptr<bool> alive = alive_;
   app.OnTeardown([this, alive] {
@@ -60,17 +60,22 @@ void RenderSystem::AttachTo(App& app) {
 
 void RenderSystem::RenderFrame() {
   device_->BeginFrame();
+  context_.ClearPassStats();
   for (Camera* camera : Camera::allCameras())
     RenderCamera(*camera);
   device_->SetRenderTarget(nullptr);
-  for (size_t i = 0; i < overlays_.size(); ++i) {
-    auto draw = overlays_[i].second;  // an overlay may add or remove overlays
-    draw(*device_);
-  }
+  context_.Measure("Overlay", [this] {
+    for (size_t i = 0; i < overlays_.size(); ++i) {
+      auto draw = overlays_[i].second;  // an overlay may add or remove overlays
+      draw(*device_);
+    }
+  });
   if (!screenshot_.empty()) {
-    if (device_->SaveScreenshotPNG(screenshot_))
-      Log::Info(Cat("Screenshot written to ", screenshot_.string()));
+    bool written = device_->SaveScreenshotPNG(screenshot_);
+    if (written) Log::Info(Cat("Screenshot written to ", screenshot_.string()));
     screenshot_.clear();
+    if (auto done = std::move(screenshotDone_)) done(written);
+    screenshotDone_ = nullptr;
   }
   device_->Present();
   temporaries_.EndFrame();
@@ -91,8 +96,9 @@ void RenderSystem::RemoveOverlay(int handle) {
   std::erase_if(overlays_, [handle](const auto& o) { return o.first == handle; });
 }
 
-void RenderSystem::RequestScreenshot(std::filesystem::path path) {
+void RenderSystem::RequestScreenshot(std::filesystem::path path, std::function<void(bool written)> done) {
   screenshot_ = std::move(path);
+  screenshotDone_ = std::move(done);
 }
 
 namespace Screen {

@@ -45,8 +45,12 @@ class RenderSystem {
   // Drawn after the cameras, in the order added (the UI). Returns a handle for RemoveOverlay.
   int AddOverlay(std::function<void(RenderDevice&)> draw);
   void RemoveOverlay(int handle);
-  // Written after the overlays of the next frame, before present.
-  void RequestScreenshot(std::filesystem::path path);
+  // Written after the overlays of the next frame, before present; `done` then hears whether it was.
+  void RequestScreenshot(std::filesystem::path path, std::function<void(bool written)> done = nullptr);
+
+  // The passes of the last frame rendered that did work, in order: every camera's, then "Overlay" (the
+  // overlays, such as the UI) and the screenshot's read.
+  const std::vector<PassStats>& passStats() const { return context_.passStats(); }
 
   // The frame's queued draws (see graphics.h); cleared when the frame's rendering ends.
   void Queue(QueuedDraw draw) { queued_.push_back(std::move(draw)); }
@@ -61,6 +65,7 @@ class RenderSystem {
   std::vector<std::pair<int, std::function<void(RenderDevice&)>>> overlays_;
   int nextOverlay_ = 1;
   std::filesystem::path screenshot_;
+  std::function<void(bool)> screenshotDone_;
   std::vector<QueuedDraw> queued_;
   App* app_ = nullptr;
   int hook_ = 0;

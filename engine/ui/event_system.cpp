@@ -91,6 +91,7 @@ void StandaloneInputModule::OnDisable() {
 }
 
 void StandaloneInputModule::Process(const PointerInput& input) {
+  if (input.phase == PointerAction::Scroll) return Scroll(input);
   PointerEventData& e = pointers_[input.pointerId];
   e.pointerId = input.pointerId;
   switch (input.phase) {
@@ -115,7 +116,21 @@ void StandaloneInputModule::Process(const PointerInput& input) {
       }
       if (input.pointerId != PointerInput::kMouse) pointers_.erase(input.pointerId);
       break;
+    case PointerAction::Scroll:
+      break;
   }
+}
+
+void StandaloneInputModule::Scroll(const PointerInput& input) {
+  EventSystem* es = gameObject()->GetComponent<EventSystem>();
+  if (!es) return;
+  PointerEventData e;
+  e.pointerId = input.pointerId;
+  e.position = input.position;
+  e.scrollDelta = input.scrollDelta;
+  e.pointerCurrentRaycast = Topmost(es, input.position);
+  GameObject* target = GetEventHandler<IScrollHandler>(e.pointerCurrentRaycast.gameObject.get());
+  ExecuteOn<IScrollHandler>(target, [&](IScrollHandler& h) { h.OnScroll(e); });
 }
 
 void StandaloneInputModule::Press(PointerEventData& e) {

@@ -15,6 +15,8 @@
 //   up        the press gets OnPointerUp; it also gets OnPointerClick when the nearest click handler
 //             under the pointer at release is the press itself; a dragging target gets OnEndDrag.
 //   cancel    like up, without the click.
+//   scroll    the nearest scroll handler at or above the topmost target under the pointer gets OnScroll
+//             (the mouse wheel); presses and drags are left as they are.
 // Hit testing: canvases from the highest sortingOrder down, inside each the last drawn graphic first; a
 // graphic counts when it is a raycast target, active, inside its rect and inside every RectMask2D above it,
 // and no CanvasGroup above it stops raycasts. Only canvases with a GraphicRaycaster are tested.
@@ -32,7 +34,7 @@ class Graphic;
 
 // ---- pointer input ---------------------------------------------------------------------------------------
 
-enum class PointerAction { Down, Move, Up, Cancel };
+enum class PointerAction { Down, Move, Up, Cancel, Scroll };
 
 // One pointer change as the platform reports it. Positions are screen pixels, origin bottom-left.
 struct PointerInput {
@@ -40,6 +42,7 @@ struct PointerInput {
   int pointerId = kMouse;
   PointerAction phase = PointerAction::Down;
   Vector2 position;
+  Vector2 scrollDelta;  // Scroll: wheel notches, y up
 };
 
 // ---- event data ------------------------------------------------------------------------------------------
@@ -57,6 +60,7 @@ class PointerEventData {
   Vector2 position;       // current, pixels
   Vector2 delta;          // since the last event of this pointer
   Vector2 pressPosition;  // where the press began
+  Vector2 scrollDelta;    // wheel notches of a scroll notice (x right, y up)
   RaycastResult pointerCurrentRaycast;
   RaycastResult pointerPressRaycast;
   WeakPtr<GameObject> pointerPress;     // what took the press (down or click handler)
@@ -100,6 +104,10 @@ struct IDragHandler {
 struct IEndDragHandler {
   virtual ~IEndDragHandler() = default;
   virtual void OnEndDrag(PointerEventData& e) = 0;
+};
+struct IScrollHandler {
+  virtual ~IScrollHandler() = default;
+  virtual void OnScroll(PointerEventData& e) = 0;
 };
 
 // Calls `fn` on every active, enabled component of `object` that implements H; true if one did.
@@ -177,6 +185,7 @@ class StandaloneInputModule final : public BaseInputModule {
   void Press(PointerEventData& e);
   void Move(PointerEventData& e);
   void Release(PointerEventData& e, bool click);
+  void Scroll(const PointerInput& input);
   std::map<int, PointerEventData> pointers_;
 };
 

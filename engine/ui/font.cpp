@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
+#include "engine/assets/asset_kinds.h"
 #include "engine/platform/log.h"
 
 namespace engine {
@@ -28,57 +31,117 @@ constexpr int kPadding = 1;  // empty texels around each glyph so bilinear sampl
 }  // namespace
 
 struct Font::Face {
-  std::vector<uint8_t> bytes;  // FreeType reads the face from this memory for as long as it lives
+  FontBytes bytes;  // FreeType reads the face from this memory for as long as it lives
+  std::string name;
   FT_Face face = nullptr;
+  int pixelSize = 0;  // the size the face is set to
   ~Face() {
     if (face) FT_Done_Face(face);
   }
 };
 
+void FontFileAsset::Release() {
+  bytes.reset();
+  Asset::Release();
+}
+
+void RegisterFontAssetKinds() {
+  for (const char* extension : {".ttf", ".otf", ".ttc"}) {
+    if (AssetKinds::Has(extension)) continue;
+    AssetKinds::Register(
+        extension,
+        [](const std::string& path, std::string_view bytes, std::string& error) -> std::shared_ptr<Asset> {
+          if (bytes.empty()) {
+            error = path + ": an empty font file";
+            return nullptr;
+          }
+          return std::make_shared<FontFileAsset>(
+              path, std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end()));
+        });
+  }
+}
+
+FontBytes ReadFontFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return nullptr;
+  std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (bytes.empty()) return nullptr;
+  return std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+}
+
 Font::Font() = default;
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::FromBytes(std::vector<uint8_t> bytes, std::string name, int faceIndex) {
+  FontFace face{std::make_shared<const std::vector<uint8_t>>(std::move(bytes)), faceIndex, name};
+  return FromFaces({face}, std::move(name));
+}
+
+std::shared_ptr<Font> Font::FromFaces(const std::vector<FontFace>& faces, std::string name) {
   FT_Library lib = Library();
   if (!lib) return nullptr;
-  auto face = std::make_unique<Face>();
-  face->bytes = std::move(bytes);
-  if (face->bytes.empty() || FT_New_Memory_Face(lib, face->bytes.data(), FT_Long(face->bytes.size()),
-                                                FT_Long(faceIndex), &face->face) != 0) {
-    face->face = nullptr;
-    Log::Error(Cat("font ", name, ": not a font FreeType can read"));
-    return nullptr;
-  }
-  FT_Select_Charmap(face->face, FT_ENCODING_UNICODE);
   std::shared_ptr<Font> font(new Font());
+  for (const FontFace& source : faces) {
+    auto face = std::make_unique<Face>();
+    face->bytes = source.bytes;
+    face->name = source.name;
+    if (!face->bytes || face->bytes->empty() ||
+        FT_New_Memory_Face(lib, face->bytes->data(), FT_Long(face->bytes->size()), FT_Long(source.faceIndex),
+                           &face->face) != 0) {
+      face->face = nullptr;
+      Log::Error(Cat("font ", source.name, ": not a font FreeType can read"));
+      continue;
+    }
+    FT_Select_Charmap(face->face, FT_ENCODING_UNICODE);
+    font->faces_.push_back(std::move(face));
+  }
+  if (font->faces_.empty()) return nullptr;
   font->name_ = std::move(name);
-  font->face_ = std::move(face);
   font->ClearAtlas();
   font->generation_ = 0;
   return font;
 }
 
-bool Font::HasCharacter(char32_t codepoint) const {
-  return FT_Get_Char_Index(face_->face, FT_ULong(codepoint)) != 0;
+const std::string& Font::faceName(int index) const {
+  return faces_[size_t(index)]->name;
 }
 
-bool Font::SetPixelSize(int pixelSize) {
-  if (pixelSize == currentPixelSize_) return true;
-  if (FT_Set_Pixel_Sizes(face_->face, 0, FT_UInt(pixelSize)) != 0) return false;
-  currentPixelSize_ = pixelSize;
+int Font::FaceFor(char32_t codepoint) const {
+  for (size_t i = 0; i < faces_.size(); ++i)
+    if (FT_Get_Char_Index(faces_[i]->face, FT_ULong(codepoint)) != 0) return int(i);
+  return -1;
+}
+
+bool Font::HasCharacter(char32_t codepoint) const {
+  return FaceFor(codepoint) >= 0;
+}
+
+bool Font::SetPixelSize(Face& face, int pixelSize) {
+  if (pixelSize == face.pixelSize) return true;
+  if (FT_Set_Pixel_Sizes(face.face, 0, FT_UInt(pixelSize)) != 0) return false;
+  face.pixelSize = pixelSize;
   return true;
 }
 
-FontLineMetrics Font::GetLineMetrics(int pixelSize) {
+FontLineMetrics Font::MetricsOf(Face& face, int pixelSize) {
   pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
   FontLineMetrics m;
-  if (!SetPixelSize(pixelSize)) return {float(pixelSize), 0, float(pixelSize)};
-  const FT_Size_Metrics& sm = face_->face->size->metrics;
+  if (!SetPixelSize(face, pixelSize)) return {float(pixelSize), 0, float(pixelSize)};
+  const FT_Size_Metrics& sm = face.face->size->metrics;
   m.ascender = float(sm.ascender) / 64.0f;
   m.descender = float(-sm.descender) / 64.0f;
   m.lineHeight = float(sm.height) / 64.0f;
   if (m.lineHeight <= 0) m.lineHeight = m.ascender + m.descender;
   return m;
+}
+
+FontLineMetrics Font::GetLineMetrics(int pixelSize) {
+  return MetricsOf(*faces_.front(), pixelSize);
+}
+
+FontLineMetrics Font::GetLineMetrics(int pixelSize, char32_t codepoint) {
+  int which = FaceFor(codepoint);
+  return MetricsOf(*faces_[size_t(std::max(which, 0))], pixelSize);
 }
 
 const GlyphInfo& Font::GetGlyph(char32_t codepoint, int pixelSize) {
@@ -87,10 +150,12 @@ const GlyphInfo& Font::GetGlyph(char32_t codepoint, int pixelSize) {
   if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
 
   GlyphInfo info;
-  FT_Face face = face_->face;
+  int which = FaceFor(codepoint);
+  info.present = which >= 0;
+  Face& chosen = *faces_[size_t(std::max(which, 0))];
+  FT_Face face = chosen.face;
   FT_UInt index = FT_Get_Char_Index(face, FT_ULong(codepoint));
-  info.present = index != 0;
-  if (SetPixelSize(pixelSize) && FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0 &&
+  if (SetPixelSize(chosen, pixelSize) && FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0 &&
       FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
     const FT_Bitmap& bm = face->glyph->bitmap;
     info.advance = float(face->glyph->advance.x) / 64.0f;
@@ -104,7 +169,7 @@ const GlyphInfo& Font::GetGlyph(char32_t codepoint, int pixelSize) {
         Log::Warning(Cat("font ", name_, ": glyph atlas full at ", atlas_->width(), " x ", atlas_->height(),
                          "; cleared"));
         ClearAtlas();
-        SetPixelSize(pixelSize);
+        SetPixelSize(chosen, pixelSize);
         FT_Load_Glyph(face, index, FT_LOAD_DEFAULT);
         FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
         if (!Pack(w, h, r)) return glyphs_[key] = info;  // larger than an empty atlas: drawn blank

@@ -132,6 +132,21 @@ void ScrollRect::OnEndDrag(PointerEventData&) {
   dragging_ = false;
 }
 
+void ScrollRect::OnScroll(PointerEventData& e) {
+  RectTransform* c = content.get();
+  if (!isActiveAndEnabled() || !c || dragging_) return;
+  Vector2 notches = e.scrollDelta;
+  // A list that runs one way takes either wheel axis.
+  if (vertical && !horizontal && std::fabs(notches.x) > std::fabs(notches.y)) notches = {0, notches.x};
+  if (horizontal && !vertical && std::fabs(notches.y) > std::fabs(notches.x)) notches = {-notches.y, 0};
+  // Up shows what lies above (the content moves down); right shows what lies to the right.
+  Vector2 position = c->anchoredPosition() + Vector2(-notches.x, -notches.y) * scrollSensitivity;
+  if (movementType != ScrollMovementType::Unrestricted)
+    position += CalculateOffset(position - c->anchoredPosition());
+  velocity_ = {0, 0};
+  SetContentPosition(position);
+}
+
 void ScrollRect::OnDisable() {
   dragging_ = false;
   velocity_ = {0, 0};
@@ -212,6 +227,7 @@ void ScrollRect::Serialize(FieldVisitor& v) {
   v.Field("elasticity", elasticity);
   v.Field("inertia", inertia);
   v.Field("decelerationRate", decelerationRate);
+  v.Field("scrollSensitivity", scrollSensitivity);
 }
 
 }  // namespace engine

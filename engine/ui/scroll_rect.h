@@ -2,7 +2,8 @@
 // ScrollRect: drags its content inside a viewport, vertically and/or horizontally, with clamped, elastic
 // or unrestricted edges and inertia after release. It moves the content's anchoredPosition, so a content
 // anchored at the top (pivot y 1) has anchoredPosition.y = how far it is scrolled down.
-// Runs on unscaled time, so lists still scroll while the game is paused.
+// The mouse wheel scrolls it too, scrollSensitivity canvas units a notch, never past its ends. Runs on
+// unscaled time, so lists still scroll while the game is paused.
 #include "engine/math/vector.h"
 #include "engine/scene/component.h"
 #include "engine/scene/field_visitor.h"
@@ -19,7 +20,8 @@ class ScrollRect final : public Component,
                          public IInitializePotentialDragHandler,
                          public IBeginDragHandler,
                          public IDragHandler,
-                         public IEndDragHandler {
+                         public IEndDragHandler,
+                         public IScrollHandler {
   SF_COMPONENT(ScrollRect)
  public:
   ComponentRef<RectTransform> content;
@@ -30,6 +32,7 @@ class ScrollRect final : public Component,
   float elasticity = 0.1f;  // seconds to spring back
   bool inertia = true;
   float decelerationRate = 0.135f;  // velocity left after one second
+  float scrollSensitivity = 120;    // canvas units a wheel notch moves the content
 
   Vector2 velocity() const { return velocity_; }
   void SetVelocity(Vector2 v) { velocity_ = v; }
@@ -44,6 +47,7 @@ class ScrollRect final : public Component,
   void OnBeginDrag(PointerEventData& e) override;
   void OnDrag(PointerEventData& e) override;
   void OnEndDrag(PointerEventData& e) override;
+  void OnScroll(PointerEventData& e) override;
 
   void Serialize(FieldVisitor& v) override;
 

@@ -187,7 +187,9 @@ void Slider::UpdateVisuals() {
     if (fill->anchorMin() != amin || fill->anchorMax() != amax) fill->SetAnchors(amin, amax);
   }
   if (RectTransform* handle = handleRect.get()) {
-    Vector2 amin{0, 0}, amax{1, 1};
+    // Only the slide axis moves: across it the handle keeps the anchors it was laid out with, so a round
+    // knob stays round on a track of any thickness.
+    Vector2 amin = handle->anchorMin(), amax = handle->anchorMax();
     float at = reversed() ? 1 - t : t;
     (axis == 0 ? amin.x : amin.y) = at;
     (axis == 0 ? amax.x : amax.y) = at;

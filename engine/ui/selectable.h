@@ -91,7 +91,7 @@ class Slider : public Selectable, public IDragHandler, public IInitializePotenti
   SF_COMPONENT(Slider)
  public:
   ComponentRef<RectTransform> fillRect;    // stretched from the start to the value
-  ComponentRef<RectTransform> handleRect;  // placed at the value
+  ComponentRef<RectTransform> handleRect;  // placed at the value; its size across the slide axis is its own
   SliderDirection direction = SliderDirection::LeftToRight;
 
   float minValue() const { return min_; }

@@ -30,6 +30,22 @@ bool IsSpace(char32_t c) {
   return c == U' ' || c == U'\t' || c == 0x3000;
 }
 
+// Punctuation that ends a clause: a line may end after it, and in CJK text that is where a phrase ends.
+bool EndsClause(char32_t c) {
+  static const char32_t kEnds[] = U"，。！？、；：,.!?;:";
+  for (char32_t k : kEnds)
+    if (k && k == c) return true;
+  return false;
+}
+
+// Where a line may end before chars[i], by preference. A space or the end of a clause separates words and
+// phrases in any language; between CJK characters a line may end anywhere, which is the fallback.
+enum class Break { None, Character, Phrase };
+
+// A line ends at a phrase break when one leaves the line at least a third full; else at the last character
+// break, so "获得1个清屏炸弹" moves to the next line whole rather than split inside its name.
+constexpr float kPhraseFill = 1.0f / 3;
+
 struct Ch {
   char32_t cp;
   float size;
@@ -104,18 +120,32 @@ Text::Result Text::Compute(float scale, bool wrap, Rect rect) {
   };
   std::vector<Line> lines;
   float limit = wrap ? std::max(rect.width, 0.0f) + 0.01f : 1e30f;
+  auto breakBefore = [&](size_t k) {
+    char32_t prev = chars[k - 1].cp, cp = chars[k].cp;
+    if (NoBreakBefore(cp) || IsSpace(cp)) return Break::None;
+    if (IsSpace(prev) || (EndsClause(prev) && (IsCjk(prev) || IsCjk(cp)))) return Break::Phrase;
+    if (IsCjk(cp) || IsCjk(prev)) return Break::Character;
+    return Break::None;
+  };
   size_t i = 0, n = chars.size();
   while (true) {
     Line line{i, i};
     float x = 0;
-    size_t breakAt = SIZE_MAX;  // a line may end before chars[breakAt]
+    // The last places the line may end before, by kind, and how wide the line is up to each.
+    size_t phraseAt = SIZE_MAX, characterAt = SIZE_MAX;
+    float phraseX = 0;
     while (i < n && chars[i].cp != U'\n') {
       const Ch& ch = chars[i];
-      if (i > line.begin && !NoBreakBefore(ch.cp) &&
-          (IsSpace(chars[i - 1].cp) || IsCjk(ch.cp) || IsCjk(chars[i - 1].cp)))
-        breakAt = i;
+      if (i > line.begin) {
+        Break kind = breakBefore(i);
+        if (kind == Break::Phrase) phraseAt = i, phraseX = x;
+        if (kind != Break::None) characterAt = i;
+      }
       if (x + ch.advance > limit && i > line.begin && !IsSpace(ch.cp)) {
-        if (breakAt != SIZE_MAX && breakAt > line.begin) i = breakAt;
+        if (phraseAt != SIZE_MAX && phraseX >= limit * kPhraseFill)
+          i = phraseAt;
+        else if (characterAt != SIZE_MAX)
+          i = characterAt;
         break;
       }
       x += ch.advance;
@@ -150,8 +180,14 @@ Text::Result Text::Compute(float scale, bool wrap, Rect rect) {
       line.descent = baseMetrics.descender / scale;
       line.height = baseMetrics.lineHeight / scale;
     }
+    // Each character counts with the face that draws it; blanks only on a line of nothing else, so a space
+    // from the Latin face does not make a CJK line taller.
+    bool inked = std::any_of(chars.begin() + ptrdiff_t(line.begin), chars.begin() + ptrdiff_t(line.end),
+                             [](const Ch& ch) { return !IsSpace(ch.cp); });
     for (size_t k = line.begin; k < line.end; ++k) {
-      FontLineMetrics m = f->GetLineMetrics(chars[k].pixelSize);
+      if (inked && IsSpace(chars[k].cp)) continue;
+      FontLineMetrics m =
+          inked ? f->GetLineMetrics(chars[k].pixelSize, chars[k].cp) : f->GetLineMetrics(chars[k].pixelSize);
       line.ascent = std::max(line.ascent, m.ascender / scale);
       line.descent = std::max(line.descent, m.descender / scale);
       line.height = std::max(line.height, m.lineHeight / scale);

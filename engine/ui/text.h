@@ -6,9 +6,10 @@
 // pixels when drawn, so a label is as sharp at 720 x 1280 as at 1080 x 2400. The layout is kept until the
 // text, a setting, the rect's size, the scale or the font's atlas generation changes.
 //
-// Wrapping breaks at spaces and between CJK characters (never before closing punctuation such as "，" or
-// "！"); a word longer than the line is broken where it overflows. With vertical overflow Truncate, lines
-// after the first that do not fit the rect's height are dropped.
+// Wrapping keeps words and phrases whole: a line ends at a space or after a clause's punctuation ("，",
+// "、", ", ") when that leaves it at least a third full, else between two CJK characters, never before
+// closing punctuation such as "，" or "！"; a word longer than the line is broken where it overflows. With
+// vertical overflow Truncate, lines after the first that do not fit the rect's height are dropped.
 #include <memory>
 #include <string>
 #include <vector>

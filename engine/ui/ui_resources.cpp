@@ -1,6 +1,7 @@
 // UI resource loaders and caches.
 #include "engine/ui/ui_resources.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -26,8 +27,11 @@ void UIResources::SetSpriteLoader(SpriteLoader loader) {
 void UIResources::SetTextureLoader(TextureLoader loader) {
   textureLoader_ = std::move(loader);
 }
-void UIResources::SetFontLoader(BytesLoader loader) {
+void UIResources::SetFontLoader(FontLoader loader) {
   fontLoader_ = std::move(loader);
+}
+void UIResources::SetDefaultFonts(std::vector<std::string> paths) {
+  defaultFonts_ = std::move(paths);
 }
 void UIResources::SetFileRoots(std::vector<std::filesystem::path> roots) {
   roots_ = std::move(roots);
@@ -84,16 +88,50 @@ std::shared_ptr<Texture> UIResources::LoadTexture(const std::string& path) {
   return texture;
 }
 
+std::optional<FontFace> UIResources::LoadFace(const std::string& path) {
+  FontFace face{nullptr, 0, path};
+  std::string file = path;
+  if (size_t hash = path.rfind('#'); hash != std::string::npos && hash + 1 < path.size()) {
+    file = path.substr(0, hash);
+    face.faceIndex = std::atoi(path.c_str() + hash + 1);
+  }
+  if (auto it = fontFiles_.find(file); it != fontFiles_.end()) {
+    face.bytes = it->second;
+  } else if (!failed_.count("ff:" + file)) {
+    if (fontLoader_) {
+      face.bytes = fontLoader_(file);
+    } else {
+      for (const auto& root : roots_)
+        if ((face.bytes = ReadFontFile(root / file))) break;
+    }
+    if (face.bytes)
+      fontFiles_[file] = face.bytes;
+    else {
+      Log::Error(Cat("UI font not found: ", file));
+      failed_["ff:" + file] = true;
+    }
+  }
+  if (!face.bytes) return std::nullopt;
+  return face;
+}
+
 std::shared_ptr<Font> UIResources::LoadFont(const std::string& path) {
   if (auto it = fonts_.find(path); it != fonts_.end()) return it->second;
   if (failed_.count("f:" + path)) return path.empty() ? nullptr : LoadFont("");
-  std::optional<std::vector<uint8_t>> bytes;
-  if (fontLoader_) bytes = fontLoader_(path);
-  if (!bytes) bytes = path.empty() ? ReadWholeFile(kDefaultFontFile) : ReadFile(path);
-  std::shared_ptr<Font> font;
-  if (bytes) font = Font::FromBytes(std::move(*bytes), path.empty() ? "default" : path);
+  std::vector<std::string> chain;
+  if (!path.empty()) chain.push_back(path);
+  for (const std::string& fallback : defaultFonts_)
+    if (fallback != path) chain.push_back(fallback);
+  std::vector<FontFace> faces;
+  for (const std::string& file : chain)
+    if (auto face = LoadFace(file)) faces.push_back(std::move(*face));
+  std::shared_ptr<Font> font =
+      faces.empty() ? nullptr : Font::FromFaces(faces, path.empty() ? "default" : path);
+  // A named font whose own file is missing or unreadable is the default font, not a chain without its first
+  // choice.
+  if (font && !path.empty() && font->faceName(0) != path) font = nullptr;
   if (!font) {
-    Log::Error(Cat("UI font not found: ", path.empty() ? std::string(kDefaultFontFile) : path));
+    if (path.empty()) Log::Error("UI: no default font (none of its files could be read)");
     failed_["f:" + path] = true;
     return path.empty() ? nullptr : LoadFont("");
   }

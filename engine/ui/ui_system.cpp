@@ -138,10 +138,14 @@ void UISystem::SetScreenSize(int width, int height) {
 }
 
 namespace {
-// The frame's pointer events from the input module, in order (mouse buttons other than the left one are not
-// UI pointers). The hook is added after Input::Install's, so it runs after input's step.
+// The frame's pointer and wheel events from the input module, in order (mouse buttons other than the left
+// one are not UI pointers). The hook is added after Input::Install's, so it runs after input's step.
 void ForwardPointerEvents() {
   for (const InputEvent& e : Input::pointerEvents()) {
+    if (e.type == InputEvent::Type::Scroll) {
+      EventSystem::InjectPointer({PointerInput::kMouse, PointerAction::Scroll, e.position, e.scroll});
+      continue;
+    }
     if (e.type != InputEvent::Type::Pointer || e.pointerId < kMouseLeftPointer) continue;
     PointerAction phase = e.phase == PointerPhase::Down ? PointerAction::Down
                           : e.phase == PointerPhase::Up ? PointerAction::Up
@@ -158,17 +162,17 @@ void UISystem::Attach(App& app, RenderSystem& render) {
   overlay_ = render.AddOverlay([](RenderDevice& d) {
     if (UISystem::Exists()) UISystem::Ins().Draw(d);
   });
-  inputHook_ = app.AddHook(FramePhase::Input, ForwardPointerEvents);
+  inputHook_ = app.AddHook(FramePhase::Input, HookOrder::kUiPointers, ForwardPointerEvents);
 }
 
 void UISystem::Attach(App& app, RenderDevice* device) {
   Detach();
   app_ = &app;
   device_ = device;
-  hook_ = app.AddHook(FramePhase::Render, [this] {
+  hook_ = app.AddHook(FramePhase::Render, HookOrder::kUiCanvas, [this] {
     if (device_) Draw(*device_);
   });
-  inputHook_ = app.AddHook(FramePhase::Input, ForwardPointerEvents);
+  inputHook_ = app.AddHook(FramePhase::Input, HookOrder::kUiPointers, ForwardPointerEvents);
 }
 
 void UISystem::Detach() {

@@ -41,7 +41,7 @@ AutoPlayer::AutoPlayer(engine::App& app, AutoPlayerSettings settings)
     jumpKey_ = jump->keys.front();
   else
     jumpKey_ = engine::KeyCode::None;
-  hook_ = app_.AddHook(engine::FramePhase::EndOfFrame, [this] { Step(); });
+  hook_ = app_.AddHook(engine::FramePhase::EndOfFrame, engine::HookOrder::kGame, [this] { Step(); });
   engine::Log::Info("autoplay: the bot plays");
 }
 
@@ -158,9 +158,9 @@ void AutoPlayer::PlayStep(float now) {
   if (!havePlan_ || framesInPlay_ % std::max(1, settings_.planEvery) == 0) {
     view_ = ScanField(*snake, head->transform(), settings_.scan);
     if (const auto* move = head->GetComponent<PlayerMove>()) view_.speed = move->speed;
-    view_.turnLimit = steering::TurnLimit(UserData::Instance().GetOpera());
     view_.frameTime = app_.options().fixedDelta > 0 ? float(app_.options().fixedDelta)
                                                     : std::max(1e-3f, app_.clock().deltaTime);
+    view_.turnLimit = steering::TurnLimit(UserData::Instance().GetOpera(), view_.frameTime);
     Vector2 previous = plan_.direction;
     plan_ = ChoosePath(view_, settings_.planner, havePlan_ ? &previous : nullptr);
     havePlan_ = true;

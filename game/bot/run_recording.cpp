@@ -164,7 +164,7 @@ bool RunRecorder::Finish(int frames) {
 RunReplayer::RunReplayer(engine::App& app, RunRecord record) : app_(app), record_(std::move(record)) {
   BoardClient::SetOffline(true);  // the run talked to the leaderboard once; its replay must not again
   PlayDue();
-  hook_ = app_.AddHook(engine::FramePhase::EndOfFrame, [this] { PlayDue(); });
+  hook_ = app_.AddHook(engine::FramePhase::EndOfFrame, engine::HookOrder::kGame, [this] { PlayDue(); });
   if (!record_.frameDeltas.empty())
     deltaFilter_ = app_.AddDeltaFilter([this](double real) {
       size_t frame = size_t(app_.clock().frameCount);

@@ -28,7 +28,7 @@ RunStats::RunStats(engine::App& app) : app_(app), alive_(std::make_shared<bool>(
     if (alive.expired()) return;
     if (scene.name() == GameManager::kPlayScene) ++games;
   });
-  hook_ = app_.AddHook(engine::FramePhase::EndOfFrame, [this] { Sample(); });
+  hook_ = app_.AddHook(engine::FramePhase::EndOfFrame, engine::HookOrder::kStatistics, [this] { Sample(); });
 }
 
 RunStats::~RunStats() {
@@ -64,6 +64,10 @@ void RunStats::Sample() {
   seen = true;
   score = snake->GetPropertyValue(PropertyType::Score);
   level = snake->GetPropertyValue(PropertyType::Level);
+  chain.clear();
+  for (const SnakeNodeData& node : snake->GetNodeFromBody())
+    chain.push_back(node.nodeType);
+  chainSettled = snake->ChainSettled();
   if (engine::GameObject* object = snake->sceneObject.get()) {
     head = object->transform().position();
     haveHead = true;

@@ -1,12 +1,14 @@
 #pragma once
 // RunStats: what a run did, for its report: games begun (play scenes started), merges and deaths of the
-// own snake, revivals, and the own snake's score, level and head position as last seen in play. It reads
+// own snake, revivals, and the own snake's score, level, head position and chain (node types from head to
+// tail, and whether no merge was pending) as last seen in play. It reads
 // the bus and the scene loads and looks at the own snake at the end of every frame; it changes nothing.
 //
 //   bot::RunStats stats(app);   // from the start of the run; read it at the end
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/math/vector.h"
 #include "game/core/game_event.h"
@@ -34,6 +36,8 @@ class RunStats : public Common::ListenerOwner {
   float level = 0;
   bool haveHead = false;
   engine::Vector3 head;
+  std::vector<int> chain;
+  bool chainSettled = true;
 
  private:
   void OnMerge(const Common::IEventData& evt);

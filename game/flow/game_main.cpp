@@ -1,6 +1,7 @@
 // The menu scene's start-up.
 #include "game/flow/game_main.h"
 
+#include "engine/app/app.h"
 #include "engine/audio/audio_device.h"
 #include "game/core/game_event.h"
 #include "game/data/user_data.h"
@@ -21,6 +22,7 @@ void GameMain::Start() {
   GameManager::Ins();  // a run that starts in the menu still gets its save checks
   Common::GameEvent::AddListener(Common::GameEventID::UserData, this, &GameMain::OnUserData);
   Common::UIPage::Instance()->Open<UIMain>();
+  engine::App::Current().MarkFrameDrawn("firstMenuFrame");  // the start-up figure the report gives
   Common::AudioManager& audio = Common::AudioManager::Instance();
   audio.PlayBGM(kMusic);
   audio.SetBGMVolume(kMusicVolume, kMusicFadeSpeed, true);

@@ -42,6 +42,14 @@ void PlayerSnake::After(float seconds, F action) {
       seconds);
 }
 
+template <class F>
+void PlayerSnake::AfterOnChain(float seconds, F action) {
+  After(seconds, [pending = pendingChecks_, action](PlayerSnake& snake) {
+    (void)pending;  // held, not read: its count is what ChainSettled looks at
+    action(snake);
+  });
+}
+
 bool PlayerSnake::Init(uint32_t uid, int configID, const engine::Vector3& position) {
   if (!Player::Init(uid, configID, position)) return false;
   startPosition = position;
@@ -98,7 +106,9 @@ void PlayerSnake::AddNodeToBody(int nodeType, int insertPos, bool isProp) {
   Common::GameEvent::TriggerEvent(Common::GameEventID::RefreshEatFood, Common::EventData_RefreshEatFood{uID});
 
   int checkAt = isProp ? insertPos + 1 : insertPos;
-  After(kMergeDelay, [checkAt, isProp](PlayerSnake& snake) { snake.MergeCheck(checkAt, isProp); });
+  AfterOnChain(kMergeDelay, [checkAt, isProp](PlayerSnake& snake) {
+    if (!snake.MergeCheck(checkAt, isProp)) snake.MergeFirstRun();
+  });
 }
 
 void PlayerSnake::UpdateNodePosition(const std::vector<engine::Vector3>& oldPos) {
@@ -165,7 +175,15 @@ void PlayerSnake::MergeCheckAll() {
     any = MergeCheck(i, true) || any;
     ++i;
   } while (i < static_cast<int>(bodyNodeData.size()) - 1);
-  if (any) After(kMergeDelay, [](PlayerSnake& snake) { snake.MergeCheckAll(); });
+  if (any) AfterOnChain(kMergeDelay, [](PlayerSnake& snake) { snake.MergeCheckAll(); });
+}
+
+bool PlayerSnake::MergeFirstRun() {
+  // The first index whose run is long enough is where that run starts: a run reaching further toward the
+  // head would have been found one index earlier.
+  for (int i = 1; i < static_cast<int>(bodyNodeData.size()) - 1; ++i)
+    if (MergeCheck(i, false)) return true;
+  return false;
 }
 
 void PlayerSnake::ClearNodeFromProp(int cls) {
@@ -177,12 +195,21 @@ void PlayerSnake::ClearNodeFromProp(int cls) {
   bodyNodeData.erase(
       std::remove_if(food, tail, [cls](const SnakeNodeData& node) { return node.nodeType == cls; }), tail);
   UpdateNodePosition(oldPos);
-  After(kMergeDelay, [](PlayerSnake& snake) { snake.MergeCheckAll(); });
+  AfterOnChain(kMergeDelay, [](PlayerSnake& snake) { snake.MergeCheckAll(); });
   if (clearNodeAction) clearNodeAction();
   Common::GameEvent::TriggerEvent(Common::GameEventID::RefreshEatFood, Common::EventData_RefreshEatFood{uID});
 }
 
+bool PlayerSnake::CanUseGoods(int goodsID) const {
+  if (goodsID == kLifeProp) return GetPropertyValue(PropertyType::Hp) < GetPropertyValue(PropertyType::MaxHp);
+  return true;
+}
+
 void PlayerSnake::UseGoods(int goodsID, int count) {
+  if (!CanUseGoods(goodsID)) {
+    engine::Log::Info(engine::Cat("goods ", goodsID, " would do nothing now; nothing is taken"));
+    return;
+  }
   if (!Goods->Use(goodsID, count)) {
     PlayerLinks::OpenQuickBuy(goodsID);
     return;
@@ -193,7 +220,7 @@ void PlayerSnake::UseGoods(int goodsID, int count) {
     effect = "BundleRes/Effect/Effect_Life.prefab";
   } else if (goodsID == kClearProp) {
     int cls = bodyNodeData.size() > 1 ? bodyNodeData[1].nodeType : -3;
-    After(kClearDelay, [cls](PlayerSnake& snake) {
+    AfterOnChain(kClearDelay, [cls](PlayerSnake& snake) {
       snake.ClearNodeFromProp(cls);
       PlaySnakeSound("BundleRes/Audio/Clear.mp3");
     });

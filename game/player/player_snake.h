@@ -6,7 +6,9 @@
 // Eaten food goes in at index 1. 0.15 s later the run of equal types starting there is checked: three
 // or more merge into one node of the next type, which is checked again 0.15 s after that, and so on.
 // Each merge adds the run's length to Score, raises Level when the type is at or above it, and raises the
-// saved unlock level when the type is at or above that.
+// saved unlock level when the type is at or above that. A scheduled check that finds nothing at its index
+// looks over the whole chain (food eaten during the wait can push a run away from that index), so no run
+// of three is left standing once nothing is pending.
 //
 // The body display moves the trail points every frame; this class owns the chain's contents, its order
 // and the points at insertion and removal, and the snake's props, death and revival. Main thread only.
@@ -30,7 +32,10 @@ class PlayerSnake : public Player {
   // Uses a prop from the saved inventory; if there are too few, the quick-buy page opens for it and
   // nothing else happens. 10000 (life) plays its sound and effect; 10003 (clear) removes every node of
   // node 1's type 0.4 s later.
+  // A prop that would do nothing now (life at full hit points) is refused: nothing is taken.
   void UseGoods(int goodsID, int count) override;
+  // Whether a prop would do anything now: the life prop is no use at full hit points.
+  bool CanUseGoods(int goodsID) const;
   // The snake stays registered and keeps its scene object: it is marked dead and PlayerDie is raised.
   void Die() override;
   // Back to [head marker, tail tip] at the start position with full hit points; alive again 0.5 s later.
@@ -45,6 +50,11 @@ class PlayerSnake : public Player {
   bool MergeCheck(int startIndex, bool isProp);
   // Checks every position for a run, and again 0.15 s later while anything merged.
   void MergeCheckAll();
+  // Merges the first run of splitCount or more equal nodes, nearest the head, as a check at its own index
+  // would; the new node is checked 0.15 s later as usual. True when it merged.
+  bool MergeFirstRun();
+  // True when no merge check, clear or merge pass waits on the clock: the chain holds no run to merge.
+  bool ChainSettled() const { return pendingChecks_.use_count() == 1; }
   // Removes every node of type `cls` between the head marker and the tail tip, and checks all runs
   // 0.15 s later.
   void ClearNodeFromProp(int cls);
@@ -78,7 +88,13 @@ class PlayerSnake : public Player {
   // Runs action(snake) after `seconds` of game time, unless the snake has ended by then.
   template <class F>
   void After(float seconds, F action);
+  // The same for work on the chain: it counts as pending (ChainSettled) until it ran or was dropped.
+  template <class F>
+  void AfterOnChain(float seconds, F action);
   // The number of food types; a merge of the highest one leaves nothing behind.
   static int MaxFoodCount();
   void ShowEffect(const std::string& path, const engine::Vector3& position);
+
+  // Every pending chain action holds a copy; the timer drops its copy when the action ran or its scene went.
+  std::shared_ptr<int> pendingChecks_ = std::make_shared<int>(0);
 };

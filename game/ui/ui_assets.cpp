@@ -5,6 +5,7 @@
 
 #include "engine/assets/asset_kinds.h"
 #include "engine/platform/log.h"
+#include "engine/ui/font.h"
 #include "engine/ui/ui_resources.h"
 #include "game/content/assets_manager.h"
 
@@ -29,9 +30,19 @@ void UIAssets::SetLayoutSource(LayoutSource source) {
   layouts_.clear();
 }
 
+void UIAssets::UseGameFonts() {
+  engine::UIResources::Ins().SetDefaultFonts({"BundleRes/Font/Latin.ttf", "BundleRes/Font/CJK.ttf"});
+}
+
 void UIAssets::UseBundles() {
   if (!engine::AssetKinds::Has(".prefab")) engine::RegisterPrefabAssetKind();
   engine::RegisterSpriteAssetKinds();
+  engine::RegisterFontAssetKinds();
+  engine::UIResources::Ins().SetFontLoader([](const std::string& path) -> engine::FontBytes {
+    auto file = AssetsManager::Load<engine::FontFileAsset>(path);
+    return file ? file->bytes : nullptr;
+  });
+  UseGameFonts();
   bundles_ = true;
   layouts_.clear();
   // A sprite is its picture plus its slice sidecar next to it; the UI kit ships one for every sprite.

@@ -2,9 +2,22 @@
 #include "game/ui/ui_button.h"
 
 #include "engine/app/time.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/canvas.h"
 #include "game/core/timer.h"
 
 namespace Common {
+
+void UIButton::ShowUsable(bool usable) {
+  if (usable == shownUsable_) return;
+  shownUsable_ = usable;
+  engine::Graphic* picture = targetGraphic.get();
+  if (picture && !usable) laidOutColor_ = picture->color();
+  if (picture) picture->SetColor(usable ? laidOutColor_ : engine::Color{0.6f, 0.6f, 0.6f, laidOutColor_.a});
+  auto* fade = gameObject()->GetComponent<engine::CanvasGroup>();
+  if (!fade) fade = gameObject()->AddComponent<engine::CanvasGroup>();
+  fade->alpha = usable ? 1.0f : 0.6f;
+}
 
 void UIButton::OnPointerDown(engine::PointerEventData& e) {
   Button::OnPointerDown(e);

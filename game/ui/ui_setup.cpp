@@ -46,6 +46,7 @@ void AttachUI(engine::App& app, engine::RenderSystem* render) {
 void InstallGameUI(engine::App& app, engine::RenderSystem* render, std::vector<std::filesystem::path> roots) {
   RegisterGameUIComponents();
   engine::UIResources::Ins().SetFileRoots(std::move(roots));
+  UIAssets::UseGameFonts();
   AttachUI(app, render);
 }
 

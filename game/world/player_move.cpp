@@ -39,8 +39,8 @@ float Fall(float verticalSpeed, float deltaTime) {
   return std::max(verticalSpeed - kGravity * deltaTime, -kMaxFallSpeed);
 }
 
-float TurnLimit(float sensitivity) {
-  return sensitivity * 15 + 5;
+float TurnLimit(float sensitivity, float deltaTime) {
+  return (sensitivity * 15 + 5) * std::max(deltaTime, 0.0f) * kTurnFrameRate;
 }
 
 float YawToward(const Vector3& forward, const Vector3& wish) {
@@ -52,8 +52,8 @@ float YawToward(const Vector3& forward, const Vector3& wish) {
   return d;
 }
 
-float Turn(const Vector3& forward, const Vector3& wish, float sensitivity) {
-  float limit = TurnLimit(sensitivity);
+float Turn(const Vector3& forward, const Vector3& wish, float sensitivity, float deltaTime) {
+  float limit = TurnLimit(sensitivity, deltaTime);
   return std::clamp(YawToward(forward, wish), -limit, limit);
 }
 
@@ -75,6 +75,7 @@ void PlayerMove::Serialize(engine::FieldVisitor& v) {
   v.Field("speed", speed);
   v.Field("jumpSpeed", jumpSpeed);
   v.Field("maxJumpCount", maxJumpCount);
+  v.Field("waitForSteering", waitForSteering);
   v.Field("controller", controller);
 }
 
@@ -119,12 +120,34 @@ void PlayerMove::Update() {
   if (!ready_) return;
   PlayerSnake* snake = player();
   // A dead snake (or one whose entity has ended) neither moves nor falls.
-  if (!snake || snake->isPlayerDie) return;
-  currJumpSpeed = steering::Fall(currJumpSpeed, engine::Time::deltaTime());
+  if (!snake) return;
+  if (snake->isPlayerDie) {
+    sawDeath_ = true;
+    return;
+  }
+  if (sawDeath_) {  // back from the dead: at the start again, waiting for the player
+    sawDeath_ = false;
+    setOff_ = false;
+  }
+  const float deltaTime = engine::Time::deltaTime();
+  currJumpSpeed = steering::Fall(currJumpSpeed, deltaTime);
   steering::Stick stick = steering::ReadStick(InputHorizontal, InputVertical);
   // The sources send their state every frame; what was not sent again counts as released.
   InputHorizontal = InputVertical = 0;
+  if (stick.amount > 0 && deltaTime > 0) setOff_ = true;
+  if (waitingForSteering()) {
+    Stand(currJumpSpeed);
+    return;
+  }
   MoveCtrl(speed * stick.amount * stick.direction, currJumpSpeed);
+}
+
+void PlayerMove::Stand(float jump) {
+  engine::CharacterController* cc = controller.get();
+  if (!cc) return;
+  Vector3 vel = cc->velocity();
+  cc->Move(Vector3::up() * jump * engine::Time::deltaTime());
+  GameEvent::TriggerEvent(GameEventID::PlayerWalk, vel.magnitude());
 }
 
 void PlayerMove::MoveCtrl(Vector3 vector, float jump) {
@@ -141,7 +164,8 @@ void PlayerMove::MoveCtrl(Vector3 vector, float jump) {
   Vector3 vel = cc->velocity();
   Vector3 wish{v.x, 0, v.z};
   if (wish.magnitude() != 0) {
-    float turn = steering::Turn(transform()->forward(), wish, UserData::Instance().GetOpera());
+    float turn = steering::Turn(transform()->forward(), wish, UserData::Instance().GetOpera(),
+                                engine::Time::deltaTime());
     transform()->Rotate(Vector3::up(), turn, engine::Space::World);
   }
   cc->Move((transform()->forward() * speed + Vector3::up() * jump) * engine::Time::deltaTime());

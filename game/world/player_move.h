@@ -1,6 +1,7 @@
 #pragma once
 // PlayerMove: drives the snake's head. The head always runs forward at `speed`; the player only steers.
-// Each frame the head turns toward the stick by at most a few degrees (5 at sensitivity 0, 20 at 1), jumps
+// The head turns toward the stick by at most a few degrees per 1/30 s of game time (5 at sensitivity 0, 20
+// at 1), so it turns alike at any frame rate and not at all while the clock stands still; it jumps
 // up to twice before it is found on the ground again, and falls under a gravity of 15 units/s², capped at
 // 15 units/s. The own player's stick is read relative to the camera's heading, so stick-up runs away from
 // the viewer. Motion goes through the CharacterController on the head, which meets ground and walls.
@@ -9,6 +10,9 @@
 // source sends its state every frame) and InputJump asks for a jump; both only for this head's player.
 // While the snake is dead nothing happens: no move, no fall, no PlayerWalk. Otherwise every frame raises
 // PlayerWalk with the length of the controller's velocity from the frame before.
+//
+// A new snake, and one back from the dead, stands on its spot (it still falls and may hop) until its stick
+// first points somewhere while the clock runs: a game begins with the player's first steer, never before.
 //
 // It sits on the head's object beside the PlayerComponent (its player must be a PlayerSnake) and the
 // CharacterController; the player entity attaches it by its class name.
@@ -45,15 +49,19 @@ Stick ReadStick(float horizontal, float vertical);
 // The vertical speed after a frame of gravity: max(speed - 15 dt, -15).
 float Fall(float verticalSpeed, float deltaTime);
 
-// The most a head turns in one frame, in degrees: sensitivity x 15 + 5.
-float TurnLimit(float sensitivity);
+// The turn limit is given per frame of this rate and scaled by the frame's game time.
+inline constexpr float kTurnFrameRate = 30;
+
+// The most a head turns in `deltaTime` seconds of game time, in degrees: sensitivity x 15 + 5 per 1/30 s.
+float TurnLimit(float sensitivity, float deltaTime);
 
 // The signed yaw, in (-180, 180], that turns `forward` toward the horizontal part of `wish`; positive is
 // clockwise seen from above. 0 when the wish has no horizontal part.
 float YawToward(const engine::Vector3& forward, const engine::Vector3& wish);
 
-// This frame's turn: YawToward clamped to ±TurnLimit(sensitivity). Angles inside the limit are taken whole.
-float Turn(const engine::Vector3& forward, const engine::Vector3& wish, float sensitivity);
+// This frame's turn: YawToward clamped to ±TurnLimit(sensitivity, deltaTime). Angles inside the limit are
+// taken whole.
+float Turn(const engine::Vector3& forward, const engine::Vector3& wish, float sensitivity, float deltaTime);
 
 // The stick vector turned into the world through the camera: undo the camera's pitch about x, carry the
 // result from the camera's local space into the world, and keep x and z (y is 0). With a camera that has
@@ -80,6 +88,11 @@ class PlayerMove : public engine::Component {
   // This frame's stick; cleared after every frame.
   float InputVertical = 0;
   float InputHorizontal = 0;
+  // Whether a new or revived snake waits for its first steer before it sets off.
+  bool waitForSteering = true;
+
+  // True while the snake stands waiting for its first steer.
+  bool waitingForSteering() const { return waitForSteering && !setOff_; }
 
   // The head's player, or nullptr (no bridge, not a snake, or the entity has ended).
   PlayerSnake* player() const;
@@ -100,10 +113,14 @@ class PlayerMove : public engine::Component {
  private:
   void OnInputMove(const Common::IEventData& evt);
   void OnInputJump(const Common::IEventData& evt);
+  // A frame of waiting on the spot: only the vertical speed moves the head.
+  void Stand(float jump);
 
   engine::WeakPtr<PlayerComponent> playerComponent_;
   uint32_t uID_ = 0;
   bool ready_ = false;
+  bool setOff_ = false;    // the first steer came; cleared again by a revival
+  bool sawDeath_ = false;  // the snake was dead in an earlier frame
 };
 
 namespace game {

@@ -26,6 +26,13 @@ class GlContext {
     height = 0;
   }
   virtual void SetWindowSize(int, int) {}
+  virtual bool fullscreen() const { return false; }
+  virtual void SetFullscreen(bool) {}
+  // Client size in screen units while windowed.
+  virtual void WindowSize(int& width, int& height) const {
+    width = 0;
+    height = 0;
+  }
   virtual void* nativeWindow() const { return nullptr; }
   virtual std::string kind() const = 0;
 

@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "engine/platform/log.h"
+#include "engine/platform/window_area.h"
 #include "engine/render/gl/gl_device_impl.h"
 #include "engine/render/gl/glsl_prelude.h"
+#include "engine/render/window_layout.h"
 
 namespace engine {
 
@@ -138,6 +140,7 @@ GlDevice::~GlDevice() {
   }
   // GPU copies still held by resources now belong to a dead context: they are dropped, not freed.
   life_->alive = false;
+  if (barred_) WindowArea::Set({});
 }
 
 bool GlDevice::Initialise() {
@@ -158,13 +161,10 @@ bool GlDevice::Initialise() {
   glFrontFace(GL_CW);
   glVertexAttrib4f(kColorLocation, 1, 1, 1, 1);
   glGenBuffers(1, &instanceBuffer_);
-  if (context_->hasWindow()) {
-    int w = 0, h = 0;
-    context_->DrawableSize(w, h);
-    if (w > 0 && h > 0) SetDefaultSize(w, h);
-  } else {
+  if (context_->hasWindow())
+    FollowWindow();
+  else
     AllocateDefaultFramebuffer(width(), height());
-  }
   boundFramebuffer_ = DefaultFramebuffer();
   glBindFramebuffer(GL_FRAMEBUFFER, boundFramebuffer_);
   glViewport(0, 0, width(), height());
@@ -195,19 +195,59 @@ std::string GlDevice::description() const {
 
 void GlDevice::OnBeginFrame() {
   EnsureCurrent();
-  if (context_->hasWindow()) {
-    int w = 0, h = 0;
-    context_->DrawableSize(w, h);
-    if (w > 0 && h > 0 && (w != width() || h != height())) SetDefaultSize(w, h);
+  if (context_->hasWindow()) FollowWindow();
+}
+
+void GlDevice::FollowWindow() {
+  int w = 0, h = 0;
+  context_->DrawableSize(w, h);
+  if (w <= 0 || h <= 0) return;
+  RectInt area = ContentArea(w, h, settings_.minAspect, settings_.maxAspect);
+  bool barred = area.width != w || area.height != h;
+  if (barred && (!barred_ || area.width != width() || area.height != height()))
+    AllocateDefaultFramebuffer(area.width, area.height);
+  if (barred != barred_ || area.width != width() || area.height != height()) {
+    barred_ = barred;
+    shown_ = area;
+    SetDefaultSize(area.width, area.height);
+    WindowArea::Set(barred ? WindowArea::Area{area.x, area.y, area.width, area.height} : WindowArea::Area{});
+  } else if (barred) {
+    shown_ = area;
+    WindowArea::Set({area.x, area.y, area.width, area.height});
   }
+}
+
+void GlDevice::PresentWithBars() {
+  int w = 0, h = 0;
+  context_->DrawableSize(w, h);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, defaultFramebuffer_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  stateCache_.known = false;
+  glViewport(0, 0, w, h);
+  glClearColor(0.06f, 0.07f, 0.09f, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glBlitFramebuffer(0, 0, width(), height(), shown_.x, shown_.y, shown_.x + width(), shown_.y + height(),
+                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, boundFramebuffer_);
+  OnSetViewport(viewport());
+}
+
+Vector2Int GlDevice::windowSize() const {
+  int w = 0, h = 0;
+  context_->WindowSize(w, h);
+  return {w, h};
 }
 
 void GlDevice::OnPresent() {
   EnsureCurrent();
-  if (context_->hasWindow())
+  if (context_->hasWindow()) {
+    if (barred_) PresentWithBars();
     context_->SwapBuffers();
-  else
+  } else {
     glFlush();
+  }
 }
 
 void GlDevice::OnResize(int width, int height) {
@@ -218,13 +258,27 @@ void GlDevice::OnResize(int width, int height) {
     AllocateDefaultFramebuffer(width, height);
 }
 
-void GlDevice::OnSetRenderTarget(RenderTexture* target) {
+void GlDevice::OnSetRenderTarget(RenderTexture* target, RenderTexture* secondColor) {
   EnsureCurrent();
   boundTarget_ = target;
   GlTargetData* data = target ? UseTarget(*target) : nullptr;
   targetValid_ = !target || data;
-  boundFramebuffer_ = data ? data->framebuffer : DefaultFramebuffer();
+  GLuint pair = data && secondColor ? UsePairFramebuffer(*data, *secondColor) : 0;
+  pairBound_ = pair != 0;
+  boundFramebuffer_ = pair ? pair : data ? data->framebuffer : DefaultFramebuffer();
   glBindFramebuffer(GL_FRAMEBUFFER, boundFramebuffer_);
+  if (pairBound_) {
+    // Every bind starts with the second buffer off: clears and blits reach the first only.
+    secondDrawBuffer_ = true;
+    WriteSecondColor(false);
+  }
+}
+
+void GlDevice::WriteSecondColor(bool on) {
+  if (!pairBound_ || secondDrawBuffer_ == on) return;
+  const GLenum buffers[2] = {GL_COLOR_ATTACHMENT0, on ? GLenum(GL_COLOR_ATTACHMENT1) : GLenum(GL_NONE)};
+  glDrawBuffers(2, buffers);
+  secondDrawBuffer_ = on;
 }
 
 void GlDevice::OnSetViewport(const RectInt& v) {
@@ -301,6 +355,8 @@ void GlDevice::OnDraw(const DrawChunk& chunk) {
   const GlMeshData::Range& range = mesh->ranges[size_t(chunk.subMesh)];
   if (range.count == 0 || chunk.matrices.empty()) return;
   ApplyState(shader.pass(chunk.pass).state);
+  // A pass with one output leaves the second buffer's content undefined where it draws: keep it off.
+  WriteSecondColor(secondColorWrites() && shader.pass(chunk.pass).colorOutputs >= 2);
   glUseProgram(program->id);
   ApplyUniforms(*program, chunk.material, chunk.block,
                 chunk.instanced ? Matrix4x4::identity() : chunk.matrices[0], false, nullptr);
@@ -348,6 +404,7 @@ const TextureBase* GlDevice::CopyToScratch(const RenderTexture* source) {
 
 void GlDevice::DrawFullscreen(const Material& material, int pass, const TextureBase* source) {
   const Shader& shader = *material.shader();
+  WriteSecondColor(false);
   GlProgram* program = UseProgram(shader, pass, false);
   if (!program) return;
   GlMeshData* triangle = UseMesh(*fullscreenTriangle_);

@@ -52,6 +52,8 @@ struct GlTargetData final : GlData {
   ~GlTargetData() override;
   GLuint framebuffer = 0, texture = 0, depth = 0;
   bool valid = false;
+  // This target with a second colour texture beside it (made on first use with that texture).
+  GLuint pairFramebuffer = 0, pairTexture = 0;
 };
 
 struct GlUniform {
@@ -84,12 +86,15 @@ class GlDevice final : public RenderDevice {
   ~GlDevice() override;
   std::string description() const override;
   void* nativeWindow() const override { return context_->nativeWindow(); }
+  bool fullscreen() const override { return context_->fullscreen(); }
+  void SetFullscreen(bool on) override { context_->SetFullscreen(on); }
+  Vector2Int windowSize() const override;
 
  protected:
   void OnBeginFrame() override;
   void OnPresent() override;
   void OnResize(int width, int height) override;
-  void OnSetRenderTarget(RenderTexture* target) override;
+  void OnSetRenderTarget(RenderTexture* target, RenderTexture* secondColor) override;
   void OnSetViewport(const RectInt& viewport) override;
   void OnClear(bool clearColor, bool clearDepth, const Color& color, float depth) override;
   void OnDraw(const DrawChunk& chunk) override;
@@ -109,10 +114,19 @@ class GlDevice final : public RenderDevice {
   GlMeshData* UseMesh(const Mesh& mesh);
   GLuint UseTexture(const TextureBase& texture);
   GlTargetData* UseTarget(const RenderTexture& target);
+  // The framebuffer of `target` with `second`'s colour as attachment 1; 0 when it cannot be made.
+  GLuint UsePairFramebuffer(GlTargetData& target, const RenderTexture& second);
+  // Draw buffer 1 on or off while a pair framebuffer is bound.
+  void WriteSecondColor(bool on);
   void ApplySampling(GLuint texture, const TextureBase& source);
   void AllocateDefaultFramebuffer(int width, int height);
   void ClearNewFramebuffer();
-  GLuint DefaultFramebuffer() const { return context_->hasWindow() ? 0 : defaultFramebuffer_; }
+  // The window itself, unless the frame is drawn apart to be shown with bars (see FollowWindow).
+  GLuint DefaultFramebuffer() const { return context_->hasWindow() && !barred_ ? 0 : defaultFramebuffer_; }
+  // Window: the default framebuffer follows the drawable; a drawable outside the frame's shape gets a
+  // framebuffer of the frame's size, shown centred with bars at present.
+  void FollowWindow();
+  void PresentWithBars();
 
   // Programs (gl_program.cpp).
   GlProgram* UseProgram(const Shader& shader, int pass, bool instanced);
@@ -134,12 +148,16 @@ class GlDevice final : public RenderDevice {
   std::string renderer_, version_;
   bool floatRenderable_ = true, floatLinear_ = true;
   GLuint defaultFramebuffer_ = 0, defaultColor_ = 0, defaultDepth_ = 0;
+  bool barred_ = false;
+  RectInt shown_;  // where the frame sits in the window's drawable while barred_
   GLuint instanceBuffer_ = 0;
   std::vector<float> instanceStaging_;
   std::vector<float> uniformScratch_;
   bool targetValid_ = true;
   const RenderTexture* boundTarget_ = nullptr;
   GLuint boundFramebuffer_ = 0;
+  bool pairBound_ = false;
+  bool secondDrawBuffer_ = false;  // draw buffer 1 of the bound pair framebuffer is on
 
   // Built-in resources, freed before the context.
   std::unique_ptr<Texture> white_, black_, gray_, bump_;

@@ -21,6 +21,7 @@ GlTextureData::~GlTextureData() {
 
 GlTargetData::~GlTargetData() {
   FreeWith([this] {
+    if (pairFramebuffer) glDeleteFramebuffers(1, &pairFramebuffer);
     glDeleteFramebuffers(1, &framebuffer);
     glDeleteTextures(1, &texture);
     glDeleteRenderbuffers(1, &depth);
@@ -191,6 +192,31 @@ GlTargetData* GlDevice::UseTarget(const RenderTexture& target) {
   }
   d->valid = true;
   return d;
+}
+
+GLuint GlDevice::UsePairFramebuffer(GlTargetData& target, const RenderTexture& second) {
+  GlTargetData* other = UseTarget(second);
+  if (!other) return 0;
+  if (target.pairFramebuffer && target.pairTexture == other->texture) return target.pairFramebuffer;
+  if (!target.pairFramebuffer) glGenFramebuffers(1, &target.pairFramebuffer);
+  target.pairTexture = other->texture;
+  glBindFramebuffer(GL_FRAMEBUFFER, target.pairFramebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.texture, 0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, other->texture, 0);
+  if (target.depth)
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, target.depth);
+  const GLenum buffers[2] = {GL_COLOR_ATTACHMENT0, GL_NONE};
+  glDrawBuffers(2, buffers);
+  GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, boundFramebuffer_);
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    ErrorOnce(Cat("RenderTexture '", second.name, "' beside '", boundTarget_ ? boundTarget_->name : "",
+                  "': framebuffer incomplete (0x", std::hex, status, ")"));
+    glDeleteFramebuffers(1, &target.pairFramebuffer);
+    target.pairFramebuffer = target.pairTexture = 0;
+    return 0;
+  }
+  return target.pairFramebuffer;
 }
 
 // Fresh buffers start as transparent black with depth 1, not whatever the driver left there.

@@ -1,8 +1,11 @@
 // Window GL: an SDL2 window with a GL 3.3 core or GL ES 3.0 context. SDL stays inside this file.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+
 #include "engine/platform/log.h"
 #include "engine/render/gl/gl_context.h"
+#include "engine/render/window_layout.h"
 
 namespace engine::gl {
 
@@ -25,6 +28,19 @@ class SdlContext final : public GlContext {
     SDL_GL_GetDrawableSize(window_, &width, &height);
   }
   void SetWindowSize(int width, int height) override { SDL_SetWindowSize(window_, width, height); }
+  bool fullscreen() const override {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  }
+  void SetFullscreen(bool on) override {
+    if (on == fullscreen()) return;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+      Log::Error(Cat("Window: cannot ", on ? "go fullscreen" : "leave fullscreen", ": ", SDL_GetError()));
+  }
+  void WindowSize(int& width, int& height) const override {
+    width = height = 0;
+    if (fullscreen() || (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) return;
+    SDL_GetWindowSize(window_, &width, &height);
+  }
   void* nativeWindow() const override { return window_; }
   std::string kind() const override { return Cat("window (", SDL_GetCurrentVideoDriver(), ")"); }
 
@@ -35,6 +51,38 @@ class SdlContext final : public GlContext {
   SDL_Window* window_;
   SDL_GLContext context_;
 };
+
+// The display's usable area (without panels and docks), or nothing when the video driver can't tell.
+bool UsableArea(int display, RectInt& area) {
+  SDL_Rect r;
+  if (SDL_GetDisplayUsableBounds(display, &r) != 0 || r.w <= 0 || r.h <= 0) return false;
+  area = {r.x, r.y, r.w, r.h};
+  return true;
+}
+
+// Sizes and places a shown window so that all of it, decorations included, lies in its display's usable
+// area. The decorations are known once the window manager has framed the window.
+void FitToDisplay(SDL_Window* window, const DeviceSettings& settings) {
+  RectInt usable;
+  int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+  if (!UsableArea(display, usable)) return;
+  // The window manager tells the frame a moment after the window shows (a window without one has none).
+  WindowFrame frame;
+  for (int wait = 0; wait < 25; ++wait) {
+    SDL_PumpEvents();
+    if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) == 0 &&
+        frame.top + frame.left + frame.bottom + frame.right > 0)
+      break;
+    frame = {};
+    SDL_Delay(10);
+  }
+  RectInt placed = PlaceWindow(usable, frame, settings.windowAspect, {settings.width, settings.height});
+  SDL_SetWindowSize(window, placed.width, placed.height);
+  SDL_SetWindowPosition(window, placed.x, placed.y);
+  Log::Info(Cat("Window: ", placed.width, "x", placed.height, " at (", placed.x, ", ", placed.y,
+                ") in the display's usable ", usable.width, "x", usable.height, " (frame ", frame.left, "/",
+                frame.top, "/", frame.right, "/", frame.bottom, ")"));
+}
 
 }  // namespace
 
@@ -56,8 +104,22 @@ std::unique_ptr<GlContext> CreateSdlWindowContext(const DeviceSettings& settings
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
-  SDL_Window* window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                        SDL_WINDOWPOS_CENTERED, settings.width, settings.height, flags);
+  int width = settings.width, height = settings.height;
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  if (settings.fitDisplay) {
+    // A first guess with a common title bar; corrected once the real decorations are known.
+    flags |= SDL_WINDOW_HIDDEN;
+    RectInt usable;
+    if (UsableArea(0, usable)) {
+      RectInt guess = PlaceWindow(usable, {0, 32, 0, 0}, settings.windowAspect, {width, height});
+      x = guess.x, y = guess.y, width = guess.width, height = guess.height;
+    }
+  }
+  if (width <= 0 || height <= 0) {
+    width = DeviceSettings{}.width;
+    height = DeviceSettings{}.height;
+  }
+  SDL_Window* window = SDL_CreateWindow(settings.title.c_str(), x, y, width, height, flags);
   if (!window) {
     error = Cat("SDL cannot open a window: ", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -70,6 +132,10 @@ std::unique_ptr<GlContext> CreateSdlWindowContext(const DeviceSettings& settings
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
+  }
+  if (settings.fitDisplay) {
+    SDL_ShowWindow(window);
+    FitToDisplay(window, settings);
   }
   auto result = std::make_unique<SdlContext>(settings.gles, window, context);
   if (!result->MakeCurrent()) {

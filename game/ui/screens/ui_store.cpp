@@ -107,6 +107,9 @@ void UIStore::InitView() {
   if (shopBtn) Common::ButtonExt::OnClickListener(shopBtn.get(), [this] { OnClickShopBtn(); });
   if (closeBtn) Common::ButtonExt::OnClickListener(closeBtn.get(), [this] { Close(); });
   if (slider) slider->onValueChanged.AddListener([this](float value) { OnChangeSlider(value); });
+  EventListen(Common::GameEventID::UserData, [this](const Common::IEventData&) {
+    if (view && view->activeSelf()) RefreshSelection();
+  });
 
   game::HideEntries(items);
   if (const auto* rows = Common::ConfigManager::Instance().GetConfigAll<Config_Player_Store>())
@@ -118,6 +121,8 @@ void UIStore::InitView() {
 void UIStore::Show() {
   Common::GameEvent::TriggerEvent(Common::GameEventID::设置游戏圈按钮显示, false);
   UIBase::Show();
+  // The balance may have moved while the page was closed.
+  RefreshSelection();
 }
 
 void UIStore::Close() {
@@ -146,6 +151,14 @@ void UIStore::SelectItem(const Config_Player_Store* itemConfig, std::shared_ptr<
   slider->SetValue(0);
   slider->SetValue(1);  // clamped to the affordable count
   OnChangeSlider(1);
+}
+
+void UIStore::RefreshSelection() {
+  if (!selectItemData || !slider) return;
+  // The count stays as the player left it, down to what the balance now pays for.
+  slider->SetMaxValue(float(StorePurchase::AffordableCount(*selectItemData)));
+  // Not even one unit: priced at one, as a fresh selection shows it (the shortage, the button disabled).
+  OnChangeSlider(slider->maxValue() > 0 ? slider->value() : 1);
 }
 
 void UIStore::OnChangeSlider(float value) {

@@ -6,7 +6,8 @@
 //
 //   UIPage::Instance()->Open<UIStore>();  // any data is ignored: the store has no SetDate
 //
-// The list is built once per page; the selection stays across closing and reopening within a scene.
+// The list is built once per page; the selection stays across closing and reopening within a scene, and
+// follows the balance whenever the page shows or the balance changes.
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,13 +55,16 @@ class UIStore : public Common::UIBase {
   // The layout, on the Top layer.
   std::string OnPath() override;
   void InitView() override;
-  // Hides the host's club button while the store shows.
+  // Hides the host's club button while the store shows, and brings the selection in line with the balance.
   void Show() override;
   void Close() override;
 
   // Shows the row in the detail panel and sets the slider to 0 … the affordable count, at 1.
   void SelectItem(const Common::Config_Player_Store* itemConfig, std::shared_ptr<engine::Sprite> icon,
                   const std::string& name, const std::string& des, std::shared_ptr<engine::Sprite> type);
+  // The selected row against the balance of now: the slider's range, the count (kept, within the new
+  // range), the total and the buy button. The page runs it whenever it shows and on every UserData event.
+  void RefreshSelection();
   // The count label, the total (or the shortage message) and whether the buy button works.
   void OnChangeSlider(float value);
   void OnClickBtn0();

@@ -1,14 +1,19 @@
 #pragma once
-// UITipBox: a one-line message over every other page; opened with the text as its data. It closes itself
-// once 2 s of game time have passed since the text was set, so a new message restarts the wait and a
-// stopped clock keeps the message up. A message still up when its scene goes (the pages go with the
-// scene's UI root) shows again in the next scene for its full 2 s: the game-over page's reward raises the
-// task tips just before the menu loads.
+// UITipBox: a short message over every other page; opened with the text as its data. It closes itself
+// once 2 s of real time have passed since the text was set (a paused game keeps no tip up), so a new
+// message restarts the wait. A message still up when its scene goes (the pages go with the scene's UI
+// root) shows again in the next scene for its full 2 s: the game-over page's reward raises the task tips
+// just before the menu loads.
+//
+// The box never covers a button a player can press: it sits above the screen's centre unless that would
+// hide one (or, less important, a text of the page below), and then moves to the nearest free place. It
+// grows to hold a message that wraps.
 //
 //   UIPage::Instance()->Open<UITipBox>(std::string("购买成功！"));
 #include <any>
 #include <string>
 
+#include "engine/math/rect.h"
 #include "engine/ui/text.h"
 #include "game/ui/ui_base.h"
 
@@ -21,17 +26,25 @@ class UITipBox : public Common::UIBase {
   std::string OnPath() override;
   // Hooks OnUpdate to the view's frames and finds the message label.
   void InitView() override;
-  // The text (a std::string or a C string; anything else shows nothing) and the time it was set.
+  // The text (a std::string or a C string; anything else shows nothing), the time it was set, and the box
+  // sized and placed for it.
   void SetDate(const std::any& data) override;
   void Close() override;
   // Hands a message still up over to the next scene's tip box.
   void Dispose() override;
-  // Closes the box on the first frame after showTime + 2 s.
+  // Closes the box on the first frame after showTime + 2 s; moves it off a button that a page opened
+  // below it since.
   void OnUpdate();
 
   engine::Text* message = nullptr;
+  // The real time (unscaled) at which the current message was set.
   float showTime = 0;
+
+  // Sizes the box for its message and moves it where it hides no button (see above).
+  void Place();
 
  private:
   std::string shownText_;  // the message while the box shows it
+  float laidOutY_ = 0;     // the box's own place, above the screen's centre
+  float laidOutHeight_ = 0;
 };

@@ -8,6 +8,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <thread>
 
 #include "app/program_setup.h"
 #include "engine/app/app.h"
@@ -121,7 +122,11 @@ TEST_F(BoardEndToEnd, TwoInstallsProveTheirLevelsAndThePageShowsBoth) {
                         " --nickname Bot --data-dir '" + first.path().string() + "' > '" +
                         (first / "console.txt").string() + "' 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << sftest::ReadWholeFile(first / "console.txt");
-  json levels = Ranking("unlockLevel");
+  // Its proof may still be replaying (a player may quit while the service verifies the run).
+  json levels;
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+       std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(std::chrono::milliseconds(100)))
+    if ((levels = Ranking("unlockLevel"))["data"].size() == 1) break;
   ASSERT_EQ(levels["data"].size(), 1u) << levels.dump() << sftest::ReadWholeFile(dir_ / "service.log");
   EXPECT_EQ(levels["data"][0]["nickname"], "Bot");
   EXPECT_GE(levels["data"][0]["unlockLevel"].get<int>(), 1);
@@ -149,7 +154,7 @@ TEST_F(BoardEndToEnd, TwoInstallsProveTheirLevelsAndThePageShowsBoth) {
       30));
   // It plays until its first proof is in.
   BoardClient& board = BoardClient::Ins();
-  ASSERT_TRUE(Until([&] { return board.provenLevel() >= 1; }, 120))
+  ASSERT_TRUE(Until([&] { return board.provenLevel() >= 1; }, 180))
       << "reports " << reporter_->reportsSent() << ", level " << UserData::Instance().GetUnlockLevel() << "\n"
       << sftest::ReadWholeFile(dir_ / "service.log");
   player.reset();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -17,27 +18,12 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string Quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s)
-    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
+  return sftest::ReadWholeFile(file);
 }
 
 // Runs the program with `args`; its console output goes to `console`. Returns the exit status.
 int RunProgram(const std::vector<std::string>& args, const fs::path& console) {
-  std::string command = Quote(SF_PROGRAM);
-  for (const std::string& a : args)
-    command += " " + Quote(a);
-  command += " > " + Quote(console.string()) + " 2>&1";
-  int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return sftest::RunProgram(SF_PROGRAM, args, console);
 }
 
 nlohmann::json Report(const fs::path& file) {
@@ -68,8 +54,26 @@ TEST(Autoplay, PlaysGamesThatMergeDieAndStartAgain) {
   EXPECT_GE(r["games"].get<int>(), 2) << r.dump(2);
   EXPECT_GE(r["unlockLevel"].get<int>(), 1) << r.dump(2);
   EXPECT_TRUE(r["head"].is_array()) << r.dump(2);
+  // The chain at the end: head marker first, tail tip last, nothing pending, and no run of three left.
+  ASSERT_TRUE(r["chain"].is_array()) << r.dump(2);
+  const std::vector<int> chain = r["chain"].get<std::vector<int>>();
+  ASSERT_GE(chain.size(), 2u);
+  EXPECT_EQ(chain.front(), -1);
+  EXPECT_EQ(chain.back(), -3);
+  EXPECT_EQ(r["chainSettled"], true) << r.dump(2);
+  for (size_t i = 1; i + 2 < chain.size(); ++i)
+    EXPECT_FALSE(chain[i] == chain[i + 1] && chain[i] == chain[i + 2]) << "a run of three at " << i;
   for (const char* key : {"scene", "score", "level", "gold", "money", "frameTimeMs"})
     EXPECT_TRUE(r.contains(key)) << key;
+  // The run went through the menu: both start-up moments were reached, the menu's after the first frame.
+  ASSERT_TRUE(r["startup"]["firstFrameMs"].is_number()) << r.dump(2);
+  ASSERT_TRUE(r["startup"]["firstMenuFrameMs"].is_number()) << r.dump(2);
+  EXPECT_GT(r["startup"]["firstFrameMs"].get<double>(), 0);
+  EXPECT_GT(r["startup"]["firstMenuFrameMs"].get<double>(), r["startup"]["firstFrameMs"].get<double>());
+  EXPECT_GT(r["memory"]["rssMiB"].get<double>(), 0);
+  EXPECT_GE(r["memory"]["peakRssMiB"].get<double>(), r["memory"]["rssMiB"].get<double>());
+  EXPECT_GT(r["memory"]["anonymousMiB"].get<double>(), 0);
+  EXPECT_LE(r["memory"]["anonymousMiB"].get<double>(), r["memory"]["rssMiB"].get<double>());
   std::string log = ReadAll(dir / "logs" / "engine.log");
   EXPECT_NE(log.find("autoplay: starting a game"), std::string::npos);
   EXPECT_NE(log.find("autoplay: going home"), std::string::npos);
@@ -105,16 +109,19 @@ TEST(Autoplay, ARecordedRunReplaysToTheSameReport) {
                        dir / "console1.txt"),
             0)
       << ReadAll(dir / "console1.txt");
-  ASSERT_EQ(RunProgram({"--headless", "--no-gpu", "--replay", (dir / "run.txt").string(), "--report",
-                        (dir / "replayed.json").string()},
+  // Verbose: the console says where the replay kept its data (the folder goes with its log).
+  ASSERT_EQ(RunProgram({"--headless", "--no-gpu", "--verbose", "--replay", (dir / "run.txt").string(),
+                        "--report", (dir / "replayed.json").string()},
                        dir / "console2.txt"),
             0)
       << ReadAll(dir / "console2.txt");
 
   nlohmann::json recorded = Report(dir / "recorded.json"), replayed = Report(dir / "replayed.json");
-  // Frame times are the machine's; everything else is the game's.
-  recorded.erase("frameTimeMs");
-  replayed.erase("frameTimeMs");
+  // Frame times, start-up moments and memory are the machine's; everything else is the game's.
+  for (const char* machine : {"frameTimeMs", "startup", "memory"}) {
+    recorded.erase(machine);
+    replayed.erase(machine);
+  }
   EXPECT_EQ(replayed, recorded) << "recorded " << recorded.dump(2) << "\nreplayed " << replayed.dump(2);
   EXPECT_EQ(replayed["frames"], 5000);
   ASSERT_TRUE(recorded["head"].is_array()) << recorded.dump(2);

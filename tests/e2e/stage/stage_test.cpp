@@ -75,9 +75,6 @@ class StageTest : public ::testing::Test {
  protected:
   // `gpu`: the headless GPU renderer (falling back to the null one where there is none); else null.
   void Start(bool gpu) {
-    const char* contentDir = std::getenv(Common::AppConfig::kContentDirVariable);
-    if (!contentDir || !*contentDir)
-      Common::AppConfig::SetContentRoot((sftest::BuildRoot() / "app").string());
     app = std::make_unique<engine::App>(engine::AppOptions{
         .fixedDelta = 1.0 / 30.0, .dataDir = dataDir.path(), .contentDir = sftest::BuildRoot() / "app"});
     render = app::SetUpProgram(*app, {.noGpu = !gpu, .width = 270, .height = 480});
@@ -265,6 +262,11 @@ TEST_F(StageTest, AHazardHurtsOnceTheMapEdgeKillsOnceAndFoodIsEaten) {
   ContactLog contacts;
   const float fullHp = snake->GetPropertyValue(PropertyType::Hp);
   ASSERT_GE(fullHp, 2);
+  // The snake waits for the player's first steer; a tap of the up key sets it off, straight ahead.
+  engine::Input::InjectKey(KeyCode::UpArrow, true);
+  app->RunFrame();
+  engine::Input::InjectKey(KeyCode::UpArrow, false);
+  app->RunFrame();
 
   // Running head-on into a hazard costs one hit point: the head's trigger and its controller both meet
   // it, and only one of them may count.

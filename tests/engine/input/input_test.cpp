@@ -9,7 +9,9 @@
 #include <memory>
 
 #include "engine/app/app.h"
+#include "engine/platform/window_area.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 using namespace engine;
@@ -184,13 +186,15 @@ TEST_F(InputTest, EventsHaveALineFormThatReadsBack) {
   for (const InputEvent& e :
        {InputEvent::Key(KeyCode::LeftArrow, true), InputEvent::Button(GamepadButton::DPadUp, false),
         InputEvent::Axis(GamepadAxis::RightTrigger, 0.3f),
-        InputEvent::Pointer(-2, PointerPhase::Moved, {1.5f, 1079})}) {
+        InputEvent::Pointer(-2, PointerPhase::Moved, {1.5f, 1079}),
+        InputEvent::Scroll({40, 700}, {0, -1.5f})}) {
     auto back = DecodeInputEvent(EncodeInputEvent(e));
     ASSERT_TRUE(back.has_value()) << EncodeInputEvent(e);
     EXPECT_EQ(*back, e);
   }
-  for (const char* bad : {"", "key Nope 1", "key Space 2", "axis LeftX nan", "pointer x down 1 2",
-                          "pointer 1 sideways 1 2", "axis LeftX 0.5 extra"})
+  for (const char* bad :
+       {"", "key Nope 1", "key Space 2", "axis LeftX nan", "pointer x down 1 2", "pointer 1 sideways 1 2",
+        "axis LeftX 0.5 extra", "scroll 1 2 3", "scroll 1 2 inf 0"})
     EXPECT_FALSE(DecodeInputEvent(bad).has_value()) << bad;
 }
 
@@ -223,6 +227,73 @@ TEST_F(InputTest, SdlEventsGoThroughTheSameQueueAndQuitAsksTheAppToStop) {
   EXPECT_TRUE(app->quitRequested());
   app.reset();
   SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+TEST_F(InputTest, TheWindowsFocusAndMinimisingReachTheFocusObservers) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+  Input::SetPlatformPolling(true);
+  std::vector<bool> seen;
+  int handle = Input::AddFocusObserver([&](bool focused) { seen.push_back(focused); });
+  auto window = [](Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    SDL_PushEvent(&e);
+  };
+  window(SDL_WINDOWEVENT_FOCUS_LOST);
+  window(SDL_WINDOWEVENT_FOCUS_GAINED);
+  window(SDL_WINDOWEVENT_MINIMIZED);
+  window(SDL_WINDOWEVENT_RESTORED);
+  window(SDL_WINDOWEVENT_MOVED);  // nothing to do with attention
+  Frame();
+  EXPECT_EQ(seen, (std::vector<bool>{false, true, false, true}));
+  Input::RemoveFocusObserver(handle);
+  window(SDL_WINDOWEVENT_FOCUS_LOST);
+  Frame();
+  EXPECT_EQ(seen.size(), 4u);
+  app.reset();
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// The wheel and the pointers of a window whose frame sits between bars: positions count from the frame's
+// lower left, and the wheel's notches reach the UI's events and the frame's scroll total.
+TEST_F(InputTest, PointersAndTheWheelCountFromTheFrameShownInTheWindow) {
+  sftest::ScopedEnv offscreen("SDL_VIDEODRIVER", "offscreen");
+  bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  SDL_Window* window = video ? SDL_CreateWindow("input", 0, 0, 800, 450, SDL_WINDOW_HIDDEN) : nullptr;
+  if (!window) {
+    if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    GTEST_SKIP() << "no SDL offscreen video here";
+  }
+  Input::SetPlatformPolling(true);
+  WindowArea::Set({273, 0, 253, 450});  // a 9:16 frame in the middle of a wide window
+  SDL_Event down{};
+  down.type = SDL_MOUSEBUTTONDOWN;
+  down.button.windowID = SDL_GetWindowID(window);
+  down.button.button = SDL_BUTTON_LEFT;
+  down.button.x = 300;
+  down.button.y = 49;  // 400 from the bottom
+  SDL_PushEvent(&down);
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.windowID = SDL_GetWindowID(window);
+  wheel.wheel.preciseY = -2;
+  wheel.wheel.y = -2;
+  wheel.wheel.mouseX = 400;
+  wheel.wheel.mouseY = 349;
+  SDL_PushEvent(&wheel);
+  Frame();
+  ASSERT_EQ(Input::pointerEvents().size(), 2u);
+  EXPECT_EQ(Input::pointerEvents()[0], InputEvent::Pointer(kMouseLeftPointer, PointerPhase::Down, {27, 400}));
+  EXPECT_EQ(Input::pointerEvents()[1], InputEvent::Scroll({127, 100}, {0, -2}));
+  EXPECT_EQ(Input::mouseScrollDelta(), (Vector2{0, -2}));
+  Frame();
+  EXPECT_EQ(Input::mouseScrollDelta(), (Vector2{0, 0})) << "the wheel counts per frame";
+
+  WindowArea::Set({});
+  app.reset();
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // ---- The mapping file -----------------------------------------------------------------------------------

@@ -4,34 +4,18 @@
 
 #include <cstdlib>
 
+#include "engine/platform/window_area.h"
 #include "engine/render/render_device.h"
 #include "tests/engine/render/render_test_util.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
 using namespace engine;
 using sftest::MustParse;
 
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old, hadOld_ = true;
-    setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (hadOld_)
-      setenv(name_, old_.c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::string old_;
-  bool hadOld_ = false;
-};
+using sftest::ScopedEnv;
 
 TEST(NullDeviceTest, RecordsEveryDrawWithItsMeshPassAndInstanceCount) {
   auto device = sftest::NullDevice();
@@ -151,6 +135,50 @@ TEST(DeviceCreationTest, WindowBackendDrawsAndReadsItsBackBuffer) {
     device->Present();
     EXPECT_EQ(device->frameCount(), 1u);
   }
+}
+
+// A desktop window: it opens as large as the display allows at the game's shape, and a window dragged to
+// another shape shows the frame at the nearer allowed shape between bars, with the pointers following it.
+TEST(DeviceCreationTest, AWindowFitsTheDisplayAndShowsOtherShapesBetweenBars) {
+  DeviceSettings headless;
+  headless.width = headless.height = 8;
+  auto keepDriver = CreateRenderDevice(headless);  // as above
+  ScopedEnv offscreen("SDL_VIDEODRIVER", "offscreen");
+  DeviceSettings s;
+  s.backend = DeviceBackend::Window;
+  s.width = s.height = 0;
+  s.vsync = false;
+  s.fitDisplay = true;
+  s.minAspect = 9.0f / 21.0f;
+  s.maxAspect = 9.0f / 16.0f;
+  auto device = CreateRenderDevice(s);
+  if (!device) GTEST_SKIP() << "SDL offscreen video has no GL here";
+  // SDL's offscreen display is 1024 x 768, without decorations.
+  EXPECT_EQ(device->windowSize(), (Vector2Int{432, 768}));
+  device->BeginFrame();
+  EXPECT_EQ(device->width(), 432);
+  EXPECT_EQ(WindowArea::Get().width, 0) << "the frame fills a window of its shape";
+  device->Present();
+
+  device->Resize(800, 450);
+  device->BeginFrame();
+  EXPECT_EQ(device->width(), 253);
+  EXPECT_EQ(device->height(), 450);
+  WindowArea::Area area = WindowArea::Get();
+  EXPECT_EQ(area.x, 273);
+  EXPECT_EQ(area.width, 253);
+  device->Clear(true, true, {1, 0, 0, 1});
+  Texture frame;
+  ASSERT_TRUE(device->ReadPixels(nullptr, frame));
+  EXPECT_EQ(frame.width(), 253) << "a screenshot holds the frame, not the bars";
+  EXPECT_COLOR_NEAR(frame.GetPixel(126, 225), (Color{1, 0, 0, 1}));
+  device->Present();
+
+  device->Resize(450, 800);
+  device->BeginFrame();
+  EXPECT_EQ(device->width(), 450);
+  EXPECT_EQ(WindowArea::Get().width, 0);
+  device->Present();
 }
 
 class DeviceLifetimeTest : public sftest::GpuTest {};

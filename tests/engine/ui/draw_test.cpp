@@ -118,7 +118,7 @@ TEST_F(GpuUiTest, ImagesDrawInOrderAndMasksClip) {
 }
 
 TEST_F(GpuUiTest, TextLeavesInkInItsRect) {
-  if (!UIResources::Ins().LoadFont()) GTEST_SKIP() << "no CJK font installed";
+  if (!UIResources::Ins().LoadFont()) GTEST_SKIP() << "no system fonts installed";
   ImageElement("Back", nullptr, {1080, 1920}, {0, 0})->SetColor(Color::white());
   GameObject* o = Element("Label", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {600, 120});
   auto* text = o->AddComponent<Text>();

@@ -220,6 +220,25 @@ TEST_F(SliderTest, DraggingSetsTheValueAndMovesFillAndHandle) {
   EXPECT_EQ(slider->value(), 5);
 }
 
+TEST_F(SliderTest, AHandleKeepsItsSizeAcrossTheTrack) {
+  // The fixture's handle is stretched over the track's height (as the store lays it out); a knob laid out
+  // round at the track's middle (as the settings page has it) must stay round. The value moves both along
+  // the track and reshapes neither.
+  RectTransform* stretched = slider->handleRect.get();
+  GameObject* knob =
+      Element("Knob", stretched->parentRect()->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {88, 88});
+  RectTransform* round = knob->GetComponent<RectTransform>();
+  for (RectTransform* handle : {stretched, round}) {
+    slider->handleRect = handle;
+    for (float value : {0.0f, 0.25f, 1.0f}) {
+      slider->SetValue(value);
+      EXPECT_FLOAT_EQ(handle->anchorMin().x, value);
+      EXPECT_FLOAT_EQ(handle->rect().width, 88) << handle->gameObject()->name() << " at " << value;
+      EXPECT_FLOAT_EQ(handle->rect().height, 88) << handle->gameObject()->name() << " at " << value;
+    }
+  }
+}
+
 class ScrollTest : public UiTest {
  protected:
   void SetUp() override {
@@ -292,6 +311,39 @@ TEST_F(ScrollTest, EdgesClampOrSpringBackAndInertiaCarriesOn) {
   MoveTo(c + Vector2{0, 5000});
   EXPECT_NEAR(ContentY(), 3000, 1e-3f);
   Up(c + Vector2{0, 5000});
+}
+
+// The mouse wheel, through the input module: it scrolls the list under the pointer by notches, never past
+// its ends, and a list that runs sideways takes the wheel's up and down.
+TEST_F(ScrollTest, TheWheelScrollsTheListUnderThePointerAndStopsAtItsEnds) {
+  engine::Input::Install(*app_);
+  UISystem::Ins().Attach(*app_, nullptr);
+  Vector2 c = CentreOf(view);
+  auto wheel = [&](Vector2 at, Vector2 notches) {
+    engine::Input::Inject(engine::InputEvent::Scroll(at, notches));
+    app_->RunFrame();
+  };
+  wheel(c, {0, -3});  // toward the player: further down the list
+  EXPECT_NEAR(ContentY(), 3 * scroll->scrollSensitivity, 1e-3f);
+  wheel(c, {0, 10});
+  EXPECT_NEAR(ContentY(), 0, 1e-3f);
+  wheel(c, {0, -100});
+  EXPECT_NEAR(ContentY(), 3000, 1e-3f);
+  app_->RunFrames(10);
+  EXPECT_NEAR(ContentY(), 3000, 1e-3f) << "no spring-back: the wheel never overshoots";
+  wheel({5, 5}, {0, 5});  // beside the list
+  EXPECT_NEAR(ContentY(), 3000, 1e-3f);
+
+  scroll->horizontal = true;
+  scroll->vertical = false;
+  content->GetComponent<RectTransform>()->SetSizeDelta({4000, 0});
+  content->GetComponent<RectTransform>()->SetAnchors({0, 0}, {0, 1});
+  content->GetComponent<RectTransform>()->SetPivot({0, 0.5f});
+  content->GetComponent<RectTransform>()->SetAnchoredPosition({0, 0});
+  wheel(c, {0, -2});
+  EXPECT_NEAR(content->GetComponent<RectTransform>()->anchoredPosition().x, -2 * scroll->scrollSensitivity,
+              1e-3f);
+  UISystem::Ins().Detach();
 }
 
 }  // namespace

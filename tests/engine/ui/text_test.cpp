@@ -1,9 +1,13 @@
 // Rich text markup, text layout (wrapping, alignment, truncation, sizes) and the glyph atlas.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "engine/ui/rich_text.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_resources.h"
+#include "tests/engine/ui/system_fonts.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace {
@@ -65,7 +69,7 @@ class TextTest : public UiTest {
   }
   void SetUp() override {
     UiTest::SetUp();
-    if (!UIResources::Ins().LoadFont()) GTEST_SKIP() << "no CJK font installed";
+    if (!UIResources::Ins().LoadFont()) GTEST_SKIP() << "no system fonts installed";
   }
 };
 
@@ -100,6 +104,44 @@ TEST_F(TextTest, WrapsAtSpacesAndBetweenCjkCharacters) {
   EXPECT_EQ(cjk->lineCount(), 1);
   cjk->SetText("一\n二\n\n三");
   EXPECT_EQ(cjk->lineCount(), 4);
+}
+
+// The lines of a laid-out text, as UTF-32 strings.
+std::vector<std::u32string> LinesOf(Text* t) {
+  std::vector<std::u32string> lines;
+  for (auto& g : t->Layout()) {
+    if (g.line >= int(lines.size())) lines.resize(size_t(g.line) + 1);
+    lines[size_t(g.line)] += g.codepoint;
+  }
+  return lines;
+}
+
+TEST_F(TextTest, WrappingKeepsWordsAndPhrasesWhole) {
+  // A task tip as the tip box shows it (font 36): the line ends after "、", so the prop's name moves on
+  // whole instead of ending the line as "清屏炸".
+  const std::string tip = "完成任务:今日在线60分钟，获得2个能量瓶、1个清屏炸弹和50点卷";
+  for (float width : {880.0f, 700.0f, 520.0f}) {
+    std::vector<std::u32string> lines = LinesOf(Label(tip, {width, 400}, 36));
+    ASSERT_GE(lines.size(), 2u) << width;
+    bool whole = false;
+    for (auto& line : lines)
+      whole = whole || line.find(U"清屏炸弹") != std::u32string::npos;
+    EXPECT_TRUE(whole) << "width " << width << ": the name is split";
+  }
+  // Without punctuation to break at, a CJK line still ends between characters, filled to its width.
+  EXPECT_EQ(LinesOf(Label("一二三四五六七八九十一二三四五六七八九十", {400, 400}, 40)).front().size(), 10u);
+
+  // English breaks at spaces only: every line is made of whole words of the text.
+  const std::u32string words = U" Task complete: online 60 minutes today, got 2 energy bottles ";
+  std::vector<std::u32string> lines =
+      LinesOf(Label("Task complete: online 60 minutes today, got 2 energy bottles", {420, 400}, 36));
+  EXPECT_GE(lines.size(), 3u);
+  for (std::u32string line : lines) {
+    line = line.substr(0, line.find_last_not_of(U' ') + 1);
+    EXPECT_NE(words.find(U" " + line + U" "), std::u32string::npos);
+  }
+  // A word longer than the line breaks where it overflows.
+  EXPECT_GE(Label("Supercalifragilisticexpialidocious", {300, 400}, 36)->lineCount(), 2);
 }
 
 TEST_F(TextTest, AlignmentPlacesTheBlockInTheRect) {
@@ -165,6 +207,50 @@ TEST_F(TextTest, GlyphsAreRasterisedAtTheScreenScale) {
   EXPECT_NEAR(float(small.atlasRect.height) / float(big.atlasRect.height), 720.0f / 1080, 0.08f);
 }
 
+TEST_F(TextTest, EachCharacterIsDrawnByTheFirstFaceOfTheChainThatHasIt) {
+  auto chain = UIResources::Ins().LoadFont();
+  ASSERT_EQ(chain->faceCount(), 2);
+  auto read = [](const char* file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  auto latin = Font::FromBytes(read(sftest::kSystemLatinFont), "latin");
+  auto cjk = Font::FromBytes(read(sftest::kSystemCjkFont), "cjk");
+  ASSERT_TRUE(latin && cjk);
+  EXPECT_EQ(chain->FaceFor(U'A'), 0);
+  EXPECT_EQ(chain->FaceFor(U'中'), 1);
+  EXPECT_EQ(chain->FaceFor(U'\U0001F600'), -1);
+  // The glyphs are those of the face that has them: Latin letters from the Latin face, hanzi from the CJK
+  // one.
+  for (char32_t c : {U'A', U'g', U'7'}) {
+    EXPECT_EQ(chain->GetGlyph(c, 48).advance, latin->GetGlyph(c, 48).advance) << char(c);
+    EXPECT_EQ(chain->GetGlyph(c, 48).height, latin->GetGlyph(c, 48).height) << char(c);
+  }
+  EXPECT_NE(latin->GetGlyph(U'g', 48).advance,
+            cjk->GetGlyph(U'g', 48).advance);  // else the test proves nothing
+  EXPECT_EQ(chain->GetGlyph(U'金', 48).advance, cjk->GetGlyph(U'金', 48).advance);
+  EXPECT_TRUE(chain->GetGlyph(U'金', 48).present);
+  EXPECT_FALSE(chain->GetGlyph(U'\U0001F600', 48).present);
+  // Line metrics follow the face too, so a line of hanzi is as tall as the CJK face makes it.
+  EXPECT_EQ(chain->GetLineMetrics(48, U'金').ascender, cjk->GetLineMetrics(48).ascender);
+  EXPECT_EQ(chain->GetLineMetrics(48, U'A').ascender, latin->GetLineMetrics(48).ascender);
+
+  // A mixed label takes glyphs from both faces, all present.
+  Text* t = Label("Gold 金币", {600, 200}, 48);
+  int shown = 0;
+  for (auto& g : t->Layout()) {
+    EXPECT_TRUE(g.present) << uint32_t(g.codepoint);
+    shown += g.rect.width > 0;
+  }
+  EXPECT_EQ(shown, 6);
+
+  // A font named by path puts its own face first and keeps the chain behind it.
+  auto named = UIResources::Ins().LoadFont(sftest::kSystemCjkFont);
+  ASSERT_NE(named, chain);
+  EXPECT_EQ(named->faceCount(), 2);
+  EXPECT_EQ(named->GetGlyph(U'g', 48).advance, cjk->GetGlyph(U'g', 48).advance);
+}
+
 TEST_F(TextTest, TheAtlasGrowsAndKeepsEveryGlyphInPlace) {
   auto font = UIResources::Ins().LoadFont();
   ASSERT_TRUE(font);
@@ -187,12 +273,15 @@ TEST_F(TextTest, TheAtlasGrowsAndKeepsEveryGlyphInPlace) {
 }
 
 TEST_F(TextTest, AFontThatCannotBeReadFallsBackToTheDefault) {
-  UIResources::Ins().SetFontLoader([](const std::string& path) -> std::optional<std::vector<uint8_t>> {
-    if (path == "broken.ttf") return std::vector<uint8_t>{1, 2, 3};
-    return std::nullopt;
+  auto defaultFont = UIResources::Ins().LoadFont();
+  ASSERT_TRUE(defaultFont);
+  UIResources::Ins().SetFontLoader([](const std::string& path) -> FontBytes {
+    if (path == "broken.ttf")
+      return std::make_shared<const std::vector<uint8_t>>(std::vector<uint8_t>{1, 2, 3});
+    return nullptr;
   });
   auto f = UIResources::Ins().LoadFont("broken.ttf");
-  EXPECT_EQ(f, UIResources::Ins().LoadFont());
+  EXPECT_EQ(f, defaultFont);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tests/engine/ui/ui_fixture.h"
 
+#include "tests/engine/ui/system_fonts.h"
+
 namespace sftest {
 
 using namespace engine;
@@ -7,6 +9,7 @@ using namespace engine;
 void UiTest::SetUp() {
   app_ = std::make_unique<App>(AppOptions{.fixedDelta = 0.1});
   UISystem::Ins().SetScreenSize(1080, 1920);
+  UseSystemFonts();
   canvas_ = GameObject::Create("Canvas");
   canvas_->AddComponent<RectTransform>();
   canvas_->AddComponent<Canvas>();

@@ -58,10 +58,6 @@ class FlowFixturePart final : public engine::Component {
 class FlowHarness {
  public:
   FlowHarness() {
-    // The bundles of this build, unless the run points elsewhere.
-    const char* contentDir = std::getenv(Common::AppConfig::kContentDirVariable);
-    if (!contentDir || !*contentDir)
-      Common::AppConfig::SetContentRoot((sftest::BuildRoot() / "app").string());
     Common::ClassRegistry<engine::Component>::Instance().Register<FlowFixturePart>("FlowFixturePart");
     models["BundleRes/Prefab/Snake.prefab"] = R"({"root": {"name": "Snake"}})";
     StartApp();

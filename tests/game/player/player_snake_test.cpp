@@ -151,8 +151,15 @@ INSTANTIATE_TEST_SUITE_P(
     Chains, PlayerMergeTest,
     testing::Values(MergeCase{"WorkedExample", {0, 0}, {0}, {1}, 3, 1, 1, 1},
                     MergeCase{"TwoEqualThenADifferentOneNeverMerge", {}, {0, 0, 1}, {1, 0, 0}, 0, 1, 0, 0},
-                    MergeCase{
-                        "ARunBehindTheCheckedIndexWaits", {1, 0, 0, 0}, {2}, {2, 1, 0, 0, 0}, 0, 1, 0, 0},
+                    // The check at 1 finds a 2 alone there, so the whole chain is looked over.
+                    MergeCase{"ARunBehindTheCheckedIndexMergesOnceTheCheckFindsNothing",
+                              {1, 0, 0, 0},
+                              {2},
+                              {2, 1, 1},
+                              3,
+                              1,
+                              1,
+                              1},
                     MergeCase{"ARunOfFourMergesWhole", {0, 0, 0}, {0}, {1}, 4, 1, 1, 1},
                     MergeCase{"ARunOfFiveMergesWhole", {0, 0, 0, 0}, {0}, {1}, 5, 1, 1, 1},
                     MergeCase{"TheRunEndsAtAnotherType", {0, 0, 2, 0}, {0}, {1, 2, 0}, 3, 1, 1, 1},
@@ -222,13 +229,13 @@ TEST_F(PlayerSnakeTest, WithoutAFoodFieldTheFoodTableCountsTheTypes) {
   EXPECT_EQ(Food(), (std::vector<int>{}));
 }
 
-TEST_F(PlayerSnakeTest, ANodeFromAPropsMergeIsCheckedOneFurtherOn) {
+TEST_F(PlayerSnakeTest, ANodeFromAPropsMergeIsCheckedOneFurtherOnThenTheWholeChain) {
   SetChain({0, 0, 0, 1, 1});
   EXPECT_TRUE(snake->MergeCheck(1, true));  // the new 1 at index 1 is checked at 2, where two 1s stand
   EXPECT_EQ(Food(), (std::vector<int>{1, 1, 1}));
-  RunFor(0.5f);
-  EXPECT_EQ(Food(), (std::vector<int>{1, 1, 1}));
-  EXPECT_TRUE(snake->MergeCheck(1, false));
+  RunFor(0.3f);  // that check finds too few, so the whole chain is looked over: 1 1 1 from index 1
+  EXPECT_EQ(Food(), (std::vector<int>{2}));
+  EXPECT_EQ(events.merges.size(), 2u);
 }
 
 TEST_F(PlayerSnakeTest, MergeChecksAtTheEdgesOfTheChainFindNothing) {
@@ -240,6 +247,40 @@ TEST_F(PlayerSnakeTest, MergeChecksAtTheEdgesOfTheChainFindNothing) {
   snake->bodyNodeData.erase(snake->bodyNodeData.begin() + 1);  // [-1, -3]
   snake->MergeCheckAll();                                      // the first check runs on a chain of two
   EXPECT_EQ(Types(*snake), (std::vector<int>{-1, -3}));
+}
+
+// Food eaten while a cascade's check waits pushes the cascade's run of three away from index 1: the check
+// finds the food node there, and the whole chain is looked over before the wait is over.
+TEST_F(PlayerSnakeTest, AFoodEatenDuringACascadesWaitLeavesNoRunOfThree) {
+  SetChain({1, 1, 2, 2});
+  snake->AddNodeToBody(1, 1, false);
+  RunFor(0.2f);  // the 1s merged at 0.15 s; the new 2 makes 2 2 2, checked at 0.3 s
+  ASSERT_EQ(Food(), (std::vector<int>{2, 2, 2}));
+  snake->AddNodeToBody(0, 1, false);
+  EXPECT_FALSE(snake->ChainSettled());
+  RunFor(1);
+  EXPECT_EQ(Food(), (std::vector<int>{0, 3}));
+  EXPECT_EQ(Score(), 6);
+  EXPECT_EQ(Level(), 3);
+  EXPECT_TRUE(snake->ChainSettled());
+}
+
+// Any order of eating, at any pace, settles to a chain without a run of three once nothing is pending.
+TEST_F(PlayerSnakeTest, EverySettledChainIsFreeOfRunsOfThree) {
+  engine::Rng random(11);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    SetChain({});
+    for (int meal = 0; meal < 30; ++meal) {
+      snake->AddNodeToBody(random.Range(0, 4), 1, false);
+      RunFor(0.1f * static_cast<float>(random.Range(0, 3)));  // 0 to 0.2 s between meals
+    }
+    RunFor(3);
+    ASSERT_TRUE(snake->ChainSettled());
+    std::vector<int> food = Food();
+    for (size_t i = 0; i + 2 < food.size(); ++i)
+      ASSERT_FALSE(food[i] == food[i + 1] && food[i] == food[i + 2]) << "a run of three at " << i + 1;
+  }
 }
 
 TEST_F(PlayerSnakeTest, MergeCheckAllMergesRunsAnywhereAndRepeatsWhileTheyMerge) {

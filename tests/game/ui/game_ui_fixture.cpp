@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_resources.h"
 #include "game/core/language_manager.h"
 #include "game/ui/ui_assets.h"
 #include "game/ui/ui_page.h"
@@ -42,6 +43,9 @@ void GameUiTest::SetUp() {
   app_ = std::make_unique<engine::App>(engine::AppOptions{.fixedDelta = 0.1});
   LoadEmptyScene(*app_, "Test");
   engine::UISystem::Ins().SetScreenSize(1080, 1920);
+  // The game's fonts, as the content build cut them, and its art, from the sources and the generated files.
+  engine::UIResources::Ins().SetFileRoots({AssetRoot(), BuildRoot() / "generated"});
+  Common::UIAssets::UseGameFonts();
   Common::UIAssets::Ins().SetLayoutSource([this](const std::string& path) -> std::optional<std::string> {
     auto it = layouts_.find(path);
     if (it == layouts_.end()) return std::nullopt;

@@ -1,6 +1,7 @@
-// The snake head's movement: the straight run, the turn limit at both sensitivities, the turn from straight
-// behind, tiny sticks, camera-relative steering, jumps and the third jump, gravity, the dead snake, and
-// the ground probe. Motion runs through a real CharacterController on a box floor.
+// The snake head's movement: the straight run, the turn limit at both sensitivities and its game-time
+// scale (none while the clock stands still), the turn from straight behind, tiny sticks, camera-relative
+// steering, jumps and the third jump, gravity, the dead snake, and the ground probe. Motion runs through a
+// real CharacterController on a box floor.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +18,10 @@ using motiontest::BusLog;
 using motiontest::MotionTest;
 
 namespace {
+
+// The motion tests' 0.1 s clock step is three of the 1/30 s frames the turn limit is given for.
+constexpr float kTurnFramesPerStep = 3;
+constexpr float kReferenceFrame = 1.0f / 30;
 
 // The horizontal unit vector of a heading; exact along the axes, so "straight behind" is exactly that.
 Vector3 Heading(float yawDegrees) {
@@ -47,11 +52,20 @@ TEST(Steering, TurnsTowardTheWishByAtMostTheLimitOfTheSensitivity) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_NEAR(steering::Turn(Heading(c.forwardYaw), Heading(c.wishYaw), c.sensitivity), c.turn, 1e-3f);
+    EXPECT_NEAR(steering::Turn(Heading(c.forwardYaw), Heading(c.wishYaw), c.sensitivity, kReferenceFrame),
+                c.turn, 1e-3f);
   }
   // Only the horizontal part of the wish counts; none at all is no turn.
-  EXPECT_NEAR(steering::Turn(Heading(0), Vector3{1, 5, 0}, 1), 20, 1e-3f);
-  EXPECT_EQ(steering::Turn(Heading(0), Vector3{0, 1, 0}, 1), 0);
+  EXPECT_NEAR(steering::Turn(Heading(0), Vector3{1, 5, 0}, 1, kReferenceFrame), 20, 1e-3f);
+  EXPECT_EQ(steering::Turn(Heading(0), Vector3{0, 1, 0}, 1, kReferenceFrame), 0);
+}
+
+TEST(Steering, TheTurnLimitFollowsGameTime) {
+  EXPECT_NEAR(steering::TurnLimit(0, kReferenceFrame), 5, 1e-4f);
+  EXPECT_NEAR(steering::TurnLimit(1, kReferenceFrame / 2), 10, 1e-4f);  // a 60 fps frame turns half as far
+  EXPECT_NEAR(steering::TurnLimit(0, 0.1f), 15, 1e-4f);
+  EXPECT_EQ(steering::TurnLimit(1, 0), 0);  // a stopped clock: no turn at all
+  EXPECT_EQ(steering::Turn(Heading(0), Heading(90), 1, 0), 0);
 }
 
 TEST(Steering, ReadsTheStickAsDirectionAndAmount) {
@@ -130,12 +144,47 @@ TEST_F(MotionTest, WithoutInputTheSnakeRunsStraightAheadAtItsSpeed) {
     EXPECT_NEAR(bus.walks[i], 2.0f, 0.01f) << "frame " << i;
 }
 
+// A game's snake stands (it still falls onto the ground) until the player first steers while the clock
+// runs, and again after a revival; once off it runs on without input.
+TEST_F(MotionTest, ANewOrRevivedSnakeWaitsOnItsSpotForTheFirstSteer) {
+  Floor();
+  PlayerSnake* snake = Snake({0, 0.6f, 0}, true);
+  PlayerMove* move = Move(snake);
+  BusLog bus;
+  Vector3 spawn = Head(snake).position();
+  Hold(0, 0, 20);
+  EXPECT_TRUE(move->waitingForSteering());
+  EXPECT_NEAR(Head(snake).position().x, spawn.x, 1e-5f);
+  EXPECT_NEAR(Head(snake).position().z, spawn.z, 1e-5f);
+  EXPECT_TRUE(move->controller->isGrounded());
+  EXPECT_GE(bus.Count(Common::GameEventID::PlayerWalk), 19);
+  engine::Time::SetTimeScale(0);  // a stick held on a stopped clock doesn't start the game
+  Hold(1, 0, 3);
+  engine::Time::SetTimeScale(1);
+  EXPECT_TRUE(move->waitingForSteering());
+
+  Vector3 start = Head(snake).position();
+  Hold(0, 1, 1);  // straight ahead: off it goes, that very frame
+  EXPECT_FALSE(move->waitingForSteering());
+  EXPECT_NEAR(Head(snake).position().z - start.z, 0.2f, 1e-3f);
+  app.RunFrames(10);
+  EXPECT_NEAR(Head(snake).position().z - start.z, 2.2f, 1e-2f);
+
+  snake->isPlayerDie = true;
+  app.RunFrame();
+  snake->isPlayerDie = false;
+  Vector3 revived = Head(snake).position();
+  app.RunFrames(5);
+  EXPECT_TRUE(move->waitingForSteering());
+  EXPECT_NEAR(Head(snake).position().z, revived.z, 1e-5f);
+}
+
 TEST_F(MotionTest, TurnsAtMostTheSensitivityLimitPerFrameUntilAligned) {
   struct Case {
     float sensitivity, limit;
     int framesToAlign;  // a quarter turn
   };
-  for (Case c : {Case{0, 5, 18}, Case{1, 20, 5}, Case{0.5f, 12.5f, 8}}) {
+  for (Case c : {Case{0, 15, 6}, Case{1, 60, 2}, Case{0.5f, 37.5f, 3}}) {
     SCOPED_TRACE(c.sensitivity);
     UserData::Instance().SetOpera(c.sensitivity);
     Floor();
@@ -164,9 +213,9 @@ TEST_F(MotionTest, AStickStraightBehindTurnsClockwiseByTheLimitEveryFrame) {
   UserData::Instance().SetOpera(0);
   Floor();
   PlayerSnake* snake = Snake();
-  for (int frame = 1; frame <= 36; ++frame) {
+  for (int frame = 1; frame <= 12; ++frame) {
     Hold(0, -1, 1);
-    float expected = 5.0f * frame;
+    float expected = 5.0f * kTurnFramesPerStep * frame;
     Vector3 f = Head(snake).forward();
     EXPECT_NEAR(f.x, std::sin(expected * engine::Mathf::Deg2Rad), 1e-3f) << "frame " << frame;
     EXPECT_NEAR(f.z, std::cos(expected * engine::Mathf::Deg2Rad), 1e-3f) << "frame " << frame;
@@ -182,8 +231,8 @@ TEST_F(MotionTest, TinySticksAreNoInputAndAnyLargerOneSteersWithTheFullLimit) {
   UserData::Instance().SetOpera(0);
   Floor();
   PlayerSnake* snake = Snake();
-  for (Case c : {Case{0.00001f, 0, 0}, Case{0.000007f, 0.000007f, 0}, Case{0.00002f, 0, 5}, Case{0.3f, 0, 5},
-                 Case{-0.01f, 0, -5}, Case{0, 0, 0}}) {
+  for (Case c : {Case{0.00001f, 0, 0}, Case{0.000007f, 0.000007f, 0}, Case{0.00002f, 0, 15},
+                 Case{0.3f, 0, 15}, Case{-0.01f, 0, -15}, Case{0, 0, 0}}) {
     SCOPED_TRACE(testing::Message() << c.h << ", " << c.v);
     float yaw = Yaw(snake);
     Vector3 position = Head(snake).position();
@@ -201,6 +250,22 @@ TEST_F(MotionTest, TinySticksAreNoInputAndAnyLargerOneSteersWithTheFullLimit) {
   EXPECT_NEAR(Yaw(snake), yaw, 1e-4f);
 }
 
+// The settings page and quick buy stop the clock: a key held meanwhile neither moves nor turns the head.
+TEST_F(MotionTest, AHeldStickTurnsNothingWhileTheClockStandsStill) {
+  UserData::Instance().SetOpera(1);
+  Floor();
+  PlayerSnake* snake = Snake();
+  app.RunFrames(2);
+  Vector3 still = Head(snake).position();
+  engine::Time::SetTimeScale(0);
+  Hold(1, 0, 10);
+  EXPECT_NEAR(Yaw(snake), 0, 1e-4f);
+  EXPECT_EQ(Head(snake).position(), still);
+  engine::Time::SetTimeScale(1);
+  Hold(1, 0, 1);
+  EXPECT_NEAR(Yaw(snake), 60, 1e-3f);
+}
+
 TEST_F(MotionTest, OnlyTheOwnPlayersStickIsReadThroughTheCamera) {
   UserData::Instance().SetOpera(1);
   Floor();
@@ -208,7 +273,7 @@ TEST_F(MotionTest, OnlyTheOwnPlayersStickIsReadThroughTheCamera) {
   PlayerSnake* snake = Snake();
   // Stick up runs away from the viewer: toward +x, a clockwise turn.
   Hold(0, 1, 1);
-  EXPECT_NEAR(Yaw(snake), 20, 1e-3f);
+  EXPECT_NEAR(Yaw(snake), 60, 1e-3f);
   // Once the user controls another player, this snake's stick is a world direction: up is +z.
   selfId = snake->uID + 1;
   for (int i = 0; i < 3; ++i) {

@@ -168,7 +168,7 @@ TEST_F(Terrain, AnUnusableFileIsLoggedAndTheMeshIsBakedInstead) {
   auto badMagic = good;
   badMagic[0] = 'X';
   auto truncated = good;
-  truncated.pop_back();
+  truncated.resize(truncated.size() - 1);
   auto notANumber = good;
   float nan = std::numeric_limits<float>::quiet_NaN();
   std::memcpy(&notANumber[28 + 4 * 5], &nan, 4);

@@ -67,7 +67,7 @@ class PlayPagesTest : public sftest::GameUiTest {
     Common::RegisterGameUIComponents();
     game::RegisterScreenComponents();
     engine::UIResources::Ins().SetFileRoots({sftest::AssetRoot(), sftest::BuildRoot() / "generated"});
-    for (const char* page : {"UIPlay", "UIPlayerOpera", "UIOver", "UISetting"}) {
+    for (const char* page : {"UIPlay", "UIPlayerOpera", "UIOver", "UISetting", "UITipBox"}) {
       std::string path = std::string("BundleRes/UI/") + page + ".prefab";
       if (std::string text = sftest::ShippedLayout(path); !text.empty())
         AddLayout(path, text);

@@ -10,6 +10,7 @@
 #include "game/ui/screens/ui_play.h"
 #include "game/ui/screens/ui_player_opera.h"
 #include "game/ui/screens/ui_setting.h"
+#include "game/ui/screens/ui_tip_box.h"
 #include "game/ui/ui_animations.h"
 #include "game/ui/web_download.h"
 #include "game/world/joystick_touch.h"
@@ -275,6 +276,9 @@ TEST_F(PlayHudTest, PropButtonsUseOneItemOrOfferItAndAHeldPressOnlyShowsTheDescr
   EXPECT_EQ(Hearts(page), "11111");
 
   // Without stock the tap offers the item instead.
+  snake->AddPropertyValue(PropertyType::Hp, -1);
+  GameEvent::TriggerEvent(GameEventID::Hurt);
+  Frames(1);
   Tap(CentreOf(life));
   Tap(CentreOf(clear));
   EXPECT_EQ(quickBuys, (std::vector<int>{10000, 10003}));
@@ -304,6 +308,42 @@ TEST_F(PlayHudTest, PropButtonsUseOneItemOrOfferItAndAHeldPressOnlyShowsTheDescr
   Tap(at);
   EXPECT_EQ(UserData::Instance().GetGoodsCount(10003), 3);
   EXPECT_EQ(count(clear), "3");
+}
+
+TEST_F(PlayHudTest, TheLifePropAtFullHealthShowsGreyedAndATapTakesNothing) {
+  PlayerSnake* snake = MakeSnake();  // 3 of 5 hit points
+  SetGoods(10000, 2);
+  UIPlay* page = OpenHud();
+  ASSERT_TRUE(page && page->prop1);
+  GameObject* life = page->prop1->gameObject();
+  auto* picture = life->GetComponent<engine::Image>();
+  EXPECT_TRUE(page->prop1->shownUsable());
+  EXPECT_EQ(picture->color(), engine::Color::white());
+
+  Tap(CentreOf(life));  // healed to the full 5: no more use for it
+  EXPECT_FLOAT_EQ(snake->GetPropertyValue(PropertyType::Hp), 5);
+  EXPECT_FALSE(page->prop1->shownUsable());
+  EXPECT_LT(picture->color().r, 0.7f) << "greyed";
+
+  // A tap now explains itself and takes nothing, nor offers to sell one.
+  Tap(CentreOf(life));
+  Frames(1);
+  EXPECT_EQ(UserData::Instance().GetGoodsCount(10000), 1);
+  EXPECT_TRUE(quickBuys.empty());
+  auto* tip = UIPage::Instance()->getView<UITipBox>(false);
+  ASSERT_TRUE(tip && tip->message);
+  EXPECT_TRUE(tip->view->activeSelf());
+  EXPECT_EQ(tip->message->text(), UIPlay::kLifeFull);
+  // The rule is the snake's, whoever asks: nothing is taken at full health.
+  snake->UseGoods(10000, 1);
+  EXPECT_EQ(UserData::Instance().GetGoodsCount(10000), 1);
+
+  // Hurt again, it is usable again and looks it.
+  snake->AddPropertyValue(PropertyType::Hp, -1);
+  GameEvent::TriggerEvent(GameEventID::Hurt);
+  Frames(1);
+  EXPECT_TRUE(page->prop1->shownUsable());
+  EXPECT_EQ(picture->color(), engine::Color::white());
 }
 
 TEST_F(PlayHudTest, TheSettingsButtonOpensTheSettingsPageOverTheHud) {

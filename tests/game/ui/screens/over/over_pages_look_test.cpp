@@ -1,5 +1,6 @@
 // The game-over page, the quick buy over it and a long tip, drawn headless at three phone sizes (the
-// pictures land in <build>/ui_shots/ for review): every element on screen, every text inside its box.
+// pictures land in <build>/ui_shots/ for review): every element on screen, every text inside its box, and
+// the quick buy hiding the game-over buttons.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -61,6 +62,10 @@ TEST_P(OverPagesLook, TheGameOverQuickBuyAndTipLookFinished) {
   Frames(1);
   Shot("UIQuickBuy");
   ExpectOnScreenAndFitting(quick);
+  // Its panel hides the game-over page's buttons: none peeks out below it as if it were its own.
+  for (const char* button : {"Panel/ReviveBtn", "Panel/ResetBtn", "Panel/HomeBtn"})
+    sftest::ExpectInside(sftest::PixelRect(At(over, button)), sftest::PixelRect(At(quick, "DetailPanel")),
+                         button);
   quick->Close();
   Frames(3);
 

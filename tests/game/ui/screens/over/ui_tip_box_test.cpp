@@ -1,5 +1,5 @@
-// UITipBox from its shipped layout: the message, the 2 s on the game clock, a newer message, a stopped
-// clock, and a box that never takes a tap from the page below.
+// UITipBox from its shipped layout: the message, its 2 s of real time, a newer message, a paused game, a
+// box that never takes a tap from the page below nor hides one of its buttons, and a message that wraps.
 #include "game/ui/screens/ui_tip_box.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,12 @@
 #include "engine/app/time.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/ui_system.h"
 #include "game/player/game_manager.h"
+#include "game/ui/screens/ui_over.h"
+#include "game/ui/screens/ui_setting.h"
+#include "tests/game/ui/page_shot.h"
 #include "tests/game/ui/screens/over/over_fixture.h"
 
 namespace overtest {
@@ -26,7 +31,7 @@ TEST_F(UITipBoxPage, ShowsTheTextOnTheTopLayerAndClosesOnTheFirstFrameAfterTwoSe
   ASSERT_TRUE(tip && tip->message);
   EXPECT_EQ(tip->uiLayer, Common::LayerType::Idle);
   EXPECT_EQ(Message(), "购买成功！");
-  EXPECT_FLOAT_EQ(tip->showTime, engine::Time::time());
+  EXPECT_FLOAT_EQ(tip->showTime, engine::Time::unscaledTime());
 
   RunFor(1.9f);
   EXPECT_TRUE(Shown<UITipBox>());
@@ -46,17 +51,82 @@ TEST_F(UITipBoxPage, ASecondMessageReplacesTheFirstAndRestartsTheTwoSeconds) {
   EXPECT_FALSE(Shown<UITipBox>());
 }
 
-TEST_F(UITipBoxPage, AStoppedClockKeepsTheTipUntilTwoSecondsOfGameTimeHaveRun) {
+TEST_F(UITipBoxPage, ATipCountsRealTimeSoAPausedGameDoesNotHoldItUp) {
+  // A task tip raised while the settings page holds the game clock still goes by itself.
   engine::Time::SetTimeScale(0);
   OpenTip(std::string("购买成功！"));
-  RunFor(5);
-  EXPECT_TRUE(Shown<UITipBox>());
-  engine::Time::SetTimeScale(1);
   RunFor(1.9f);
   EXPECT_TRUE(Shown<UITipBox>());
   RunFor(0.2f);
   EXPECT_FALSE(Shown<UITipBox>());
+  engine::Time::SetTimeScale(1);
 }
+
+// Whether two elements overlap on the screen.
+bool Overlap(engine::GameObject* a, engine::GameObject* b) {
+  engine::Rect p = sftest::PixelRect(a), q = sftest::PixelRect(b);
+  return p.xMin() < q.xMax() && q.xMin() < p.xMax() && p.yMin() < q.yMax() && q.yMin() < p.yMax();
+}
+
+class TipPlacement : public UITipBoxPage, public ::testing::WithParamInterface<sftest::PhoneSize> {
+ protected:
+  void SetUp() override { Start(false, GetParam().w, GetParam().h); }
+  engine::GameObject* Box() { return At(Page<UITipBox>(), "Panel"); }
+  // No button of `page` that a tap could reach lies under the box.
+  void ExpectNoButtonHidden(Common::UIBase* page) {
+    engine::UISystem::Ins().Layout();
+    int buttons = 0;
+    for (engine::Selectable* s : page->view->GetComponentsInChildren<engine::Selectable>(false)) {
+      ++buttons;
+      EXPECT_FALSE(Overlap(Box(), s->gameObject())) << s->gameObject()->name() << " is hidden";
+    }
+    EXPECT_GT(buttons, 0);
+  }
+};
+
+TEST_P(TipPlacement, TheBoxHidesNoButtonOfThePageBelowAndHoldsAWrappedMessage) {
+  // The settings page: its title and close button are where the box would rather sit.
+  UISetting* settings = UIPage::Instance()->Open<UISetting>();
+  ASSERT_TRUE(settings);
+  OpenTip(std::string("完成任务:今日在线60分钟，获得2个能量瓶、1个清屏炸弹和50点卷"));
+  Frames(1);
+  ExpectNoButtonHidden(settings);
+  EXPECT_FALSE(Overlap(Box(), At(settings, "Panel/Title")));
+  // The message wraps inside the box, which grew to hold it.
+  UITipBox* tip = Page<UITipBox>();
+  EXPECT_EQ(tip->message->lineCount(), 2);
+  engine::Rect box = sftest::PixelRect(Box());
+  engine::Rect text = sftest::PixelRect(tip->message->gameObject());
+  EXPECT_GE(text.height + 0.5f, tip->message->preferredHeight() * box.height /
+                                    Box()->GetComponent<engine::RectTransform>()->rect().height);
+  sftest::ExpectInside(text, box, "the message");
+  sftest::ExpectOnScreen(Box(), GetParam(), "the box");
+  settings->Close();
+  engine::Time::SetTimeScale(1);
+
+  // The game-over page right after a revive bought in the quick buy: the buttons and the result rows.
+  MakeSnake();
+  UIOver* over = UIPage::Instance()->Open<UIOver>();
+  ASSERT_TRUE(over);
+  RunFor(1.2f);  // the panel with its buttons shows
+  OpenTip(std::string("购买成功！"));
+  Frames(1);
+  ExpectNoButtonHidden(over);
+  for (const char* row : {"Panel/Unlock", "Panel/Merge", "Panel/Gold"})
+    EXPECT_FALSE(Overlap(Box(), At(over, row))) << row;
+
+  // A page that opens under a box already up moves it off its buttons.
+  OpenTip(std::string("购买成功！"));
+  over->Close();
+  Frames(1);
+  settings = UIPage::Instance()->Open<UISetting>();
+  Frames(2);
+  ExpectNoButtonHidden(settings);
+  engine::Time::SetTimeScale(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, TipPlacement, ::testing::ValuesIn(sftest::kPhoneSizes),
+                         sftest::PhoneSizeName);
 
 TEST_F(UITipBoxPage, AMessageStillUpWhenTheSceneChangesShowsAgainInTheNextScene) {
   // The reward of a game raises the task tips just before the menu loads: the player must still see them.

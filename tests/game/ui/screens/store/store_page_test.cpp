@@ -243,6 +243,37 @@ TEST_F(UIStoreTest, TheSelectionAndTheListSurviveClosingAndReopening) {
   EXPECT_EQ(page->slider->value(), 7);
 }
 
+TEST_F(UIStoreTest, ASelectionShownAgainFollowsTheBalanceOfNow) {
+  Hold(1000, 0);
+  UIStore* page = Open();
+  ASSERT_TRUE(page);
+  Entry(page, 10000)->OnClickItem();  // 100 gold a unit
+  page->slider->SetValue(10);
+  EXPECT_EQ(page->moneyText->text(), "1000");
+  page->Close();
+  UserData::Instance().UseGold(50);  // spent elsewhere
+  Open();
+  EXPECT_EQ(page->slider->maxValue(), 9);
+  EXPECT_EQ(page->slider->value(), 9) << "the count the player left, down to what 950 gold pays for";
+  EXPECT_EQ(page->moneyText->text(), "900");
+  EXPECT_TRUE(page->shopBtn->interactable());
+
+  // Poorer still: nothing is affordable, and the page says so.
+  page->Close();
+  Hold(99, 0);
+  Open();
+  EXPECT_EQ(page->slider->value(), 0);
+  EXPECT_EQ(page->moneyText->text(), UIStore::kNotEnough);
+  EXPECT_FALSE(page->shopBtn->interactable());
+
+  // A balance that moves while the page shows (a reward, a purchase elsewhere) moves it at once.
+  Hold(450, 0);
+  Common::GameEvent::TriggerEvent(Common::GameEventID::UserData);
+  Frame();
+  EXPECT_EQ(page->slider->maxValue(), 4);
+  EXPECT_TRUE(page->shopBtn->interactable());
+}
+
 // ---- The selling rules on their own ----------------------------------------------------------------------
 
 class StorePurchaseTest : public StorePagesTest {

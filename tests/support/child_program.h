@@ -1,0 +1,50 @@
+#pragma once
+// Runs a program as a player or a script would: its console output to a file, its exit status back. A
+// started child can be waited for, signalled and killed; a child still running when its handle goes is
+// killed, so a failed test leaves no process behind.
+//
+//   int status = sftest::RunProgram(SF_PROGRAM, {"--headless", "--frames", "10"}, dir / "console.txt");
+//   sftest::ChildProgram run(SF_PROGRAM, {...}, dir / "console.txt");
+//   ASSERT_TRUE(sftest::WaitFor([&] { return fs::exists(file); }));
+//   run.Signal(SIGTERM);
+//   EXPECT_EQ(run.Wait(), 128 + SIGTERM);
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace sftest {
+
+class ChildProgram {
+ public:
+  // Starts `program` with `args`; stdout and stderr go to `console`. Extra environment as "NAME=value".
+  ChildProgram(const std::string& program, const std::vector<std::string>& args,
+               const std::filesystem::path& console, const std::vector<std::string>& environment = {});
+  ~ChildProgram();
+  ChildProgram(const ChildProgram&) = delete;
+  ChildProgram& operator=(const ChildProgram&) = delete;
+
+  pid_t pid() const { return pid_; }
+  void Signal(int signal) const;
+  // Waits for the end: the exit status, or minus the signal's number when a signal ended it. Gives up after
+  // `limit`, kills the child and returns kNoEnd.
+  static constexpr int kNoEnd = -1000;
+  int Wait(std::chrono::seconds limit = std::chrono::seconds(120));
+  bool running() const { return pid_ > 0; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// Runs `program` to its end: ChildProgram, then Wait().
+int RunProgram(const std::string& program, const std::vector<std::string>& args,
+               const std::filesystem::path& console, const std::vector<std::string>& environment = {});
+
+// Polls `done` until it holds or `limit` passes; true if it held. For waiting on another process's
+// progress: the test states what it waits for, never how long that should take.
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(60));
+
+}  // namespace sftest

@@ -24,16 +24,24 @@
 #include "game/core/language_manager.h"
 #include "game/data/platform_helper.h"
 #include "game/data/user_data.h"
+#include "game/player/game_manager.h"
 #include "game/services/board_client.h"
 #include "game/ui/screens/ui_main.h"
 #include "game/ui/screens/ui_rank.h"
 #include "game/ui/ui_page.h"
 #include "tests/board/board_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+
+template <class T>
+bool Shown() {
+  T* page = Common::UIPage::Instance()->getView<T>(false);
+  return page && page->view && page->view->activeInHierarchy();
+}
 
 std::string Address(int port) {
   return "http://127.0.0.1:" + std::to_string(port);
@@ -159,13 +167,21 @@ TEST_F(BoardEndToEnd, TwoInstallsProveTheirLevelsAndThePageShowsBoth) {
       << sftest::ReadWholeFile(dir_ / "service.log");
   player.reset();
   EXPECT_EQ(Ranking("unlockLevel")["data"].size(), 2u);
+  // Home to the menu, as the player would go to look.
+  GameManager::Ins().GameOver();
+  app_->RunFrame();
+  ASSERT_TRUE(Until([] { return Shown<UIMain>(); }, 30));
 
   // Its leaderboard page asks for the ranking, lifts the loading panel and lists both.
+  sftest::LogCapture log;
   UIRank* page = Common::UIPage::Instance()->Open<UIRank>();
   ASSERT_NE(page, nullptr);
   ASSERT_TRUE(Until([&] { return page->loadingPanel && !page->loadingPanel->activeSelf(); }, 30));
+  app_->RunFrame();  // the list lays its entries out
   auto shown = ShownEntries(*page);
-  ASSERT_EQ(shown.size(), 2u);
+  ASSERT_EQ(shown.size(), 2u) << "error line: " << page->errorText->gameObject()->activeSelf() << " "
+                              << page->errorText->text() << "; no ranking: "
+                              << log.Contains(engine::LogLevel::Warning, "no ranking");
   std::set<std::string> names = {shown[0].first, shown[1].first};
   EXPECT_EQ(names, (std::set<std::string>{"Ada", "Bot"}));
   for (const auto& [name, score] : shown)
@@ -182,7 +198,7 @@ TEST_F(BoardEndToEnd, AServiceThatCantBeReachedLeavesAnErrorLine) {
   sftest::TempDir data;
   PointAt(data.path(), Address(boardtest::FreePort()));  // nobody listens there
   StartGame(data.path());
-  ASSERT_TRUE(Until([] { return Common::UIPage::Instance()->getView<UIMain>(false) != nullptr; }, 30));
+  ASSERT_TRUE(Until([] { return Shown<UIMain>(); }, 30));
   UIRank* page = Common::UIPage::Instance()->Open<UIRank>();
   ASSERT_NE(page, nullptr);
   ASSERT_TRUE(Until([&] { return page->errorText && page->errorText->gameObject()->activeSelf(); }, 30));

@@ -13,7 +13,7 @@
 namespace {
 
 void ApplySoundSetting() {
-  engine::AudioDevice::Get().SetMasterVolume(UserData::Instance().GetSound());
+  engine::AudioDevice::Ins().SetMasterVolume(UserData::Instance().GetSound());
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ void UISetting::InitView() {
   if (engine::Slider* s = opera.get()) s->SetValue(data.GetOpera());
   if (engine::Slider* s = sound.get()) s->SetValue(data.GetSound());
   if (engine::Toggle* t = hand.get()) t->SetIsOn(data.GetLeftHanded());
-  engine::AudioDevice::Get().SetMasterVolume(data.GetSound());
+  engine::AudioDevice::Ins().SetMasterVolume(data.GetSound());
 
   if (engine::Transform* panel = root->transform().Find("Panel"))
     if (auto* rows = panel->gameObject()->GetComponent<game::RowStack>()) rows->Arrange();
@@ -107,5 +107,5 @@ void UISetting::OnChangeHand(bool leftHanded) {
 
 void UISetting::OnChangeSound(float value) {
   UserData::Instance().SetSound(value);
-  engine::AudioDevice::Get().SetMasterVolume(value);
+  engine::AudioDevice::Ins().SetMasterVolume(value);
 }

@@ -313,7 +313,7 @@ TEST_F(TourTest, EveryPageAsAPlayerGoesThroughThem) {
   TouchSlider(settings->opera.get(), 0.25f);
   EXPECT_NEAR(data().GetSound(), 0.8f, 0.06f);
   EXPECT_NEAR(data().GetOpera(), 0.25f, 0.06f);
-  EXPECT_NEAR(engine::AudioDevice::Get().masterVolume(), data().GetSound(), 0.01f);
+  EXPECT_NEAR(engine::AudioDevice::Ins().masterVolume(), data().GetSound(), 0.01f);
   Shot("settings");
   ASSERT_TRUE(Tap<UISetting>("BackBtn"));
   EXPECT_EQ(ShownPages(), "UIMain");

@@ -47,7 +47,7 @@ TEST_F(FlowTest, BootHandsOverToTheMenuWhichOpensTheMainPageAndTheMenuMusic) {
   EXPECT_TRUE(Shown<UIMain>());
   EXPECT_EQ(MusicName(), "BGM1");
   EXPECT_FLOAT_EQ(Common::AudioManager::Instance().bgmVolume(), 0.3f);
-  EXPECT_FLOAT_EQ(engine::AudioDevice::Get().masterVolume(), 0.5f);  // a new player's sound setting
+  EXPECT_FLOAT_EQ(engine::AudioDevice::Ins().masterVolume(), 0.5f);  // a new player's sound setting
 
   // The per-frame save check writes the new player's document.
   EXPECT_TRUE(RunUntil([] { return !engine::Settings::Current().GetString("UserData", "").empty(); }, 5));
@@ -76,7 +76,7 @@ TEST_F(FlowTest, TheSavedDataEventSetsTheMasterVolumeInTheMenuAtOnce) {
   UserData::Instance().SetSound(0.2f);
   Common::GameEvent::TriggerEvent(Common::GameEventID::UserData);
   Frames(1);
-  EXPECT_FLOAT_EQ(engine::AudioDevice::Get().masterVolume(), 0.2f);
+  EXPECT_FLOAT_EQ(engine::AudioDevice::Ins().masterVolume(), 0.2f);
 }
 
 TEST_F(FlowTest, AGameCostsOneEnergyItemAndWithoutOneTheQuickBuyOpensInstead) {

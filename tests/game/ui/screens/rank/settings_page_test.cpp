@@ -37,12 +37,12 @@ class SettingPageTest : public sftest::ShippedPageTest {
 };
 
 TEST_F(SettingPageTest, AFreshSaveShowsBothSlidersAtHalfAndSetsTheVolume) {
-  engine::AudioDevice::Get().SetMasterVolume(1);
+  engine::AudioDevice::Ins().SetMasterVolume(1);
   UISetting* page = Open();
   ASSERT_TRUE(page->opera && page->sound && page->closeBtn);
   EXPECT_FLOAT_EQ(page->opera->value(), 0.5f);
   EXPECT_FLOAT_EQ(page->sound->value(), 0.5f);
-  EXPECT_FLOAT_EQ(engine::AudioDevice::Get().masterVolume(), 0.5f);
+  EXPECT_FLOAT_EQ(engine::AudioDevice::Ins().masterVolume(), 0.5f);
   EXPECT_EQ(UserData::Instance().data().dataSetting.OperaValue, 50);
   EXPECT_EQ(UserData::Instance().data().dataSetting.SoundValue, 50);
   EXPECT_TRUE(page->view->activeInHierarchy());
@@ -99,7 +99,7 @@ TEST_F(SettingPageTest, MovingTheSlidersSavesWholePercentAndSetsTheVolumeAtOnce)
   UISetting* page = Open();
   page->sound->SetValue(0.355f);
   EXPECT_EQ(UserData::Instance().data().dataSetting.SoundValue, 35);
-  EXPECT_FLOAT_EQ(engine::AudioDevice::Get().masterVolume(), 0.355f);
+  EXPECT_FLOAT_EQ(engine::AudioDevice::Ins().masterVolume(), 0.355f);
   EXPECT_TRUE(UserData::Instance().isChange());
 
   // A drag on the steering slider, three quarters along: movement reads it on its next turn.
@@ -113,7 +113,7 @@ TEST_F(SettingPageTest, MovingTheSlidersSavesWholePercentAndSetsTheVolumeAtOnce)
   app_->RunFrame();
   UISetting* again = Open();
   EXPECT_FLOAT_EQ(again->sound->value(), 0.35f);
-  EXPECT_FLOAT_EQ(engine::AudioDevice::Get().masterVolume(), 0.35f);
+  EXPECT_FLOAT_EQ(engine::AudioDevice::Ins().masterVolume(), 0.35f);
   EXPECT_FLOAT_EQ(again->opera->value(), UserData::Instance().GetOpera());
 }
 

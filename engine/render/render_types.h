@@ -17,7 +17,9 @@ struct RectInt {
 };
 
 enum class TextureFormat { RGBA8, R32F };
-enum class FilterMode { Point, Bilinear };
+// Trilinear: bilinear within and between the levels of a mip chain the device builds at upload, for
+// pictures drawn much smaller than they are stored (render textures sample it as bilinear).
+enum class FilterMode { Point, Bilinear, Trilinear };
 enum class WrapMode { Repeat, Clamp };
 
 // Faces are front-facing when their corners run clockwise on screen (left-handed engine convention).

@@ -16,9 +16,11 @@ struct RectInt {
   bool operator==(const RectInt&) const = default;
 };
 
-enum class TextureFormat { RGBA8, R32F };
+// Alpha8 (textures only, not render targets): one byte of coverage per texel, sampled as white with that
+// alpha (glyph atlases).
+enum class TextureFormat { RGBA8, R32F, Alpha8 };
 // Trilinear: bilinear within and between the levels of a mip chain the device builds at upload, for
-// pictures drawn much smaller than they are stored (render textures sample it as bilinear).
+// RGBA8 pictures drawn much smaller than they are stored (other textures sample it as bilinear).
 enum class FilterMode { Point, Bilinear, Trilinear };
 enum class WrapMode { Repeat, Clamp };
 

@@ -6,10 +6,20 @@
 #include "engine/scene/game_object.h"
 #include "game/core/clock_hold.h"
 #include "game/core/game_event.h"
+#include "game/core/language_manager.h"
 #include "game/data/user_data.h"
+#include "game/services/board_client.h"
 #include "game/ui/button_ext.h"
 #include "game/ui/screens/layout_lookup.h"
 #include "game/ui/screens/row_stack.h"
+#include "game/ui/screens/ui_tip_box.h"
+#include "game/ui/ui_page.h"
+
+namespace {
+constexpr int32_t kBoardLabelId = 17001;
+constexpr int32_t kBoardPlaceholderId = 17002;
+constexpr int32_t kBoardRefusedId = 17003;
+}  // namespace
 
 std::string UISetting::OnPath() {
   uiLayer = Common::LayerType::Top;
@@ -26,6 +36,14 @@ void UISetting::InitView() {
   if (engine::Slider* s = opera.get()) s->onValueChanged.AddListener([this](float v) { OnChangeOpera(v); });
   if (engine::Slider* s = sound.get()) s->onValueChanged.AddListener([this](float v) { OnChangeSound(v); });
   if (engine::Toggle* t = hand.get()) t->onValueChanged.AddListener([this](bool on) { OnChangeHand(on); });
+
+  board = game::FindChildComponent<engine::InputField>(root, "Panel/BoardRow/board", "UISetting");
+  boardLabel_ = game::FindChildComponent<engine::Text>(root, "Panel/BoardRow/Label", "UISetting");
+  boardPlaceholder_ = game::FindChildComponent<engine::Text>(root, "Panel/BoardRow/board/Placeholder", "UISetting");
+  if (engine::InputField* f = board.get()) {
+    f->SetText(BoardClient::Ins().address());
+    f->onEndEdit.AddListener([this](const std::string& text) { OnEndEditBoard(text); });
+  }
 
   UserData& data = UserData::Instance();
   // Setting a value calls its handler, which writes the same value back.
@@ -62,6 +80,21 @@ void UISetting::Resume() {
   if (!pausing_) return;
   pausing_ = false;
   Common::ClockHold::Release(this);
+}
+
+void UISetting::OnRefreshLanguage() {
+  Common::LanguageManager& language = Common::LanguageManager::Instance();
+  if (language.GetLanguage() == Common::LanguageType::CN) return;  // the layout is laid out in Chinese
+  if (engine::Text* t = boardLabel_.get()) t->SetText(language.GetTextByID(kBoardLabelId));
+  if (engine::Text* t = boardPlaceholder_.get()) t->SetText(language.GetTextByID(kBoardPlaceholderId));
+}
+
+void UISetting::OnEndEditBoard(const std::string& address) {
+  BoardClient& client = BoardClient::Ins();
+  if (!client.SetAddress(address))
+    Common::UIPage::Instance()->Open<UITipBox>(
+        Common::LanguageManager::Instance().GetTextByID(kBoardRefusedId));
+  if (engine::InputField* f = board.get()) f->SetText(client.address());
 }
 
 void UISetting::OnChangeOpera(float value) {

@@ -9,10 +9,14 @@
 // Every change goes straight into the saved settings (UserData::SetOpera / SetSound, whole percent, and
 // SetLeftHanded); the volume is also the engine's master volume at once. Movement reads the sensitivity on
 // its next turn, the play controls the sides on their next frame.
+// The last row is the leaderboard's address (BoardClient): empty keeps the game offline; an edit is taken
+// when it ends, and anything but an http(s) address is refused with a tip.
 #include <string>
 
 #include "engine/scene/object.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
 #include "game/ui/ui_base.h"
 
 class UISetting : public Common::UIBase {
@@ -23,6 +27,7 @@ class UISetting : public Common::UIBase {
   engine::WeakPtr<engine::Slider> opera;
   engine::WeakPtr<engine::Slider> sound;
   engine::WeakPtr<engine::Toggle> hand;
+  engine::WeakPtr<engine::InputField> board;
 
   // The layout, on the Top layer.
   std::string OnPath() override;
@@ -35,9 +40,13 @@ class UISetting : public Common::UIBase {
   // A scene change while the page is shown must not leave the game paused.
   void Dispose() override;
 
+  void OnRefreshLanguage() override;
+
   void OnChangeOpera(float value);
   void OnChangeSound(float value);
   void OnChangeHand(bool leftHanded);
+  // Stores the leaderboard address, or refuses it with a tip and shows the stored one again.
+  void OnEndEditBoard(const std::string& address);
 
   // True while this page holds game time at 0.
   bool pausing() const { return pausing_; }
@@ -45,4 +54,6 @@ class UISetting : public Common::UIBase {
  private:
   void Resume();
   bool pausing_ = false;
+  engine::WeakPtr<engine::Text> boardLabel_;
+  engine::WeakPtr<engine::Text> boardPlaceholder_;
 };

@@ -121,8 +121,9 @@ TEST_P(BodyLookTest, EveryNodeOfATwentyNodeSnakeIsWideEnoughToRead) {
 
 INSTANTIATE_TEST_SUITE_P(Phones, BodyLookTest,
                          testing::Values(Screen{540, 960}, Screen{1080, 1920}, Screen{1080, 2400}),
-                         [](const testing::TestParamInfo<Screen>& info) {
-                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         [](const testing::TestParamInfo<Screen>& param) {
+                           return std::to_string(param.param.width) + "x" +
+                                  std::to_string(param.param.height);
                          });
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "game/player/player_snake.h"
 #include "game/ui/ui_assets.h"
 #include "game/world/player_move.h"
+#include "tests/e2e/end_program.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -61,14 +62,7 @@ class LookTest : public ::testing::Test {
       return text.str();
     });
   }
-  void TearDown() override {
-    render.reset();
-    app.reset();
-    Common::ConfigManager::Dispose();
-    Common::LanguageManager::Dispose();
-    Common::AppConfig::SetContentRoot("");
-    engine::AudioDevice::Close();
-  }
+  void TearDown() override { sftest::EndProgram(render, app); }
   bool gpu() const { return render && render->device().backend() != engine::DeviceBackend::Null; }
 
   // Loads the play scene and runs its first frame.

@@ -7,6 +7,7 @@
 // SF_FRAME_SHOT=file.png writes the measured picture once, to look at.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -64,6 +65,10 @@ void BM_GamePlayFrame(benchmark::State& state) {
   state.counters["draw_calls"] = stats.gpuDrawCalls;
   state.counters["instances"] = stats.instances;
   state.counters["blits"] = stats.blits;
+  state.counters["triangles"] = double(stats.triangles);
+  for (const engine::PassStats& pass : render->passStats())
+    std::printf("  %-14s %4dx%-4d %3d draws %8lld triangles %d full-screen\n", pass.name.c_str(), pass.width,
+                pass.height, pass.drawCalls, (long long)pass.triangles, pass.fullScreen);
   state.counters["body_nodes"] = double(snake->bodyNodeData.size());
   state.counters["food_on_floor"] = double(field->grid().cellCount() - int(field->idleCellIndex.size()));
   state.SetLabel(render->device().description());

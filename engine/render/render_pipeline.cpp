@@ -446,6 +446,7 @@ void ScriptableRenderer::RenderCamera(Camera& camera, ScriptableRenderContext& c
         d.depth = false;
         second = context.GetClearedTemporary(cd.secondColor.id, d, cd.secondColor.clearColor);
       }
+      device.SetRenderTarget(colour.get());  // the statistics name the camera colour's size
     });
     colourViewport = {0, 0, colour ? colour->width() : pixel.width, colour ? colour->height() : pixel.height};
     // Depth-only and no-clear cameras draw over what their target already shows.

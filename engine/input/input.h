@@ -15,6 +15,7 @@
 // Names that are not mapped log an error once and read as 0 / false. The mapping comes from "input.json"
 // in the data folder (see input_mapping.h); an app without a data folder uses the defaults.
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -56,12 +57,19 @@ const std::vector<PointerState>& pointers();
 const std::vector<InputEvent>& pointerEvents();
 // Every event processed this frame, in order.
 const std::vector<InputEvent>& frameEvents();
+// The text typed (or pasted) this frame, while text input is on.
+const std::string& typedText();
+// Text input: on while a text field has the focus. The platform then sends typed text (and Ctrl+V the
+// clipboard's) as text events, and a phone shows its keyboard.
+void SetTextInput(bool on);
+bool textInput();
 
 // Synthetic events; processed at the next input step, in the order given.
 void InjectKey(KeyCode key, bool down);
 void InjectGamepadButton(GamepadButton button, bool down);
 void InjectAxis(GamepadAxis axis, float value);
 void InjectPointer(int id, PointerPhase phase, Vector2 position);
+void InjectText(std::string text);
 void Inject(const InputEvent& event);
 
 // SDL's pending events into the queue (keys, pad, mouse and its wheel, touch); a quit request asks the app to
@@ -72,6 +80,12 @@ void SetPlatformPolling(bool on);
 // Sees every SDL event PollPlatformEvents takes (window events too, which input itself ignores).
 int AddPlatformEventWatch(std::function<void(const SDL_Event&)> watch);
 void RemovePlatformEventWatch(int handle);
+
+// Tells `observer` when the window gains (true) or loses (false) the player's attention: losing the input
+// focus or being minimised or hidden loses it, gaining the focus or being restored gains it. Returns a
+// handle for RemoveFocusObserver.
+int AddFocusObserver(std::function<void(bool focused)> observer);
+void RemoveFocusObserver(int handle);
 
 // Sees every processed event with the frame (Time::frameCount() at that input step). Returns a handle.
 int AddEventObserver(std::function<void(const InputEvent&, int frame)> observer);

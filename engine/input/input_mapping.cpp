@@ -30,6 +30,7 @@ InputMapping InputMapping::Defaults() {
       {"Jump", {KeyCode::Space}, {}},
       {"Submit", {KeyCode::Return, KeyCode::KeypadEnter}, {}},
       {"Cancel", {KeyCode::Escape}, {GamepadButton::Start, GamepadButton::Back}},
+      {"Pause", {KeyCode::P}, {}},
       {"Fire1", {KeyCode::J, KeyCode::LeftControl}, {GamepadButton::A}},
       {"Fire2", {KeyCode::K, KeyCode::LeftAlt}, {GamepadButton::B}},
   };

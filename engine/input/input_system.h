@@ -46,6 +46,7 @@ struct InputSystem {
   // SDL (input_sdl.cpp).
   void PollPlatform();
   void ShutdownPlatform();
+  void SyncPlatformTextInput();
 
   App* app;
   int hook = 0;
@@ -61,12 +62,20 @@ struct InputSystem {
   Vector2 mousePos;
   Vector2 scrollDelta;  // this frame's wheel notches
   std::vector<InputEvent> frame, pointerFrame;
+  std::string typed;          // this frame's text
+  bool textInput = false;     // a text field wants text
+  bool platformText = false;  // the platform's text input as last set
   std::vector<Observer> observers;
   struct Watch {
     int handle;
     std::function<void(const SDL_Event&)> fn;
   };
   std::vector<Watch> watches;
+  struct FocusObserver {
+    int handle;
+    std::function<void(bool)> fn;
+  };
+  std::vector<FocusObserver> focusObservers;
   int nextObserver = 1;
   std::set<std::string> warned;
   bool polling = false;
@@ -76,6 +85,9 @@ struct InputSystem {
   std::vector<void*> controllers;       // SDL_GameController*
   std::map<int64_t, int> fingers;       // SDL finger id -> touch pointer id
   int pixelWidth = 0, pixelHeight = 0;  // the window's size in pixels, as last seen
+
+  // Tells the focus observers, in the order they came.
+  void NotifyFocus(bool focused);
 };
 
 }  // namespace engine

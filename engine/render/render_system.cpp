@@ -50,7 +50,7 @@ RenderSystem* RenderSystem::Current() {
 void RenderSystem::AttachTo(App& app) {
   if (app_) app_->RemoveHook(hook_);
   app_ = &app;
-  hook_ = app.AddHook(FramePhase::Render, [this] { RenderFrame(); });
+  hook_ = app.AddHook(FramePhase::Render, HookOrder::kRender, [this] { RenderFrame(); });
   // The app may end first: then there is no hook left to remove.
   std::shared_ptr<bool> alive = alive_;
   app.OnTeardown([this, alive] {

@@ -11,6 +11,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
@@ -118,6 +119,7 @@ void UISystem::RegisterComponents() {
   r.Register<Slider>();
   r.Register<Toggle>();
   r.Register<ScrollRect>();
+  r.Register<InputField>();
 }
 
 RenderDevice* UISystem::device() const {
@@ -160,17 +162,17 @@ void UISystem::Attach(App& app, RenderSystem& render) {
   overlay_ = render.AddOverlay([](RenderDevice& d) {
     if (UISystem::Exists()) UISystem::Ins().Draw(d);
   });
-  inputHook_ = app.AddHook(FramePhase::Input, ForwardPointerEvents);
+  inputHook_ = app.AddHook(FramePhase::Input, HookOrder::kUiPointers, ForwardPointerEvents);
 }
 
 void UISystem::Attach(App& app, RenderDevice* device) {
   Detach();
   app_ = &app;
   device_ = device;
-  hook_ = app.AddHook(FramePhase::Render, [this] {
+  hook_ = app.AddHook(FramePhase::Render, HookOrder::kUiCanvas, [this] {
     if (device_) Draw(*device_);
   });
-  inputHook_ = app.AddHook(FramePhase::Input, ForwardPointerEvents);
+  inputHook_ = app.AddHook(FramePhase::Input, HookOrder::kUiPointers, ForwardPointerEvents);
 }
 
 void UISystem::Detach() {
@@ -327,12 +329,24 @@ void UISystem::FlushSpans(size_t firstIndex) {
 
 const UIDrawList& UISystem::BuildDrawList() {
   Layout();
-  list_.Clear();
-  for (Canvas* c : canvases()) {
-    float scale = c->scaleFactor();
-    size_t first = list_.indices.size();
-    ForEachGraphic(*c, [&](Graphic& g, const GraphicState& s) { AppendGraphic(g, s, scale); });
-    FlushSpans(first);
+  // A label may grow a font's atlas after earlier labels took their texture coordinates from it; then the
+  // list is built once more, every glyph now in place.
+  auto atlasSizes = [] {
+    std::vector<std::pair<int, int>> sizes;
+    for (auto& f : UIResources::Ins().fonts())
+      sizes.emplace_back(f->atlas()->width() * 65536 + f->atlas()->height(), f->atlasGeneration());
+    return sizes;
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    auto before = atlasSizes();
+    list_.Clear();
+    for (Canvas* c : canvases()) {
+      float scale = c->scaleFactor();
+      size_t first = list_.indices.size();
+      ForEachGraphic(*c, [&](Graphic& g, const GraphicState& s) { AppendGraphic(g, s, scale); });
+      FlushSpans(first);
+    }
+    if (atlasSizes() == before) break;
   }
   for (auto& f : UIResources::Ins().fonts())
     f->ApplyAtlas();

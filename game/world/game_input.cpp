@@ -16,7 +16,8 @@ void GameInput::Update() {
   if (engine::Input::GetButtonDown("Jump"))
     GameEvent::TriggerEvent(GameEventID::InputJump, Common::EventData_InputJump{self});
   if (engine::Input::GetButtonDown("Submit")) GameEvent::TriggerEvent(GameEventID::InputSubmit);
-  if (engine::Input::GetButtonDown("Cancel")) GameEvent::TriggerEvent(GameEventID::InputPause);
+  if (engine::Input::GetButtonDown("Cancel") || engine::Input::GetButtonDown("Pause"))
+    GameEvent::TriggerEvent(GameEventID::InputPause);
   if (engine::Input::GetButtonDown("Fire1"))
     GameEvent::TriggerEvent(GameEventID::InputFire, Common::EventData_Fire{0, self});
   if (engine::Input::GetButtonDown("Fire2"))

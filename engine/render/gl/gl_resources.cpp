@@ -136,13 +136,25 @@ GLuint GlDevice::UseTexture(const TextureBase& source) {
   }
   d->version = texture.contentVersion();
   glBindTexture(GL_TEXTURE_2D, d->texture);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  if (texture.format() == TextureFormat::R32F)
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, texture.width(), texture.height(), 0, GL_RED, GL_FLOAT,
-                 texture.rawData().data());
-  else
+  std::span<const uint8_t> pixels = texture.PixelsForUpload();
+  const void* data = pixels.empty() ? nullptr : pixels.data();  // nothing to give: black (GL zero-fills)
+  if (texture.format() == TextureFormat::R32F) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, texture.width(), texture.height(), 0, GL_RED, GL_FLOAT, data);
+  } else if (texture.format() == TextureFormat::Alpha8) {
+    // One byte a texel, read as white with that alpha: the swizzle saves every shader a special case.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, texture.width(), texture.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                 data);
+    const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    for (int i = 0; i < 4; ++i)
+      glTexParameteri(GL_TEXTURE_2D, GLenum(GL_TEXTURE_SWIZZLE_R + i), swizzle[i]);
+  } else {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texture.rawData().data());
+                 data);
+  }
+  texture.Uploaded();
   ApplySampling(d->texture, texture);
   return d->texture;
 }

@@ -14,6 +14,7 @@
 #include "game/data/task_manager.h"
 #include "game/data/user_data.h"
 #include "game/player/game_manager.h"
+#include "game/services/board_client.h"
 #include "game/services/utils.h"
 #include "game/ui/button_ext.h"
 #include "game/ui/screens/layout_lookup.h"
@@ -180,8 +181,10 @@ void UIMain::InitView() {
   } else {
     engine::Log::Error("UIMain: the layout has no \"Task\"");
   }
-  // The leaderboard is not reachable from the menu.
-  if (rankBtn) rankBtn->gameObject()->SetActive(false);
+  // The leaderboard is reachable from the menu once its address is set.
+  if (rankBtn) rankButton_ = rankBtn->gameObject();
+  ShowRankButton();
+  boardListener_ = BoardClient::Ins().AddChangeListener([this] { ShowRankButton(); });
 
   EventListen(GameEventID::UserData, [this](const IEventData&) { RefreshView(); });
   EventListen(GameEventID::获取用户信息, [this](const IEventData&) { RefreshView(); });
@@ -201,6 +204,16 @@ void UIMain::RefreshView() {
   int32_t level = data.GetUnlockLevel();
   main_menu::SetText(unlockText, engine::Cat("Lv.", level));
   if (unlockImage) unlockImage->SetFillAmount(float(level) / kUnlockBarLevels);
+}
+
+void UIMain::ShowRankButton() {
+  if (engine::GameObject* button = rankButton_.get()) button->SetActive(BoardClient::Ins().configured());
+}
+
+void UIMain::Dispose() {
+  if (BoardClient::Exists()) BoardClient::Ins().RemoveChangeListener(boardListener_);
+  boardListener_ = 0;
+  UIBase::Dispose();
 }
 
 void UIMain::OnClickStart() {

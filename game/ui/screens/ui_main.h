@@ -68,6 +68,9 @@ class UIMain : public Common::UIBase {
   void InitView() override;
   // Currencies, energy, name and unlock level from the saved data.
   void RefreshView();
+  // The rank button shows while a leaderboard address is set.
+  void ShowRankButton();
+  void Dispose() override;
 
   // What the buttons do (after the click sound).
   void OnClickStart();
@@ -97,4 +100,8 @@ class UIMain : public Common::UIBase {
   engine::Button* packBtn = nullptr;
   engine::Button* rankBtn = nullptr;
   engine::Button* shopBtn = nullptr;
+
+ private:
+  engine::WeakPtr<engine::GameObject> rankButton_;
+  int boardListener_ = 0;
 };

@@ -1,15 +1,22 @@
 #pragma once
-// UISetting: the settings page with two sliders, steering sensitivity (`opera`) and sound volume (`sound`).
-// Opened from the main menu and from the HUD; game time stands still while it is shown.
+// UISetting: the settings page: steering sensitivity (`opera`) and sound volume (`sound`) on sliders, and
+// the left-handed controls (`hand`) on a switch. Opened from the main menu and from the HUD; game time
+// stands still while it is shown. Its panel is a stack of rows ("Panel/<Name>Row"), one child a setting:
+// a new setting is one more row in the layout.
 //
 //   UIPage::Instance()->Open<UISetting>();
 //
-// Every slider change goes straight into the saved settings (UserData::SetOpera / SetSound, whole percent);
-// the volume is also the engine's master volume at once. Movement reads the sensitivity on its next turn.
+// Every change goes straight into the saved settings (UserData::SetOpera / SetSound, whole percent, and
+// SetLeftHanded); the volume is also the engine's master volume at once. Movement reads the sensitivity on
+// its next turn, the play controls the sides on their next frame.
+// The last row is the leaderboard's address (BoardClient): empty keeps the game offline; an edit is taken
+// when it ends, and anything but an http(s) address is refused with a tip.
 #include <string>
 
 #include "engine/scene/object.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
 #include "game/ui/ui_base.h"
 
 class UISetting : public Common::UIBase {
@@ -19,10 +26,12 @@ class UISetting : public Common::UIBase {
   engine::WeakPtr<engine::Button> closeBtn;
   engine::WeakPtr<engine::Slider> opera;
   engine::WeakPtr<engine::Slider> sound;
+  engine::WeakPtr<engine::Toggle> hand;
+  engine::WeakPtr<engine::InputField> board;
 
   // The layout, on the Top layer.
   std::string OnPath() override;
-  // Looks up the children, wires them and puts the sliders at the saved values.
+  // Looks up the children, wires them, puts them at the saved values and stacks the rows.
   void InitView() override;
   // Hides the game-club button and stops game time.
   void Show() override;
@@ -31,8 +40,13 @@ class UISetting : public Common::UIBase {
   // A scene change while the page is shown must not leave the game paused.
   void Dispose() override;
 
+  void OnRefreshLanguage() override;
+
   void OnChangeOpera(float value);
   void OnChangeSound(float value);
+  void OnChangeHand(bool leftHanded);
+  // Stores the leaderboard address, or refuses it with a tip and shows the stored one again.
+  void OnEndEditBoard(const std::string& address);
 
   // True while this page holds game time at 0.
   bool pausing() const { return pausing_; }
@@ -40,4 +54,6 @@ class UISetting : public Common::UIBase {
  private:
   void Resume();
   bool pausing_ = false;
+  engine::WeakPtr<engine::Text> boardLabel_;
+  engine::WeakPtr<engine::Text> boardPlaceholder_;
 };

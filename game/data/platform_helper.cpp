@@ -1,4 +1,5 @@
 // The host platform bridge: profile, saved-data storage, and the rewarded and full-screen video ads.
+#include "game/core/language_manager.h"
 #include "game/data/platform_helper.h"
 
 #include "engine/platform/log.h"
@@ -219,7 +220,7 @@ void PlatformHelper::ShowReward() {
   }
   if (!rewardAd) {
     engine::Log::Error("ZRQM_Velto 请先加载广告");
-    DataLinks::ShowTip("请先加载广告");
+    DataLinks::ShowTip(Common::Tr("请先加载广告"));
     return;
   }
   rewardAd->SetInteractionListener(std::make_shared<RewardAdInteractionListener>(this), true);
@@ -233,7 +234,7 @@ void PlatformHelper::ShowFullAd() {
   }
   if (!fullScreenVideoAd) {
     engine::Log::Error("ZRQM_Velto 请先加载广告");
-    DataLinks::ShowTip("请先加载广告");
+    DataLinks::ShowTip(Common::Tr("请先加载广告"));
     return;
   }
   fullScreenVideoAd->SetInteractionListener(std::make_shared<FullScreenAdInteractionListener>(this), true);
@@ -246,7 +247,7 @@ void PlatformHelper::OnRewardPaid(bool isRewardValid) {
   engine::Log::Info("RewardedVideoAd:获得奖励");
   UserData::Instance().AddMoney(100);
   Common::GameEvent::TriggerEvent(Common::GameEventID::UserData);
-  DataLinks::ShowTip("获得 100 购买卷");
+  DataLinks::ShowTip(Common::Tr("获得 100 购买卷"));
 }
 
 void PlatformHelper::OnFullScreenAdClosed() {

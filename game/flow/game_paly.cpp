@@ -4,10 +4,12 @@
 #include "engine/platform/log.h"
 #include "engine/render/camera.h"
 #include "engine/scene/field_visitor.h"
+#include "game/flow/back_key.h"
 #include "game/player/game_manager.h"
 #include "game/player/player_manager.h"
 #include "game/player/player_snake.h"
 #include "game/services/audio_manager.h"
+#include "game/ui/screens/ui_controls.h"
 #include "game/ui/screens/ui_play.h"
 #include "game/ui/screens/ui_player_opera.h"
 #include "game/ui/ui_page.h"
@@ -31,6 +33,10 @@ void GamePaly::FollowWithCamera(PlayerSnake* snake) {
   follower->Follow(&head->transform());
 }
 
+void GamePaly::PauseTheGame() {
+  // TODO(pause): the pause of a game and its panel come with the game manager's pause.
+}
+
 void GamePaly::Start() {
   GameManager& flow = GameManager::Ins();
   auto* snake = PlayerManager::Ins().CreatePlayer<PlayerSnake>(playerConfigId, startPosition);
@@ -42,6 +48,9 @@ void GamePaly::Start() {
   Common::UIPage* pages = Common::UIPage::Instance();
   pages->Open<UIPlay>();
   pages->Open<View::UIPlayerOpera>();
+  UIControls::ShowAtFirstGame();
+  // Back in a game with nothing to close pauses it.
+  gameObject()->AddComponent<BackKey>()->whenNothingToClose = PauseTheGame;
 
   FollowWithCamera(snake);
 

@@ -1,4 +1,5 @@
 // The play HUD: lookups, buttons, the bus handlers and the refreshes.
+#include "game/core/language_manager.h"
 #include "game/ui/screens/ui_play.h"
 
 #include <cstdint>
@@ -169,7 +170,7 @@ void UIPlay::UseProp(int goodsID) {
   PlayerSnake* snake = OwnSnake();
   if (!snake) return;
   if (!snake->CanUseGoods(goodsID)) {
-    Common::UIPage::Instance()->Open<UITipBox>(std::string(kLifeFull));
+    Common::UIPage::Instance()->Open<UITipBox>(Common::Tr(kLifeFull));
     return;
   }
   snake->UseGoods(goodsID, 1);

@@ -8,7 +8,11 @@
 #include "game/core/game_event.h"
 #include "game/data/user_data.h"
 #include "game/ui/button_ext.h"
+#include "engine/ui/image.h"
 #include "game/ui/screens/layout_lookup.h"
+#include "game/ui/screens/ui_controls.h"
+#include "game/ui/ui_page.h"
+#include "game/ui/ui_resources_glue.h"
 
 std::string UISetting::OnPath() {
   uiLayer = Common::LayerType::Top;
@@ -23,6 +27,15 @@ void UISetting::InitView() {
   Common::ButtonExt::OnClickListener(closeBtn.get(), [this] { Close(); });
   if (engine::Slider* s = opera.get()) s->onValueChanged.AddListener([this](float v) { OnChangeOpera(v); });
   if (engine::Slider* s = sound.get()) s->onValueChanged.AddListener([this](float v) { OnChangeSound(v); });
+  chineseBtn = game::FindChildComponent<engine::Button>(root, "Panel/language/CN", "UISetting");
+  englishBtn = game::FindChildComponent<engine::Button>(root, "Panel/language/EN", "UISetting");
+  controlsBtn = game::FindChildComponent<engine::Button>(root, "Panel/ControlsBtn", "UISetting");
+  if (engine::Button* b = chineseBtn.get())
+    Common::ButtonExt::OnClickListener(b, [this] { OnChangeLanguage(Common::LanguageType::CN); });
+  if (engine::Button* b = englishBtn.get())
+    Common::ButtonExt::OnClickListener(b, [this] { OnChangeLanguage(Common::LanguageType::EN); });
+  if (engine::Button* b = controlsBtn.get())
+    Common::ButtonExt::OnClickListener(b, [] { Common::UIPage::Instance()->Open<UIControls>(); });
 
   UserData& data = UserData::Instance();
   // Setting a value calls its handler, which writes the same value back.
@@ -55,6 +68,27 @@ void UISetting::Resume() {
   if (!pausing_) return;
   pausing_ = false;
   engine::Time::SetTimeScale(1);
+}
+
+void UISetting::OnRefreshLanguage() {
+  UIBase::OnRefreshLanguage();
+  // Each language is named in itself; the one on is the highlighted tab.
+  Common::LanguageType on = Common::LanguageManager::Instance().GetLanguage();
+  auto mark = [on](const engine::WeakPtr<engine::Button>& button, Common::LanguageType type, const char* name) {
+    engine::Button* b = button.get();
+    if (!b) return;
+    if (auto* image = b->gameObject()->GetComponent<engine::Image>())
+      image->SetSprite(Common::LoadUISprite(on == type ? kSelectedTab : kUnselectedTab));
+    if (engine::Transform* label = b->gameObject()->transform().Find("Text"))
+      if (auto* text = label->gameObject()->GetComponent<engine::Text>()) text->SetText(name);
+  };
+  mark(chineseBtn, Common::LanguageType::CN, "中文");
+  mark(englishBtn, Common::LanguageType::EN, "English");
+}
+
+void UISetting::OnChangeLanguage(Common::LanguageType type) {
+  if (Common::LanguageManager::Instance().GetLanguage() == type) return;
+  Common::LanguageManager::Instance().SetLanguage(type);  // every page, this one too, refreshes
 }
 
 void UISetting::OnChangeOpera(float value) {

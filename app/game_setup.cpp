@@ -22,6 +22,7 @@
 #include "game/core/config_manager.h"
 #include "game/core/config_rows.h"
 #include "game/flow/game_boot.h"
+#include "game/player/game_manager.h"
 #include "game/services/audio_manager.h"
 #include "game/ui/screens/screens_setup.h"
 #include "game/world/custom_terrain.h"
@@ -106,9 +107,13 @@ void SetUpGame(engine::App& app, const GameSetupOptions& options) {
   RegisterComponents();
   engine::Input::Install(app);
   if (options.window) engine::Input::SetPlatformPolling(true);
+  // A window the player turned away from pauses the game.
+  engine::Input::AddFocusObserver([](bool focused) {
+    if (GameManager::Exists()) GameManager::Ins().OnFocusChanged(focused);
+  });
 
   engine::AudioDevice::Open();  // falls back to a silent device when there is no sound card
-  app.AddHook(engine::FramePhase::EndOfFrame,
+  app.AddHook(engine::FramePhase::EndOfFrame, engine::HookOrder::kAudio,
               [] { engine::AudioDevice::Get().Update(engine::Time::unscaledDeltaTime()); });
 
   ConnectTables();

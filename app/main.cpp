@@ -156,6 +156,11 @@ int main(int argc, char** argv) {
   {
     engine::App game(options);
     engine::Log::Info(engine::Cat("serpentforge starting; data in ", options.dataDir.string()));
+    // A window plays on without saving (the player is told); a script's run has no business there.
+    if (!game.ownsDataFolder() && cl.headless) {
+      engine::Log::Error("a headless run needs a data folder of its own (--data-dir); ending");
+      return 1;
+    }
     if (cl.contentDir.empty() && contentOverride && *contentOverride &&
         std::filesystem::path(contentOverride) != ExecutableDir())
       engine::Log::Warning(engine::Cat("SF_CONTENT_DIR is set: content is read from ", contentOverride,

@@ -33,11 +33,11 @@ void RegisterRawKinds() {
   }
 }
 
+// Read afresh each time: the loaders keep what they make of the bytes, not the bytes.
 std::optional<std::string> ReadBytes(std::string_view path) {
-  auto asset = Common::AssetsManager::Load<engine::TextAsset>(std::string(path));
-  if (!asset) return std::nullopt;
-  auto bytes = asset->bytes();
-  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  auto bytes = Common::AssetsManager::ReadBytes(std::string(path));
+  if (!bytes) return std::nullopt;
+  return std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size());
 }
 
 template <class T>
@@ -62,11 +62,9 @@ void InstallLoaders(engine::App& app) {
   engine::RenderAssetLoaders loaders;
   loaders.texture = [caches](std::string_view path) {
     return Cached(caches->textures, path, [&]() -> std::shared_ptr<engine::TextureBase> {
-      auto bytes = ReadBytes(path);
-      if (!bytes) return nullptr;
-      return engine::Texture::Decode(
-          std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()),
-          std::string(path));
+      // For drawing only: the pixels go once the GPU has them (and come back from the bundle).
+      return engine::Texture::DecodeGpuOnly(
+          [file = std::string(path)] { return Common::AssetsManager::ReadBytes(file); }, std::string(path));
     });
   };
   loaders.mesh = [caches](std::string_view path) {

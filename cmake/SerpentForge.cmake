@@ -11,6 +11,10 @@ else()
     list(APPEND SF_WARNINGS -Wno-subobject-linkage)
   endif()
 endif()
+# GCC on ARM64 notes a C++17 parameter-passing change of 2020 that concerns only mixing old binaries.
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND SF_WARNINGS -Wno-psabi)
+endif()
 if(SF_WERROR)
   list(APPEND SF_WARNINGS -Werror)
 endif()
@@ -61,7 +65,8 @@ function(sf_test name)
   target_compile_options(${name} PRIVATE ${SF_WARNINGS})
   # The shared main (tests/support/test_main.cpp) points the tests at this build's content on its own.
   target_link_libraries(${name} PRIVATE ${T_LIBS} sf_test_main sf_test_support GTest::gmock Threads::Threads)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+  # A test that hangs fails after five minutes instead of holding the suite to CTest's 25-minute default.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 300)
 endfunction()
 
 # sf_bench(<name> SOURCES ... LIBS ...): a Google Benchmark executable.

@@ -74,7 +74,12 @@ App::App(AppOptions options) : options_(std::move(options)), rng_(options_.seed)
   SceneManager::SetCurrent(&scenes_);
   if (!options_.dataDir.empty()) {
     Log::SetFile(options_.dataDir / "logs" / "engine.log");
-    settings_.Open(options_.dataDir / "settings.json");
+    folderLock_ = std::make_unique<DataFolderLock>(options_.dataDir);
+    if (!folderLock_->held())
+      Log::Error(Cat("the data folder ", options_.dataDir.string(), " is in use by another instance",
+                     folderLock_->holder() ? Cat(" (process ", folderLock_->holder(), ")") : std::string(),
+                     "; this one runs without saving"));
+    settings_.Open(options_.dataDir / "settings.json", !folderLock_->held());
   }
   Settings::SetCurrent(&settings_);
   std::filesystem::path sceneDir = options_.contentDir / "Scenes";
@@ -89,6 +94,7 @@ App::App(AppOptions options) : options_(std::move(options)), rng_(options_.seed)
 }
 
 App::~App() {
+  SaveNow();  // every way out passes here: nothing the player did waits in memory
   scenes_.UnloadAll();
   // Newest first; a teardown may register another (a service touched during shutdown), so pop as we go.
   while (!teardown_.empty()) {
@@ -132,10 +138,7 @@ void App::RunFrame() {
   scenes_.CollectDestroyed();
   scenes_.ProcessPendingLoad();
   RunHooks(FramePhase::EndOfFrame);
-  if (settings_.dirty() && clock_.unscaledTime - lastSettingsSave_ >= 0.2) {
-    settings_.Save();
-    lastSettingsSave_ = clock_.unscaledTime;
-  }
+  settings_.SaveIfDue(clock_.unscaledTime);
 
   // A stop signal ends the run after this whole frame.
   if (StopSignals::Received()) quit_ = true;
@@ -156,9 +159,13 @@ void App::RunFrames(int count) {
     RunFrame();
 }
 
-int App::AddHook(FramePhase phase, std::function<void()> hook) {
+int App::AddHook(FramePhase phase, int order, std::function<void()> hook) {
   int handle = nextHandle_++;
-  hooks_.push_back({handle, phase, std::move(hook)});
+  // After every hook of a lower or equal order in the same phase: registration order breaks ties.
+  auto at = std::find_if(hooks_.begin(), hooks_.end(), [&](const Hook& h) {
+    return h.phase > phase || (h.phase == phase && h.order > order);
+  });
+  hooks_.insert(at, {handle, phase, order, std::move(hook)});
   return handle;
 }
 
@@ -168,12 +175,33 @@ void App::RemoveHook(int handle) {
 }
 
 void App::RunHooks(FramePhase phase) {
-  // Index loop: a hook may add or remove hooks.
-  for (size_t i = 0; i < hooks_.size(); ++i) {
-    if (hooks_[i].phase != phase) continue;
-    auto fn = hooks_[i].fn;
+  // By handle, not by index: a hook may add or remove hooks, which moves the others.
+  std::vector<int> due;
+  for (const Hook& h : hooks_)
+    if (h.phase == phase) due.push_back(h.handle);
+  for (int handle : due) {
+    auto it = std::find_if(hooks_.begin(), hooks_.end(), [&](const Hook& h) { return h.handle == handle; });
+    if (it == hooks_.end()) continue;  // removed by an earlier hook
+    auto fn = it->fn;
     fn();
   }
+}
+
+int App::AddSaveHook(std::function<void()> save) {
+  int handle = nextHandle_++;
+  saveHooks_.emplace_back(handle, std::move(save));
+  return handle;
+}
+
+void App::RemoveSaveHook(int handle) {
+  std::erase_if(saveHooks_, [&](const auto& h) { return h.first == handle; });
+}
+
+bool App::SaveNow() {
+  auto hooks = saveHooks_;  // a hook may add or remove hooks
+  for (auto& [handle, save] : hooks)
+    if (save) save();
+  return settings_.Save();
 }
 
 void App::Post(std::function<void()> action) {

@@ -11,7 +11,22 @@
 //   6. LateUpdate, same order.
 //   7. Physics hooks: collision sync; trigger contacts that began this frame are reported.
 //   8. Render hooks: each camera through the pipeline, then the UI, then present.
-//   9. End of frame: destroyed objects are removed; a requested scene load takes place; settings are saved.
+//   9. End of frame: destroyed objects are removed (OnDestroy may destroy more: 16 rounds at most, then
+//      the rest wait a frame, with a warning); a requested scene load takes place; the end-of-frame hooks
+//      run; the settings are written if due; a stop signal ends the loop.
+//
+// Within a phase, hooks run by their order number, lowest first, and in the order added where two share
+// one. The engine's and the program's hooks (HookOrder below):
+//   Input:      10 platform events (input)      20 pointer events to the UI
+//   Physics:    10 collision world step
+//   Render:     10 cameras and overlays (render system)   20 the UI canvas without a render system
+//   EndOfFrame: 10 audio voices     40 run statistics (the frame as it ended)     50 the bot, the replayer
+// A hook added while its phase runs first runs in the next frame.
+//
+// Saving: services that keep state for the next start hand it to the settings store in a save hook.
+// SaveNow() runs them and writes the file at once; it runs on every way out (the end of a run, a closed
+// window, Quit, a stop signal: the app's teardown) and on the phone's notice that the app goes to the
+// background. Between, the store writes at the end of a frame, at most once a second.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -25,6 +40,7 @@
 #include "engine/app/frame_time_stats.h"
 #include "engine/app/random.h"
 #include "engine/app/time.h"
+#include "engine/platform/data_folder_lock.h"
 #include "engine/platform/settings.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
@@ -40,6 +56,19 @@ struct AppOptions {
 };
 
 enum class FramePhase { Input, Async, Physics, Render, EndOfFrame };
+
+// The order numbers of the known hooks within their phase (see the table above); others pick their own.
+namespace HookOrder {
+inline constexpr int kPlatformInput = 10;
+inline constexpr int kUiPointers = 20;
+inline constexpr int kPhysics = 10;
+inline constexpr int kRender = 10;
+inline constexpr int kUiCanvas = 20;
+inline constexpr int kAudio = 10;
+inline constexpr int kGame = 50;
+inline constexpr int kStatistics = 40;
+inline constexpr int kDefault = 50;
+}  // namespace HookOrder
 
 class App {
  public:
@@ -63,9 +92,22 @@ class App {
   void Quit() { quit_ = true; }
   bool quitRequested() const { return quit_; }
 
-  // Frame hooks of the engine's modules (input, physics, render, ...). Returns a handle for RemoveHook.
-  int AddHook(FramePhase phase, std::function<void()> hook);
+  // Frame hooks of the engine's modules (input, physics, render, ...), run by `order` within their phase.
+  // Returns a handle for RemoveHook.
+  int AddHook(FramePhase phase, int order, std::function<void()> hook);
+  int AddHook(FramePhase phase, std::function<void()> hook) {
+    return AddHook(phase, HookOrder::kDefault, std::move(hook));
+  }
   void RemoveHook(int handle);
+
+  // Save hooks and the save of everything (see the header). SaveNow returns false when the settings file
+  // could not be written (the store has logged why).
+  int AddSaveHook(std::function<void()> save);
+  void RemoveSaveHook(int handle);
+  bool SaveNow();
+
+  // False when another instance holds the data folder: this one then runs without saving.
+  bool ownsDataFolder() const { return !folderLock_ || folderLock_->held(); }
 
   // Runs `action` on the main thread at the next asynchronous step. Safe from any thread.
   void Post(std::function<void()> action);
@@ -98,6 +140,7 @@ class App {
   struct Hook {
     int handle;
     FramePhase phase;
+    int order;
     std::function<void()> fn;
   };
   struct Routine {
@@ -107,11 +150,13 @@ class App {
   };
 
   AppOptions options_;
+  std::unique_ptr<DataFolderLock> folderLock_;
   Settings settings_;
   SceneManager scenes_;
   Clock clock_;
   Rng rng_;
-  std::vector<Hook> hooks_;
+  std::vector<Hook> hooks_;  // sorted by phase and order, stable
+  std::vector<std::pair<int, std::function<void()>>> saveHooks_;
   std::vector<Routine> routines_;
   std::vector<std::function<void()>> teardown_;
   std::mutex postMutex_;
@@ -120,7 +165,6 @@ class App {
   std::vector<std::string> pendingMarks_;
   std::map<std::string, double> startupMarks_;
   std::chrono::steady_clock::time_point start_, lastFrame_;
-  double lastSettingsSave_ = 0;
   int nextHandle_ = 1;
   bool quit_ = false;
   App* previous_ = nullptr;

@@ -354,6 +354,18 @@ void RemovePlatformEventWatch(int handle) {
              list.end());
 }
 
+int AddFocusObserver(std::function<void(bool focused)> observer) {
+  InputSystem& s = System();
+  int handle = s.nextObserver++;
+  s.focusObservers.push_back({handle, std::move(observer)});
+  return handle;
+}
+void RemoveFocusObserver(int handle) {
+  auto& list = System().focusObservers;
+  list.erase(std::remove_if(list.begin(), list.end(), [&](auto& o) { return o.handle == handle; }),
+             list.end());
+}
+
 int AddEventObserver(std::function<void(const InputEvent&, int)> observer) {
   InputSystem& s = System();
   int handle = s.nextObserver++;
@@ -380,7 +392,7 @@ void Install(App& app) {
   if (!app.options().dataDir.empty()) file = app.options().dataDir / "input.json";
   auto* system = new InputSystem(&app, InputMapping::LoadOrCreate(file));
   Systems().push_back({&app, system});
-  system->hook = app.AddHook(FramePhase::Input, [system] { system->Step(); });
+  system->hook = app.AddHook(FramePhase::Input, HookOrder::kPlatformInput, [system] { system->Step(); });
   app.OnTeardown([system, &app] {
     app.RemoveHook(system->hook);
     auto& list = Systems();

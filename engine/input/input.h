@@ -73,6 +73,12 @@ void SetPlatformPolling(bool on);
 int AddPlatformEventWatch(std::function<void(const SDL_Event&)> watch);
 void RemovePlatformEventWatch(int handle);
 
+// Tells `observer` when the window gains (true) or loses (false) the player's attention: losing the input
+// focus or being minimised or hidden loses it, gaining the focus or being restored gains it. Returns a
+// handle for RemoveFocusObserver.
+int AddFocusObserver(std::function<void(bool focused)> observer);
+void RemoveFocusObserver(int handle);
+
 // Sees every processed event with the frame (Time::frameCount() at that input step). Returns a handle.
 int AddEventObserver(std::function<void(const InputEvent&, int frame)> observer);
 void RemoveEventObserver(int handle);

@@ -109,6 +109,13 @@ float AxisValue(Sint16 raw) {
 
 }  // namespace
 
+void InputSystem::NotifyFocus(bool focused) {
+  // A copy: an observer may add or remove observers.
+  std::vector<FocusObserver> list = focusObservers;
+  for (auto& o : list)
+    o.fn(focused);
+}
+
 void InputSystem::PollPlatform() {
   if (!SDL_WasInit(SDL_INIT_EVENTS)) {
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
@@ -153,6 +160,24 @@ void InputSystem::PollPlatform() {
     switch (e.type) {
       case SDL_QUIT:
         if (app) app->Quit();
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:  // the phone may end a program in the background without a word
+        if (app) app->SaveNow();
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_HIDDEN:
+            NotifyFocus(false);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+          case SDL_WINDOWEVENT_RESTORED:
+            NotifyFocus(true);
+            break;
+          default:
+            break;
+        }
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP:

@@ -67,6 +67,11 @@ struct InputSystem {
     std::function<void(const SDL_Event&)> fn;
   };
   std::vector<Watch> watches;
+  struct FocusObserver {
+    int handle;
+    std::function<void(bool)> fn;
+  };
+  std::vector<FocusObserver> focusObservers;
   int nextObserver = 1;
   std::set<std::string> warned;
   bool polling = false;
@@ -76,6 +81,9 @@ struct InputSystem {
   std::vector<void*> controllers;       // SDL_GameController*
   std::map<int64_t, int> fingers;       // SDL finger id -> touch pointer id
   int pixelWidth = 0, pixelHeight = 0;  // the window's size in pixels, as last seen
+
+  // Tells the focus observers, in the order they came.
+  void NotifyFocus(bool focused);
 };
 
 }  // namespace engine

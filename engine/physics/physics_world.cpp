@@ -76,7 +76,7 @@ PhysicsWorld& PhysicsWorld::Install(App& app) {
   auto* world = new PhysicsWorld();
   world->impl_->app = &app;
   InstalledWorlds().push_back({&app, world});
-  world->impl_->hook = app.AddHook(FramePhase::Physics, [world] { world->Step(); });
+  world->impl_->hook = app.AddHook(FramePhase::Physics, HookOrder::kPhysics, [world] { world->Step(); });
   app.OnTeardown([world, &app] {
     app.RemoveHook(world->impl_->hook);
     delete world;

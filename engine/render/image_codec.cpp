@@ -51,12 +51,18 @@ std::vector<uint8_t> Texture::EncodeToPNG() const {
   // PNG rows run top-down; ours bottom-up.
   for (int y = 0; y < h; ++y) {
     uint8_t* dst = rows.data() + size_t(h - 1 - y) * size_t(w) * 4;
-    if (format() == TextureFormat::RGBA8) {
+    if (format() == TextureFormat::RGBA8 && hasPixels()) {
       std::memcpy(dst, rawData().data() + size_t(y) * size_t(w) * 4, size_t(w) * 4);
       continue;
     }
     for (int x = 0; x < w; ++x) {
-      float v = GetPixel(x, y).r;
+      Color c = GetPixel(x, y);
+      if (format() == TextureFormat::Alpha8) {  // white with its coverage
+        dst[x * 4 + 0] = dst[x * 4 + 1] = dst[x * 4 + 2] = 255;
+        dst[x * 4 + 3] = uint8_t(c.a * 255.0f + 0.5f);
+        continue;
+      }
+      float v = c.r;
       uint8_t g = v > 0 ? (v >= 1 ? 255 : uint8_t(v * 255.0f + 0.5f)) : 0;
       dst[x * 4 + 0] = dst[x * 4 + 1] = dst[x * 4 + 2] = g;
       dst[x * 4 + 3] = 255;
@@ -141,6 +147,18 @@ std::shared_ptr<Texture> Texture::Decode(std::span<const uint8_t> encoded, std::
   auto texture = std::make_shared<Texture>();
   texture->name = std::move(textureName);
   if (!texture->LoadImage(encoded)) return nullptr;
+  return texture;
+}
+
+std::shared_ptr<Texture> Texture::DecodeGpuOnly(ByteReader read, std::string textureName) {
+  auto bytes = read();
+  if (!bytes) return nullptr;
+  auto texture = Decode(*bytes, textureName);
+  if (texture)
+    texture->SetGpuOnly([read = std::move(read), textureName]() -> std::shared_ptr<Texture> {
+      auto again = read();
+      return again ? Decode(*again, textureName) : nullptr;
+    });
   return texture;
 }
 

@@ -14,7 +14,7 @@ class NullDevice final : public RenderDevice {
 
  protected:
   void OnResize(int, int) override {}
-  void OnSetRenderTarget(RenderTexture*) override {}
+  void OnSetRenderTarget(RenderTexture*, RenderTexture*) override {}
   void OnSetViewport(const RectInt&) override {}
   void OnClear(bool, bool, const Color&, float) override {}
   void OnDraw(const DrawChunk&) override {}

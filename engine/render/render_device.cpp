@@ -78,9 +78,17 @@ int RenderDevice::targetHeight() const {
   return target_ ? target_->height() : height_;
 }
 
-void RenderDevice::SetRenderTarget(RenderTexture* target) {
+void RenderDevice::SetRenderTarget(RenderTexture* target, RenderTexture* secondColor) {
+  if (secondColor && (!target || secondColor->width() != target->width() ||
+                      secondColor->height() != target->height() || secondColor->hasDepth())) {
+    ErrorOnce(Cat("SetRenderTarget: the second colour target '", secondColor->name,
+                  "' must be colour only and of the first target's size; not bound"));
+    secondColor = nullptr;
+  }
   target_ = target;
-  OnSetRenderTarget(target);
+  second_ = secondColor;
+  secondWrites_ = false;
+  OnSetRenderTarget(target, secondColor);
   viewport_ = {0, 0, targetWidth(), targetHeight()};
   OnSetViewport(viewport_);
 }
@@ -164,10 +172,12 @@ void RenderDevice::DrawMesh(const Mesh& mesh, int subMesh, const Material& mater
   if (!CheckDraw(mesh, subMesh, material, pass, "DrawMesh")) return;
   int first = pass < 0 ? 0 : pass;
   int last = pass < 0 ? material.shader()->passCount() - 1 : pass;
+  const int64_t triangles = int64_t(mesh.GetTriangles(subMesh).size() / 3);
   for (int p = first; p <= last; ++p) {
     ++stats_.drawCalls;
     ++stats_.gpuDrawCalls;
     ++stats_.instances;
+    stats_.triangles += triangles;
     Record(DrawRecord::Kind::Mesh, &mesh, subMesh, &material, p, 1, 1, matrix);
     OnDraw({&mesh, subMesh, &material, p, block, false, std::span<const Matrix4x4>(&matrix, 1), 0});
   }
@@ -186,10 +196,12 @@ void RenderDevice::DrawMeshInstanced(const Mesh& mesh, int subMesh, const Materi
   const int batches = (count + maxInstances_ - 1) / maxInstances_;
   int first = pass < 0 ? 0 : pass;
   int last = pass < 0 ? material.shader()->passCount() - 1 : pass;
+  const int64_t triangles = int64_t(mesh.GetTriangles(subMesh).size() / 3);
   for (int p = first; p <= last; ++p) {
     ++stats_.drawCalls;
     stats_.gpuDrawCalls += batches;
     stats_.instances += count;
+    stats_.triangles += triangles * count;
     Record(DrawRecord::Kind::Instanced, &mesh, subMesh, &material, p, count, batches,
            count ? matrices[0] : Matrix4x4::identity());
     for (int start = 0; start < count; start += maxInstances_) {

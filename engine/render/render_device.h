@@ -74,6 +74,7 @@ struct FrameStats {
   int drawCalls = 0;     // DrawMesh / DrawMeshInstanced calls that drew
   int gpuDrawCalls = 0;  // after splitting instanced draws
   int instances = 0;
+  int64_t triangles = 0;  // of every instance drawn (blits not counted)
   int blits = 0;
   int clears = 0;
 };
@@ -113,9 +114,16 @@ class RenderDevice {
   virtual Vector2Int windowSize() const { return {}; }
 
   // --- targets and clears
-  // Binds a render texture (null: the default framebuffer) and sets the viewport to all of it.
-  void SetRenderTarget(RenderTexture* target);
+  // Binds a render texture (null: the default framebuffer) and sets the viewport to all of it. With
+  // `secondColor` (a colour-only render texture of the target's size) bound beside it, draws whose pass
+  // has two colour outputs write their second into it while SetSecondColorWrites is on; clears and
+  // blits reach the first target only.
+  void SetRenderTarget(RenderTexture* target, RenderTexture* secondColor = nullptr);
   RenderTexture* renderTarget() const { return target_; }
+  RenderTexture* secondColorTarget() const { return second_; }
+  // Whether the following draws write the second colour target (off after every SetRenderTarget).
+  void SetSecondColorWrites(bool on) { secondWrites_ = on; }
+  bool secondColorWrites() const { return secondWrites_; }
   int targetWidth() const;
   int targetHeight() const;
   // In pixels of the current target, origin bottom-left.
@@ -182,7 +190,7 @@ class RenderDevice {
   virtual void OnBeginFrame() {}
   virtual void OnPresent() {}
   virtual void OnResize(int width, int height) = 0;
-  virtual void OnSetRenderTarget(RenderTexture* target) = 0;
+  virtual void OnSetRenderTarget(RenderTexture* target, RenderTexture* secondColor) = 0;
   virtual void OnSetViewport(const RectInt& viewport) = 0;
   virtual void OnClear(bool clearColor, bool clearDepth, const Color& color, float depth) = 0;
   virtual void OnDraw(const DrawChunk& chunk) = 0;
@@ -209,6 +217,8 @@ class RenderDevice {
   int width_ = 0, height_ = 0;
   int maxInstances_ = 1023;
   RenderTexture* target_ = nullptr;
+  RenderTexture* second_ = nullptr;
+  bool secondWrites_ = false;
   RectInt viewport_;
   Matrix4x4 view_ = Matrix4x4::identity(), projection_ = Matrix4x4::identity(),
             viewProjection_ = Matrix4x4::identity();

@@ -145,17 +145,42 @@ RenderTextureDescriptor ScriptableRenderContext::cameraTargetDescriptor() {
           FilterMode::Bilinear, WrapMode::Clamp};
 }
 
-void ScriptableRenderContext::GetTemporary(int id, const RenderTextureDescriptor& descriptor) {
+std::shared_ptr<RenderTexture> ScriptableRenderContext::GetClearedTemporary(
+    int id, const RenderTextureDescriptor& descriptor, const Color& clear) {
   std::shared_ptr<RenderTexture> texture = temporaries_.Get(id, descriptor);
+  RenderTexture* previous = device_.renderTarget();
+  RenderTexture* previousSecond = device_.secondColorTarget();
+  RectInt viewport = device_.viewport();
+  device_.SetRenderTarget(texture.get());
+  device_.Clear(true, descriptor.depth, clear);
+  device_.SetRenderTarget(previous, previousSecond);
+  device_.SetViewport(viewport);
+  return texture;
+}
+
+void ScriptableRenderContext::GetTemporary(int id, const RenderTextureDescriptor& descriptor) {
   // A fresh target shows the camera's background, as if the camera had cleared it.
   Color fresh{0, 0, 0, 0};
   if (camera_ && ClearsColour(camera_->camera->clearFlags)) fresh = camera_->camera->backgroundColor;
-  RenderTexture* previous = device_.renderTarget();
-  RectInt viewport = device_.viewport();
-  device_.SetRenderTarget(texture.get());
-  device_.Clear(true, true, fresh);
-  device_.SetRenderTarget(previous);
-  device_.SetViewport(viewport);
+  GetClearedTemporary(id, descriptor, fresh);
+}
+
+FrameStats ScriptableRenderContext::DeviceStats() const {
+  return device_.frameStats();
+}
+
+void ScriptableRenderContext::NotePass(const std::string& name, const FrameStats& before) {
+  const FrameStats& after = device_.frameStats();
+  PassStats pass;
+  pass.name = name;
+  pass.drawCalls = after.gpuDrawCalls - before.gpuDrawCalls;
+  pass.triangles = after.triangles - before.triangles;
+  pass.fullScreen = after.blits - before.blits;
+  pass.clears = after.clears - before.clears;
+  if (pass.drawCalls == 0 && pass.fullScreen == 0 && pass.clears == 0) return;
+  pass.width = device_.targetWidth();
+  pass.height = device_.targetHeight();
+  passStats_.push_back(std::move(pass));
 }
 
 void ScriptableRenderContext::ReleaseTemporary(int id) {
@@ -173,13 +198,18 @@ void ScriptableRenderContext::DrawRenderers(const CullingResults& cull, const Dr
     float distance;
     const VisibleRenderer* renderer;  // or
     const QueuedDraw* queued;
+    bool second = false;  // writes the second colour target
   };
   std::vector<Item> items;
   // Adds the passes of `material` that the settings select (or the override once, when any matches).
-  auto select = [&](const Material* material, Item item) {
+  const FilteringSettings* second = drawing.secondColorFilter;
+  auto select = [&](const Material* material, Item item, int layer, uint32_t renderingLayers) {
     if (!material) return;
     item.queue = material->renderQueue();
     if (!filter.renderQueueRange.Contains(item.queue)) return;
+    item.second = second && second->layerMask.Contains(layer) &&
+                  (renderingLayers & second->renderingLayerMask) != 0 &&
+                  second->renderQueueRange.Contains(item.queue);
     const Shader* shader = material->shader().get();
     if (!shader) {
       std::string user = item.renderer ? ComponentLabel(*item.renderer->renderer) : "Graphics.DrawMesh";
@@ -206,14 +236,16 @@ void ScriptableRenderContext::DrawRenderers(const CullingResults& cull, const Dr
     if ((r->renderingLayerMask & filter.renderingLayerMask) == 0) continue;
     const int slots = std::min(int(r->sharedMaterials.size()), v.mesh->subMeshCount());
     for (int i = 0; i < slots; ++i)
-      select(r->sharedMaterials[size_t(i)].get(), Item{v.mesh, i, nullptr, 0, 0, v.distance, &v, nullptr});
+      select(r->sharedMaterials[size_t(i)].get(), Item{v.mesh, i, nullptr, 0, 0, v.distance, &v, nullptr},
+             r->gameObject()->layer(), r->renderingLayerMask);
   }
   const Vector3 eye = camera_ ? camera_->worldSpaceCameraPos : Vector3::zero();
   for (const QueuedDraw* q : cull.queuedDraws) {
     if (!filter.layerMask.Contains(q->layer)) continue;
     // An empty instanced draw still goes to the device (which records it and draws nothing).
     float distance = q->matrices.empty() ? 0.0f : Vector3::Distance(q->matrices[0].GetPosition(), eye);
-    select(q->material, Item{q->mesh, q->subMesh, nullptr, 0, 0, distance, nullptr, q});
+    select(q->material, Item{q->mesh, q->subMesh, nullptr, 0, 0, distance, nullptr, q}, q->layer,
+           0xffffffffu);
   }
   if (drawing.sorting != SortingCriteria::None) {
     const bool backToFront = drawing.sorting == SortingCriteria::CommonTransparent;
@@ -225,6 +257,7 @@ void ScriptableRenderContext::DrawRenderers(const CullingResults& cull, const Dr
   // An override material draws instanced work too, whether or not it was made for instancing.
   std::unique_ptr<Material> instancedOverride;
   for (const Item& item : items) {
+    if (second) device_.SetSecondColorWrites(item.second);
     if (item.renderer) {
       device_.DrawMesh(*item.mesh, item.subMesh, *item.material, item.pass, item.renderer->localToWorld,
                        item.renderer->renderer->propertyBlock());
@@ -246,6 +279,7 @@ void ScriptableRenderContext::DrawRenderers(const CullingResults& cull, const Dr
     }
     device_.DrawMeshInstanced(*item.mesh, item.subMesh, *material, item.pass, q.matrices, block);
   }
+  if (second) device_.SetSecondColorWrites(false);
 }
 
 DrawingSettings ScriptableRenderPass::CreateDrawingSettings(const std::vector<std::string>& shaderTags,
@@ -262,7 +296,10 @@ DrawingSettings ScriptableRenderPass::CreateDrawingSettings(const std::vector<st
 class ScriptableRenderer::BuiltinPass final : public ScriptableRenderPass {
  public:
   enum class Kind { DepthPrepass, Opaques, Transparents, FinalBlit };
-  BuiltinPass(Kind kind, int event) : kind_(kind) { renderPassEvent = RenderPassEvent(event); }
+  BuiltinPass(Kind kind, int event, const char* name) : kind_(kind) {
+    renderPassEvent = RenderPassEvent(event);
+    passName = name;
+  }
   Kind kind() const { return kind_; }
 
   void Execute(ScriptableRenderContext& context, RenderingData& data) override {
@@ -276,12 +313,14 @@ class ScriptableRenderer::BuiltinPass final : public ScriptableRenderPass {
                               CreateDrawingSettings({"DepthOnly"}, data, SortingCriteria::CommonOpaque),
                               filter);
         break;
-      case Kind::Opaques:
+      case Kind::Opaques: {
         filter.renderQueueRange = RenderQueueRange::opaque();
-        context.DrawRenderers(
-            data.cullResults,
-            CreateDrawingSettings(config.forwardShaderTags, data, SortingCriteria::CommonOpaque), filter);
+        DrawingSettings drawing =
+            CreateDrawingSettings(config.forwardShaderTags, data, SortingCriteria::CommonOpaque);
+        if (data.cameraData.secondColor.id) drawing.secondColorFilter = &data.cameraData.secondColor.filter;
+        context.DrawRenderers(data.cullResults, drawing, filter);
         break;
+      }
       case Kind::Transparents:
         filter.renderQueueRange = RenderQueueRange::transparent();
         context.DrawRenderers(
@@ -299,10 +338,13 @@ class ScriptableRenderer::BuiltinPass final : public ScriptableRenderPass {
 };
 
 ScriptableRenderer::ScriptableRenderer(RendererData data) : data_(std::move(data)) {
-  builtins_.push_back(std::make_unique<BuiltinPass>(BuiltinPass::Kind::DepthPrepass, kDepthPrepassEvent));
-  builtins_.push_back(std::make_unique<BuiltinPass>(BuiltinPass::Kind::Opaques, kOpaquesEvent));
-  builtins_.push_back(std::make_unique<BuiltinPass>(BuiltinPass::Kind::Transparents, kTransparentsEvent));
-  builtins_.push_back(std::make_unique<BuiltinPass>(BuiltinPass::Kind::FinalBlit, kFinalBlitEvent));
+  builtins_.push_back(
+      std::make_unique<BuiltinPass>(BuiltinPass::Kind::DepthPrepass, kDepthPrepassEvent, "DepthPrepass"));
+  builtins_.push_back(std::make_unique<BuiltinPass>(BuiltinPass::Kind::Opaques, kOpaquesEvent, "Opaques"));
+  builtins_.push_back(
+      std::make_unique<BuiltinPass>(BuiltinPass::Kind::Transparents, kTransparentsEvent, "Transparents"));
+  builtins_.push_back(
+      std::make_unique<BuiltinPass>(BuiltinPass::Kind::FinalBlit, kFinalBlitEvent, "FinalBlit"));
   for (auto& feature : data_.features)
     if (feature) feature->Create();
 }
@@ -319,21 +361,22 @@ void ScriptableRenderer::EnqueuePass(ScriptableRenderPass* pass) {
   if (pass) queue_.push_back(pass);
 }
 
-CullingResults ScriptableRenderer::Cull(const Camera& camera, const Matrix4x4& viewProjection,
-                                        const Vector3& eye, const std::vector<QueuedDraw>& queued) const {
+CullingResults ScriptableRenderer::CullView(const Matrix4x4& viewProjection, const Vector3& eye,
+                                            LayerMask layers, const std::vector<QueuedDraw>* queued) {
   CullingResults results;
   Plane planes[6];
   FrustumPlanes(viewProjection, planes);
   for (const Renderer* r : Renderer::allRenderers()) {
-    if (!r->isActiveAndEnabled() || !camera.cullingMask.Contains(r->gameObject()->layer())) continue;
+    if (!r->isActiveAndEnabled() || !layers.Contains(r->gameObject()->layer())) continue;
     const Mesh* mesh = r->renderMesh();
     if (!mesh) continue;
     Bounds b = r->bounds();
     if (OutsideFrustum(planes, b)) continue;
     results.visibleRenderers.push_back({r, mesh, r->localToWorldMatrix(), Vector3::Distance(b.center, eye)});
   }
-  for (const QueuedDraw& q : queued)
-    if (camera.cullingMask.Contains(q.layer)) results.queuedDraws.push_back(&q);
+  if (queued)
+    for (const QueuedDraw& q : *queued)
+      if (layers.Contains(q.layer)) results.queuedDraws.push_back(&q);
   return results;
 }
 
@@ -355,6 +398,7 @@ void ScriptableRenderer::RenderCamera(Camera& camera, ScriptableRenderContext& c
   CameraData& cd = data.cameraData;
   cd.camera = &camera;
   cd.renderer = this;
+  cd.pixelRect = pixel;
   cd.cameraTargetDescriptor = {pixel.width, pixel.height,         TextureFormat::RGBA8,
                                true,        FilterMode::Bilinear, WrapMode::Clamp};
   cd.postProcessEnabled = camera.renderPostProcessing;
@@ -363,7 +407,6 @@ void ScriptableRenderer::RenderCamera(Camera& camera, ScriptableRenderContext& c
   cd.worldSpaceCameraPos = camera.gameObject()->transform().position();
 
   VolumeManager::Instance().stack().Update(&camera);
-  data.cullResults = Cull(camera, cd.projectionMatrix * cd.viewMatrix, cd.worldSpaceCameraPos, queued);
 
   const Vector3 eye = cd.worldSpaceCameraPos;
   Shader::SetGlobalVector(kCameraPos, Vector4(eye, 1.0f));
@@ -382,7 +425,27 @@ void ScriptableRenderer::RenderCamera(Camera& camera, ScriptableRenderContext& c
   queue_.clear();
   for (auto& feature : data_.features)
     if (feature && feature->isActive) feature->AddRenderPasses(*this, data);
-  const bool offscreen = !queue_.empty();
+  cd.blockSize = std::max(cd.blockSize, 1);
+  if (cd.blockSize > 1) {
+    // One texel per block; the blocks start at the viewport's bottom-left corner, and the projection is
+    // widened so that the cut-off blocks at the top and right line up with the screen's.
+    const int b = cd.blockSize;
+    const int columns = (pixel.width + b - 1) / b, rows = (pixel.height + b - 1) / b;
+    cd.cameraTargetDescriptor.width = columns;
+    cd.cameraTargetDescriptor.height = rows;
+    cd.cameraTargetDescriptor.filter = FilterMode::Point;
+    const float sx = float(pixel.width) / float(columns * b), sy = float(pixel.height) / float(rows * b);
+    Matrix4x4 widen = Matrix4x4::identity();
+    widen(0, 0) = sx;
+    widen(0, 3) = sx - 1.0f;
+    widen(1, 1) = sy;
+    widen(1, 3) = sy - 1.0f;
+    cd.projectionMatrix = widen * cd.projectionMatrix;
+  }
+  data.cullResults =
+      CullView(cd.projectionMatrix * cd.viewMatrix, cd.worldSpaceCameraPos, camera.cullingMask, &queued);
+
+  const bool offscreen = !queue_.empty() || cd.blockSize > 1 || cd.secondColor.id || cd.finalBlitMaterial;
   for (auto& builtin : builtins_) {
     if (builtin->kind() == BuiltinPass::Kind::DepthPrepass && !data_.depthPrepass) continue;
     if (builtin->kind() == BuiltinPass::Kind::FinalBlit && !offscreen) continue;
@@ -397,47 +460,62 @@ void ScriptableRenderer::RenderCamera(Camera& camera, ScriptableRenderContext& c
   std::shared_ptr<RenderTexture> destination = camera.targetTexture;
   const bool fullDestination = pixel.x == 0 && pixel.y == 0 && pixel.width == camera.targetWidth() &&
                                pixel.height == camera.targetHeight();
-  std::shared_ptr<RenderTexture> colour;
+  std::shared_ptr<RenderTexture> colour, second;
   RectInt colourViewport = pixel;
   if (offscreen) {
     context.BeginCamera(&cd, nullptr);
-    context.GetTemporary(kCameraColor, cd.cameraTargetDescriptor);  // fresh: the background colour
-    colour = context.Resolve(kCameraColor, colour) ? colour : nullptr;
-    colourViewport = {0, 0, pixel.width, pixel.height};
+    context.Measure("CameraClear", [&] {
+      context.GetTemporary(kCameraColor, cd.cameraTargetDescriptor);  // fresh: the background colour
+      colour = context.Resolve(kCameraColor, colour) ? colour : nullptr;
+      if (cd.secondColor.id) {
+        RenderTextureDescriptor d = cd.cameraTargetDescriptor;
+        d.depth = false;
+        second = context.GetClearedTemporary(cd.secondColor.id, d, cd.secondColor.clearColor);
+      }
+    });
+    colourViewport = {0, 0, colour ? colour->width() : pixel.width, colour ? colour->height() : pixel.height};
     // Depth-only and no-clear cameras draw over what their target already shows.
-    if (!ClearsColour(camera.clearFlags) && fullDestination) device.Blit(destination.get(), colour.get());
+    if (!ClearsColour(camera.clearFlags) && fullDestination)
+      context.Measure("CameraLoad", [&] { device.Blit(destination.get(), colour.get()); });
     context.BeginCamera(&cd, colour);
   } else {
     colour = destination;
     context.BeginCamera(&cd, colour);
-    device.SetRenderTarget(colour.get());
-    device.SetViewport(pixel);
-    if (camera.clearFlags != CameraClearFlags::Nothing)
-      device.Clear(ClearsColour(camera.clearFlags), true, camera.backgroundColor);
+    context.Measure("CameraClear", [&] {
+      device.SetRenderTarget(colour.get());
+      device.SetViewport(pixel);
+      if (camera.clearFlags != CameraClearFlags::Nothing)
+        device.Clear(ClearsColour(camera.clearFlags), true, camera.backgroundColor);
+    });
   }
 
   CommandBuffer* setup = CommandBufferPool::Get("CameraSetup");
   for (ScriptableRenderPass* pass : queue_)
     pass->OnCameraSetup(*setup, data);
-  context.ExecuteCommandBuffer(*setup);
+  context.Measure("CameraSetup", [&] { context.ExecuteCommandBuffer(*setup); });
   CommandBufferPool::Release(setup);
 
+  const ScriptableRenderPass* opaques = builtins_[1].get();
   for (ScriptableRenderPass* pass : queue_) {
-    device.SetRenderTarget(colour.get());
-    device.SetViewport(colourViewport);
-    device.SetViewProjection(cd.viewMatrix, cd.projectionMatrix);
-    if (pass == builtins_.back().get()) {
-      // Final copy; passes after it draw onto the destination.
-      device.Blit(colour.get(), destination.get(), nullptr, 0, &pixel);
-      colour = destination;
-      colourViewport = pixel;
-      context.BeginCamera(&cd, colour);
-      continue;
-    }
-    if (pass->clearFlag() != ClearFlag::None)
-      device.Clear(HasFlag(pass->clearFlag(), ClearFlag::Color), HasFlag(pass->clearFlag(), ClearFlag::Depth),
-                   pass->clearColor());
-    pass->Execute(context, data);
+    const std::string& name =
+        pass->passName.empty() ? Cat("pass@", int(pass->renderPassEvent)) : pass->passName;
+    context.Measure(name, [&] {
+      device.SetRenderTarget(colour.get(), pass == opaques ? second.get() : nullptr);
+      device.SetViewport(colourViewport);
+      device.SetViewProjection(cd.viewMatrix, cd.projectionMatrix);
+      if (pass == builtins_.back().get()) {
+        // Final copy; passes after it draw onto the destination.
+        device.Blit(colour.get(), destination.get(), cd.finalBlitMaterial, cd.finalBlitPass, &pixel);
+        colour = destination;
+        colourViewport = pixel;
+        context.BeginCamera(&cd, colour);
+        return;
+      }
+      if (pass->clearFlag() != ClearFlag::None)
+        device.Clear(HasFlag(pass->clearFlag(), ClearFlag::Color),
+                     HasFlag(pass->clearFlag(), ClearFlag::Depth), pass->clearColor());
+      pass->Execute(context, data);
+    });
   }
 
   CommandBuffer* cleanup = CommandBufferPool::Get("FrameCleanup");
@@ -445,6 +523,7 @@ void ScriptableRenderer::RenderCamera(Camera& camera, ScriptableRenderContext& c
     pass->FrameCleanup(*cleanup);
   context.ExecuteCommandBuffer(*cleanup);
   CommandBufferPool::Release(cleanup);
+  if (cd.secondColor.id) context.ReleaseTemporary(cd.secondColor.id);
   if (offscreen) context.ReleaseTemporary(kCameraColor);
   context.BeginCamera(nullptr, nullptr);
   queue_.clear();

@@ -15,9 +15,22 @@
 //
 // Passes of one event run in the order they were enqueued (features in list order). A pass draws into the
 // camera colour and depth unless it binds another target; ConfigureClear clears that target first. When a
-// camera has passes, its colour is an offscreen target of the camera's viewport size (the camera target
-// description), copied to the screen or target texture at the end; otherwise it renders straight there.
-// The context runs command buffers and renderer draws at once, in call order.
+// camera has passes (or a block size or second colour target, below), its colour is an offscreen target
+// (the camera target description), copied to the screen or target texture at the end; otherwise it
+// renders straight there. The context runs command buffers and renderer draws at once, in call order.
+//
+// Features shape the camera in AddRenderPasses through CameraData:
+//   blockSize          the camera colour holds one texel per block × block pixels of the viewport
+//                      (rounded up; the projection is widened so the last, cut-off block lines up), and
+//                      is sampled point-wise; the final copy scales it up.
+//   finalBlitMaterial  the final copy onto the destination goes through this material pass (the camera
+//                      colour as _MainTex) instead of a plain copy: the frame's last pass.
+//   secondColor        a second colour target beside the camera colour, cleared and drawn by the opaques
+//                      (fragment output 1 of passes with Outputs=2, for renderers that pass its filter);
+//                      visible to shaders under its property id from then until the camera ends.
+//
+// The renderer notes each pass that did work (its name, target size, draws, triangles, full-screen
+// draws) in the frame's pass statistics (PassStats).
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +38,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/command_buffer.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_device.h"
 
 namespace engine {
 
@@ -69,6 +83,8 @@ struct DrawingSettings {
   // When set, every selected renderer draws once per sub-mesh with this material's pass instead.
   const Material* overrideMaterial = nullptr;
   int overrideMaterialPassIndex = 0;
+  // When set, the renderers that pass this filter also write the bound second colour target.
+  const FilteringSettings* secondColorFilter = nullptr;
 };
 
 struct VisibleRenderer {
@@ -94,10 +110,22 @@ struct CullingResults {
   std::vector<const QueuedDraw*> queuedDraws;  // on the camera's culling layers
 };
 
+struct SecondColorTarget {
+  int id = 0;  // property id of the temporary target; 0: none
+  Color clearColor{0, 0, 0, 0};
+  FilteringSettings filter;  // the renderers that write it
+};
+
 struct CameraData {
   Camera* camera = nullptr;
   ScriptableRenderer* renderer = nullptr;
+  // The camera colour's size and format: the viewport's, until features set a block size.
   RenderTextureDescriptor cameraTargetDescriptor;
+  RectInt pixelRect;  // the viewport on the destination, in pixels
+  int blockSize = 1;
+  const Material* finalBlitMaterial = nullptr;
+  int finalBlitPass = 0;
+  SecondColorTarget secondColor;
   bool postProcessEnabled = false;
   SortingCriteria defaultOpaqueSortFlags = SortingCriteria::CommonOpaque;
   Matrix4x4 viewMatrix = Matrix4x4::identity();
@@ -108,6 +136,16 @@ struct CameraData {
 struct RenderingData {
   CameraData cameraData;
   CullingResults cullResults;
+};
+
+// One pass of a frame that did work, as the pipeline saw it.
+struct PassStats {
+  std::string name;
+  int width = 0, height = 0;  // of the target it drew into last
+  int drawCalls = 0;          // after splitting instanced draws
+  int64_t triangles = 0;
+  int fullScreen = 0;  // full-screen draws (blits)
+  int clears = 0;
 };
 
 class ScriptableRenderContext : public CommandExecutor {
@@ -131,12 +169,30 @@ class ScriptableRenderContext : public CommandExecutor {
   // Engine internal: the camera being drawn and its colour target (null: the screen).
   void BeginCamera(const CameraData* camera, std::shared_ptr<RenderTexture> colour);
   const std::shared_ptr<RenderTexture>& cameraColor() const { return cameraColor_; }
+  // Engine internal: a temporary target cleared to `clear` (colour, and depth when it has one).
+  std::shared_ptr<RenderTexture> GetClearedTemporary(int id, const RenderTextureDescriptor& descriptor,
+                                                     const Color& clear);
+
+  // The passes of the frame so far that did work; the render system starts each frame afresh.
+  const std::vector<PassStats>& passStats() const { return passStats_; }
+  void ClearPassStats() { passStats_.clear(); }
+  // Runs `work` and notes it under `name` when it drew, blitted or cleared anything.
+  template <class Work>
+  void Measure(const std::string& name, Work&& work) {
+    const FrameStats before = DeviceStats();
+    work();
+    NotePass(name, before);
+  }
 
  private:
+  FrameStats DeviceStats() const;
+  void NotePass(const std::string& name, const FrameStats& before);
+
   RenderDevice& device_;
   TemporaryTargets& temporaries_;
   const CameraData* camera_ = nullptr;
   std::shared_ptr<RenderTexture> cameraColor_;
+  std::vector<PassStats> passStats_;
 };
 
 class ScriptableRenderPass {
@@ -144,6 +200,7 @@ class ScriptableRenderPass {
   virtual ~ScriptableRenderPass() = default;
 
   RenderPassEvent renderPassEvent = RenderPassEvent::AfterRenderingOpaques;
+  std::string passName;  // in the frame's pass statistics
   // Clears the pass's target before it runs.
   void ConfigureClear(ClearFlag flag, const Color& color) {
     clearFlag_ = flag;
@@ -204,10 +261,13 @@ class ScriptableRenderer {
   // Engine internal: renders one camera, with the frame's queued draws.
   void RenderCamera(Camera& camera, ScriptableRenderContext& context, const std::vector<QueuedDraw>& queued);
 
+  // The active renderers on `layers` inside a view (for a pass that draws the scene from a view of its
+  // own), with the distances from `eye`.
+  static CullingResults CullView(const Matrix4x4& viewProjection, const Vector3& eye, LayerMask layers,
+                                 const std::vector<QueuedDraw>* queued = nullptr);
+
  private:
   class BuiltinPass;
-  CullingResults Cull(const Camera& camera, const Matrix4x4& viewProjection, const Vector3& eye,
-                      const std::vector<QueuedDraw>& queued) const;
 
   RendererData data_;
   std::vector<ScriptableRenderPass*> queue_;

@@ -50,7 +50,7 @@ RenderSystem* RenderSystem::Current() {
 void RenderSystem::AttachTo(App& app) {
   if (app_) app_->RemoveHook(hook_);
   app_ = &app;
-  hook_ = app.AddHook(FramePhase::Render, [this] { RenderFrame(); });
+  hook_ = app.AddHook(FramePhase::Render, HookOrder::kRender, [this] { RenderFrame(); });
   // The app may end first: then there is no hook left to remove.
   std::shared_ptr<bool> alive = alive_;
   app.OnTeardown([this, alive] {
@@ -60,13 +60,16 @@ void RenderSystem::AttachTo(App& app) {
 
 void RenderSystem::RenderFrame() {
   device_->BeginFrame();
+  context_.ClearPassStats();
   for (Camera* camera : Camera::allCameras())
     RenderCamera(*camera);
   device_->SetRenderTarget(nullptr);
-  for (size_t i = 0; i < overlays_.size(); ++i) {
-    auto draw = overlays_[i].second;  // an overlay may add or remove overlays
-    draw(*device_);
-  }
+  context_.Measure("Overlay", [this] {
+    for (size_t i = 0; i < overlays_.size(); ++i) {
+      auto draw = overlays_[i].second;  // an overlay may add or remove overlays
+      draw(*device_);
+    }
+  });
   if (!screenshot_.empty()) {
     bool written = device_->SaveScreenshotPNG(screenshot_);
     if (written) Log::Info(Cat("Screenshot written to ", screenshot_.string()));

@@ -48,6 +48,10 @@ class RenderSystem {
   // Written after the overlays of the next frame, before present; `done` then hears whether it was.
   void RequestScreenshot(std::filesystem::path path, std::function<void(bool written)> done = nullptr);
 
+  // The passes of the last frame rendered that did work, in order: every camera's, then "Overlay" (the
+  // overlays, such as the UI) and the screenshot's read.
+  const std::vector<PassStats>& passStats() const { return context_.passStats(); }
+
   // The frame's queued draws (see graphics.h); cleared when the frame's rendering ends.
   void Queue(QueuedDraw draw) { queued_.push_back(std::move(draw)); }
   const std::vector<QueuedDraw>& queuedDraws() const { return queued_; }

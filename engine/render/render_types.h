@@ -16,7 +16,9 @@ struct RectInt {
   bool operator==(const RectInt&) const = default;
 };
 
-enum class TextureFormat { RGBA8, R32F };
+// Alpha8 (textures only, not render targets): one byte of coverage per texel, sampled as white with that
+// alpha (glyph atlases).
+enum class TextureFormat { RGBA8, R32F, Alpha8 };
 enum class FilterMode { Point, Bilinear };
 enum class WrapMode { Repeat, Clamp };
 

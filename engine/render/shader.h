@@ -22,7 +22,10 @@
 // Pass settings (all optional): LightMode (default "SRPDefaultUnlit"), Cull=Back|Front|Off (front faces
 // are clockwise), ZWrite=On|Off, ZTest=Less|LEqual|Equal|GEqual|Greater|NotEqual|Always|Never|Off,
 // Blend=Off|Alpha|Premultiply|Additive|Multiply|<src>,<dst> with factors Zero, One, SrcColor,
-// OneMinusSrcColor, SrcAlpha, OneMinusSrcAlpha, DstColor, OneMinusDstColor, DstAlpha, OneMinusDstAlpha.
+// OneMinusSrcColor, SrcAlpha, OneMinusSrcAlpha, DstColor, OneMinusDstColor, DstAlpha, OneMinusDstAlpha,
+// Outputs=1|2: the colour outputs the fragment stage writes (`layout(location = 1) out vec4 ...` is the
+// second); the second reaches the camera's second colour target where the pipeline binds one (see
+// CameraData::secondColor), and is dropped elsewhere.
 //
 // The prelude a device puts before each stage (see gl/glsl_prelude.cpp) gives:
 //   vertex inputs   in_Position (vec3), in_Normal (vec3), in_UV, in_UV2 (vec2), in_Color (vec4, white
@@ -61,9 +64,11 @@ struct ShaderPropertyInfo {
 };
 
 struct ShaderPass {
+  static constexpr int kMaxColorOutputs = 2;
   std::string name;
   std::string lightMode = "SRPDefaultUnlit";
   RenderState state;
+  int colorOutputs = 1;
   // Stage code without a version line; carries #line markers so compiler messages name file lines.
   std::string vertexSource;
   std::string fragmentSource;

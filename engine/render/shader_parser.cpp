@@ -99,6 +99,7 @@ class ShaderParser {
       pass.name = std::move(p.name);
       pass.lightMode = std::move(p.lightMode);
       pass.state = p.state;
+      pass.colorOutputs = p.colorOutputs;
       pass.vertexSource = globalCommon_ + p.common + p.vertex;
       pass.fragmentSource = globalCommon_ + p.common + p.fragment;
       passes.push_back(std::move(pass));
@@ -119,6 +120,7 @@ class ShaderParser {
     std::string name;
     std::string lightMode = "SRPDefaultUnlit";
     RenderState state;
+    int colorOutputs = 1;
     std::string common, vertex, fragment;
     bool hasVertex = false, hasFragment = false, hasCommon = false;
     int line = 0;
@@ -316,7 +318,7 @@ class ShaderParser {
     pass.line = number;
     size_t i = 1;
     if (words.size() > 1 && words[1].find('=') == std::string::npos) pass.name = words[i++];
-    bool seenState[5] = {false, false, false, false, false};
+    bool seenState[6] = {false, false, false, false, false, false};
     for (; i < words.size(); ++i) {
       std::string_view word = words[i];
       size_t eq = word.find('=');
@@ -328,10 +330,11 @@ class ShaderParser {
                  : key == "ZWrite"  ? 2
                  : key == "ZTest"   ? 3
                  : key == "Blend"   ? 4
+                 : key == "Outputs" ? 5
                                     : -1;
       if (slot < 0)
-        return Fail(number,
-                    Cat("unknown pass setting '", key, "' (LightMode, Cull, ZWrite, ZTest or Blend)"));
+        return Fail(number, Cat("unknown pass setting '", key,
+                                "' (LightMode, Cull, ZWrite, ZTest, Blend or Outputs)"));
       if (seenState[slot]) return Fail(number, Cat("pass setting '", key, "' given twice"));
       seenState[slot] = true;
       if (!PassSetting(pass, key, value, number)) return false;
@@ -377,6 +380,11 @@ class ShaderParser {
       if (!found) return Fail(number, Cat("unknown ZTest '", value, "'"));
     } else if (key == "Blend") {
       return BlendSetting(s, value, number);
+    } else if (key == "Outputs") {
+      auto outputs = ParseInt(value);
+      if (!outputs || *outputs < 1 || *outputs > ShaderPass::kMaxColorOutputs)
+        return Fail(number, Cat("Outputs must be 1 … ", ShaderPass::kMaxColorOutputs, ", not '", value, "'"));
+      pass.colorOutputs = *outputs;
     }
     return true;
   }

@@ -50,15 +50,36 @@ void TextureBase::SetWrapMode(WrapMode wrap) {
 
 Texture::Texture(int width, int height, TextureFormat format)
     : TextureBase(width, height, format, FilterMode::Bilinear, WrapMode::Repeat) {
-  pixels_.assign(size_t(width_) * size_t(height_) * 4, 0);
+  pixels_.assign(ByteSize(), 0);
 }
 
 void Texture::Reinitialize(int width, int height, TextureFormat format) {
   width_ = ClampSize(width, "width");
   height_ = ClampSize(height, "height");
   format_ = format;
-  pixels_.assign(size_t(width_) * size_t(height_) * 4, 0);
+  pixels_.assign(ByteSize(), 0);
   MarkChanged();
+}
+
+void Texture::SetGpuOnly(PixelSource source) {
+  gpuOnly_ = true;
+  source_ = std::move(source);
+}
+
+std::span<const uint8_t> Texture::PixelsForUpload() const {
+  if (pixels_.empty()) {  // given up after an earlier upload
+    std::shared_ptr<Texture> again = source_ ? source_() : nullptr;
+    if (again && again->width_ == width_ && again->height_ == height_ && again->format_ == format_ &&
+        again->hasPixels())
+      pixels_ = std::move(again->pixels_);
+    else
+      Log::Error(Cat("Texture '", name, "': its pixels could not be had again; it draws black"));
+  }
+  return pixels_;
+}
+
+void Texture::Uploaded() const {
+  if (gpuOnly_) std::vector<uint8_t>().swap(pixels_);
 }
 
 int Texture::WrapCoord(int value, int size) const {
@@ -68,7 +89,9 @@ int Texture::WrapCoord(int value, int size) const {
 }
 
 Color Texture::Read(int x, int y) const {
+  if (pixels_.empty()) return {0, 0, 0, 0};  // given up after upload
   const uint8_t* p = pixels_.data() + Offset(x, y);
+  if (format_ == TextureFormat::Alpha8) return {1, 1, 1, p[0] / 255.0f};
   if (format_ == TextureFormat::R32F) {
     float value;
     std::memcpy(&value, p, sizeof value);
@@ -101,8 +124,12 @@ Color Texture::GetPixelBilinear(float u, float v) const {
 }
 
 void Texture::SetPixel(int x, int y, const Color& color) {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty()) return;
   uint8_t* p = pixels_.data() + Offset(x, y);
+  if (format_ == TextureFormat::Alpha8) {
+    p[0] = ToByte(color.a);
+    return;
+  }
   if (format_ == TextureFormat::R32F) {
     std::memcpy(p, &color.r, sizeof color.r);
     return;

@@ -1,12 +1,15 @@
 #pragma once
-// Textures. `Texture` keeps its pixels on the CPU (RGBA8 or one 32-bit float channel) and is uploaded
-// after Apply(); it samples on the CPU too (GetPixel, GetPixelBilinear) and encodes/decodes PNG.
+// Textures. `Texture` keeps its pixels on the CPU (RGBA8, one 32-bit float channel, or one byte of alpha)
+// and is uploaded after Apply(); it samples on the CPU too (GetPixel, GetPixelBilinear) and encodes/decodes
+// PNG. A texture loaded only to be drawn can give its pixels up once a device has them (SetGpuOnly).
 // `RenderTexture` lives on the GPU only: a colour buffer (RGBA8 or R32F) with an optional depth buffer,
 // drawn into by a device and read back into a Texture with RenderDevice::ReadPixels.
 // Pixel rows run bottom-up: (0, 0) is the bottom-left texel and uv (0, 0) its corner, as in GL.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -57,12 +60,27 @@ class Texture : public TextureBase {
   void SetPixels(std::span<const Color> colors);
   std::vector<Color> GetPixels() const;
 
-  // Raw texel bytes, 4 per texel (RGBA8 channels, or one native float), rows bottom-up.
+  // Raw texel bytes, rows bottom-up: 4 per texel (RGBA8 channels, or one native float) or 1 (Alpha8).
+  // Empty while a GPU-only texture's pixels are given up.
   std::span<const uint8_t> rawData() const { return pixels_; }
   std::span<uint8_t> rawData() { return pixels_; }
+  static int BytesPerTexel(TextureFormat format) { return format == TextureFormat::Alpha8 ? 1 : 4; }
 
   // Schedules the pixels for upload at the texture's next use on a device.
   void Apply() { MarkChanged(); }
+
+  // GPU-only: once a device has uploaded the pixels they are freed, so what the GPU holds is not kept twice.
+  // `source` brings them back when a device needs them again (another device, a lost context); it returns
+  // the same image decoded again, or null. Without one such a device draws the texture black. Reading the
+  // pixels of a texture that gave them up sees transparent black.
+  using PixelSource = std::function<std::shared_ptr<Texture>()>;
+  void SetGpuOnly(PixelSource source = nullptr);
+  bool gpuOnly() const { return gpuOnly_; }
+  bool hasPixels() const { return !pixels_.empty(); }
+  // For devices: the bytes to upload, brought back from the source if they were given up (empty when they
+  // can't be had); then Uploaded() once the device holds them, which frees a GPU-only texture's pixels.
+  std::span<const uint8_t> PixelsForUpload() const;
+  void Uploaded() const;
 
   // PNG encoding (R32F is written as 8-bit grey of the value clamped to [0, 1]).
   std::vector<uint8_t> EncodeToPNG() const;
@@ -72,12 +90,21 @@ class Texture : public TextureBase {
   bool LoadImage(std::span<const uint8_t> encoded);
   // Decodes into a new texture; null (with a logged error) when the bytes are not an image.
   static std::shared_ptr<Texture> Decode(std::span<const uint8_t> encoded, std::string textureName = "");
+  // A GPU-only texture decoded from what `read` gives; its pixels come back by reading and decoding again.
+  // Null (logged) when the bytes can't be had or are not an image.
+  using ByteReader = std::function<std::optional<std::vector<uint8_t>>()>;
+  static std::shared_ptr<Texture> DecodeGpuOnly(ByteReader read, std::string textureName);
 
  private:
-  size_t Offset(int x, int y) const { return (size_t(y) * size_t(width_) + size_t(x)) * 4; }
+  size_t Offset(int x, int y) const {
+    return (size_t(y) * size_t(width_) + size_t(x)) * size_t(BytesPerTexel(format_));
+  }
+  size_t ByteSize() const { return size_t(width_) * size_t(height_) * size_t(BytesPerTexel(format_)); }
   Color Read(int x, int y) const;
   int WrapCoord(int value, int size) const;
-  std::vector<uint8_t> pixels_;
+  mutable std::vector<uint8_t> pixels_;  // given up and brought back by devices for GPU-only textures
+  bool gpuOnly_ = false;
+  PixelSource source_;
 };
 
 struct RenderTextureDescriptor {

@@ -142,8 +142,10 @@ void Scene::RunLateUpdate() {
 }
 
 void Scene::CollectDestroyed() {
-  // OnDestroy may destroy more; a few rounds settle it.
-  for (int round = 0; round < 16 && hasGarbage_; ++round) {
+  // OnDestroy may destroy more; a few rounds settle it. A chain longer than that (an OnDestroy that keeps
+  // destroying, each round the next) is left for the next frame rather than holding this one up.
+  constexpr int kRounds = 16;
+  for (int round = 0; round < kRounds && hasGarbage_; ++round) {
     hasGarbage_ = false;
     std::vector<GameObject*> dying;
     for (auto& slot : objects_) {
@@ -195,6 +197,9 @@ void Scene::CollectDestroyed() {
       if (slot && slot->pendingDestroy_ && !slot->alive()) slot.reset();
   }
   objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+  if (hasGarbage_)
+    Log::Warning(Cat("scene \"", name(), "\": destroyed objects kept destroying others for ", kRounds,
+                     " rounds; the rest are removed at the end of the next frame"));
 }
 
 void Scene::DestroyAll() {

@@ -177,15 +177,9 @@ const GlyphInfo& Font::GetGlyph(char32_t codepoint, int pixelSize) {
       const FT_Bitmap& b = face->glyph->bitmap;
       auto data = atlas_->rawData();
       int aw = atlas_->width();
-      for (int row = 0; row < h; ++row) {
-        // FreeType rows run top-down, atlas rows bottom-up.
-        const uint8_t* src = b.buffer + ptrdiff_t(row) * b.pitch;
-        size_t dst = (size_t(r.y + h - 1 - row) * size_t(aw) + size_t(r.x)) * 4;
-        for (int col = 0; col < w; ++col, dst += 4) {
-          data[dst] = data[dst + 1] = data[dst + 2] = 255;
-          data[dst + 3] = src[col];
-        }
-      }
+      for (int row = 0; row < h; ++row)  // FreeType rows run top-down, atlas rows bottom-up
+        std::memcpy(&data[size_t(r.y + h - 1 - row) * size_t(aw) + size_t(r.x)],
+                    b.buffer + ptrdiff_t(row) * b.pitch, size_t(w));
       info.width = w;
       info.height = h;
       info.atlasRect = r;
@@ -228,12 +222,10 @@ void Font::GrowAtlas() {
   else
     nw *= 2;
   std::vector<uint8_t> old(atlas_->rawData().begin(), atlas_->rawData().end());
-  atlas_->Reinitialize(nw, nh, TextureFormat::RGBA8);
+  atlas_->Reinitialize(nw, nh, TextureFormat::Alpha8);  // starts clear
   auto data = atlas_->rawData();
-  for (size_t i = 0; i < data.size(); i += 4)
-    data[i] = data[i + 1] = data[i + 2] = 255, data[i + 3] = 0;
   for (int y = 0; y < ah; ++y)
-    std::memcpy(&data[size_t(y) * size_t(nw) * 4], &old[size_t(y) * size_t(aw) * 4], size_t(aw) * 4);
+    std::memcpy(&data[size_t(y) * size_t(nw)], &old[size_t(y) * size_t(aw)], size_t(aw));
   atlasDirty_ = true;
 }
 
@@ -242,17 +234,13 @@ void Font::ClearAtlas() {
   shelves_.clear();
   shelfTop_ = 0;
   if (!atlas_) {
-    atlas_ = std::make_shared<Texture>(kInitialAtlasSize, kInitialAtlasSize, TextureFormat::RGBA8);
+    atlas_ = std::make_shared<Texture>(kInitialAtlasSize, kInitialAtlasSize, TextureFormat::Alpha8);
     atlas_->name = name_ + " atlas";
     atlas_->SetFilterMode(FilterMode::Bilinear);
     atlas_->SetWrapMode(WrapMode::Clamp);
   } else {
-    atlas_->Reinitialize(kInitialAtlasSize, kInitialAtlasSize, TextureFormat::RGBA8);
+    atlas_->Reinitialize(kInitialAtlasSize, kInitialAtlasSize, TextureFormat::Alpha8);
   }
-  // Transparent white, so bilinear edges fade in alpha only.
-  auto data = atlas_->rawData();
-  for (size_t i = 0; i < data.size(); i += 4)
-    data[i] = data[i + 1] = data[i + 2] = 255, data[i + 3] = 0;
   atlasDirty_ = true;
   ++generation_;
 }

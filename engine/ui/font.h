@@ -6,9 +6,10 @@
 // read their font files in place: the bytes are shared with whoever loaded them, never copied.
 //
 // Glyphs are rasterised at the exact pixel size they are drawn at (font size x canvas scale), so text stays
-// crisp at every screen size. The atlas is one RGBA8 texture (white, coverage in alpha) packed in shelves
-// from the bottom up; when it is full it grows (keeping every glyph where it is) up to kMaxAtlasSize, and
-// past that it is cleared and `atlasGeneration()` moves on, which tells texts to lay out again.
+// crisp at every screen size. The atlas is one Alpha8 texture (coverage, drawn as white) packed in shelves
+// from the bottom up; it starts small and, when full, grows (keeping every glyph where it is) up to
+// kMaxAtlasSize, so it is as large as what is drawn needs; past that it is cleared and `atlasGeneration()`
+// moves on, which tells texts to lay out again.
 // Main thread only.
 #include <cstdint>
 #include <filesystem>
@@ -60,7 +61,7 @@ struct FontLineMetrics {
 
 class Font {
  public:
-  static constexpr int kInitialAtlasSize = 1024;
+  static constexpr int kInitialAtlasSize = 256;
   static constexpr int kMaxAtlasSize = 4096;
   static constexpr int kMaxPixelSize = 512;
 

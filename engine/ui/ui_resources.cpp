@@ -49,7 +49,15 @@ std::shared_ptr<Sprite> UIResources::LoadSpriteFromFiles(const std::string& path
   std::string sidecar;
   std::filesystem::path sidecarPath = std::filesystem::path(path).replace_extension(".sprite");
   if (auto text = ReadFile(sidecarPath.string())) sidecar.assign(text->begin(), text->end());
-  return Sprite::FromEncoded(*image, sidecar, std::filesystem::path(path).stem().string());
+  auto sprite = Sprite::FromEncoded(*image, sidecar, std::filesystem::path(path).stem().string());
+  // Drawn only: the pixels go once a device has them and are read from the file again if one needs them.
+  if (sprite)
+    sprite->texture()->SetGpuOnly([roots = roots_, path]() -> std::shared_ptr<Texture> {
+      for (const auto& root : roots)
+        if (auto again = ReadWholeFile(root / path)) return Texture::Decode(*again, path);
+      return nullptr;
+    });
+  return sprite;
 }
 
 std::shared_ptr<Sprite> UIResources::LoadSprite(const std::string& path) {

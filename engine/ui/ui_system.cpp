@@ -160,17 +160,17 @@ void UISystem::Attach(App& app, RenderSystem& render) {
   overlay_ = render.AddOverlay([](RenderDevice& d) {
     if (UISystem::Exists()) UISystem::Ins().Draw(d);
   });
-  inputHook_ = app.AddHook(FramePhase::Input, ForwardPointerEvents);
+  inputHook_ = app.AddHook(FramePhase::Input, HookOrder::kUiPointers, ForwardPointerEvents);
 }
 
 void UISystem::Attach(App& app, RenderDevice* device) {
   Detach();
   app_ = &app;
   device_ = device;
-  hook_ = app.AddHook(FramePhase::Render, [this] {
+  hook_ = app.AddHook(FramePhase::Render, HookOrder::kUiCanvas, [this] {
     if (device_) Draw(*device_);
   });
-  inputHook_ = app.AddHook(FramePhase::Input, ForwardPointerEvents);
+  inputHook_ = app.AddHook(FramePhase::Input, HookOrder::kUiPointers, ForwardPointerEvents);
 }
 
 void UISystem::Detach() {
@@ -323,12 +323,24 @@ void UISystem::FlushSpans(size_t firstIndex) {
 
 const UIDrawList& UISystem::BuildDrawList() {
   Layout();
-  list_.Clear();
-  for (Canvas* c : canvases()) {
-    float scale = c->scaleFactor();
-    size_t first = list_.indices.size();
-    ForEachGraphic(*c, [&](Graphic& g, const GraphicState& s) { AppendGraphic(g, s, scale); });
-    FlushSpans(first);
+  // A label may grow a font's atlas after earlier labels took their texture coordinates from it; then the
+  // list is built once more, every glyph now in place.
+  auto atlasSizes = [] {
+    std::vector<std::pair<int, int>> sizes;
+    for (auto& f : UIResources::Ins().fonts())
+      sizes.emplace_back(f->atlas()->width() * 65536 + f->atlas()->height(), f->atlasGeneration());
+    return sizes;
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    auto before = atlasSizes();
+    list_.Clear();
+    for (Canvas* c : canvases()) {
+      float scale = c->scaleFactor();
+      size_t first = list_.indices.size();
+      ForEachGraphic(*c, [&](Graphic& g, const GraphicState& s) { AppendGraphic(g, s, scale); });
+      FlushSpans(first);
+    }
+    if (atlasSizes() == before) break;
   }
   for (auto& f : UIResources::Ins().fonts())
     f->ApplyAtlas();

@@ -42,7 +42,7 @@ AutoPlayer::AutoPlayer(engine::App& app, AutoPlayerSettings settings)
     jumpKey_ = jump->keys.front();
   else
     jumpKey_ = engine::KeyCode::None;
-  hook_ = app_.AddHook(engine::FramePhase::EndOfFrame, [this] { Step(); });
+  hook_ = app_.AddHook(engine::FramePhase::EndOfFrame, engine::HookOrder::kGame, [this] { Step(); });
   engine::Log::Info("autoplay: the bot plays");
 }
 

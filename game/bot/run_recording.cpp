@@ -116,7 +116,7 @@ bool RunRecorder::Finish(int frames) {
 
 RunReplayer::RunReplayer(engine::App& app, RunRecord record) : app_(app), record_(std::move(record)) {
   PlayDue();
-  hook_ = app_.AddHook(engine::FramePhase::EndOfFrame, [this] { PlayDue(); });
+  hook_ = app_.AddHook(engine::FramePhase::EndOfFrame, engine::HookOrder::kGame, [this] { PlayDue(); });
 }
 
 RunReplayer::~RunReplayer() {

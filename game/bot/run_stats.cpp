@@ -28,7 +28,7 @@ RunStats::RunStats(engine::App& app) : app_(app), alive_(std::make_shared<bool>(
     if (alive.expired()) return;
     if (scene.name() == GameManager::kPlayScene) ++games;
   });
-  hook_ = app_.AddHook(engine::FramePhase::EndOfFrame, [this] { Sample(); });
+  hook_ = app_.AddHook(engine::FramePhase::EndOfFrame, engine::HookOrder::kStatistics, [this] { Sample(); });
 }
 
 RunStats::~RunStats() {

@@ -157,15 +157,9 @@ LoadedBundle* OpenStreamingBundle(const std::string& bundleName) {
   return bundle;
 }
 
-std::shared_ptr<engine::Asset> LoadStreamingAsset(const std::string& bundleName, const std::string& name,
-                                                  const std::string& resName) {
-  LoadedBundle* bundle = OpenStreamingBundle(bundleName);
-  return bundle ? AssetFrom(*bundle, bundleName, name, resName) : nullptr;
-}
-
-}  // namespace
-
-std::shared_ptr<engine::Asset> AssetsManager::LoadAsset(const std::string& resName) {
+// The loaded bundle a resource path names (opened from the streaming folder in local mode), with the
+// bundle's and the asset's names; null (logged) when it can't be had.
+LoadedBundle* BundleOf(const std::string& resName, std::string& bundleName, std::string& name) {
   size_t slash = resName.find_last_of('/');
   size_t folderStart =
       slash == std::string::npos || slash == 0 ? std::string::npos : resName.find_last_of('/', slash - 1);
@@ -174,15 +168,37 @@ std::shared_ptr<engine::Asset> AssetsManager::LoadAsset(const std::string& resNa
     engine::Log::Error(engine::Cat(kLoadFailed, resName, "||not a resource path"));
     return nullptr;
   }
-  std::string bundleName = Lower(std::string_view(resName).substr(folderStart, slash - folderStart));
-  std::string name = resName.substr(slash + 1);
+  bundleName = Lower(std::string_view(resName).substr(folderStart, slash - folderStart));
+  name = resName.substr(slash + 1);
 
   State& s = S();
   auto it = s.bundleDic.find(bundleName);
-  if (it != s.bundleDic.end()) return AssetFrom(*it->second, bundleName, name, resName);
-  if (s.dataPath.empty()) return LoadStreamingAsset(bundleName, name, resName);
+  if (it != s.bundleDic.end()) return it->second.get();
+  if (s.dataPath.empty()) return OpenStreamingBundle(bundleName);
   engine::Log::Error("请先预加载资源");
   return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<engine::Asset> AssetsManager::LoadAsset(const std::string& resName) {
+  std::string bundleName, name;
+  LoadedBundle* bundle = BundleOf(resName, bundleName, name);
+  return bundle ? AssetFrom(*bundle, bundleName, name, resName) : nullptr;
+}
+
+std::optional<std::vector<uint8_t>> AssetsManager::ReadBytes(const std::string& resName) {
+  std::string bundleName, name;
+  LoadedBundle* bundle = BundleOf(resName, bundleName, name);
+  if (!bundle) return std::nullopt;
+  if (!bundle->archive->Contains(name)) {
+    engine::Log::Error(engine::Cat(kLoadFailed, resName, "||", name, " is not in bundle ", bundleName));
+    return std::nullopt;
+  }
+  std::string error;
+  auto bytes = bundle->archive->Read(name, error);
+  if (!bytes) engine::Log::Error(engine::Cat(kLoadFailed, resName, "||", error));
+  return bytes;
 }
 
 std::vector<std::string> AssetsManager::AssetNames(const std::string& folder) {

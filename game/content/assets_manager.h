@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -81,6 +82,9 @@ class AssetsManager {
   }
   // The same, of any kind.
   static std::shared_ptr<engine::Asset> LoadAsset(const std::string& resName);
+  // The file's bytes as stored in its bundle, read afresh and kept nowhere: for loaders that keep only
+  // what they make of them (a texture on the GPU, a parsed mesh). Nullopt (logged) as for Load.
+  static std::optional<std::vector<uint8_t>> ReadBytes(const std::string& resName);
 
   // The preload routine (not started) for remote mode.
   static std::shared_ptr<PreloadRoutine> PreLoadRemoteAsset(const engine::Object* behaviour,

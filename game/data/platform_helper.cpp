@@ -115,13 +115,39 @@ void PlatformHelper::Init(Common::Action continuation) {
 
 // ---- Storage -------------------------------------------------------------------------------------------
 
+namespace {
+
+// The saved-data text in the engine's settings, under "UserData".
+class SettingsStorage final : public UserDataStorage {
+ public:
+  void Get(const Callback& callback) override {
+    std::string res = engine::Settings::Current().GetString(PlatformHelper::kUserDataKey, "");
+    engine::Log::Info("UserData:" + res);
+    if (callback) callback(true, res);
+  }
+  void Set(const std::string& text, const Callback& callback) override {
+    engine::Settings& settings = engine::Settings::Current();
+    settings.SetString(PlatformHelper::kUserDataKey, text);
+    // Committed once the settings file holds it: a write that fails (a full disk) is a failed commit.
+    settings.WhenWritten([callback](bool ok, const std::string& why) {
+      if (callback) callback(ok, ok ? "ok" : why);
+    });
+  }
+};
+
+}  // namespace
+
+void PlatformHelper::SetUserDataStorage(std::shared_ptr<UserDataStorage> storage) {
+  storage_ = std::move(storage);
+}
+
 void PlatformHelper::SetUserData(const std::string& sdata, const StoreCallback& callback) {
   if (!isInit_) {
     if (callback) callback(false, "not init");
     return;
   }
-  engine::Settings::Current().SetString(kUserDataKey, sdata);
-  if (callback) callback(true, "ok");
+  if (!storage_) storage_ = std::make_shared<SettingsStorage>();
+  storage_->Set(sdata, callback);
 }
 
 void PlatformHelper::GetUserData(const StoreCallback& callback) {
@@ -129,9 +155,8 @@ void PlatformHelper::GetUserData(const StoreCallback& callback) {
     if (callback) callback(false, "not init");
     return;
   }
-  std::string res = engine::Settings::Current().GetString(kUserDataKey, "");
-  engine::Log::Info("UserData:" + res);
-  if (callback) callback(true, res);
+  if (!storage_) storage_ = std::make_shared<SettingsStorage>();
+  storage_->Get(callback);
 }
 
 std::string PlatformHelper::KeepUserDataAside(const std::string& text) {

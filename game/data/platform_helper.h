@@ -4,7 +4,7 @@
 // network: a rewarded video that pays 100 money and a full-screen video that pays nothing.
 //
 // It is a component on the holder "[PlatformHelper]", which survives scene loads; the first Instance()
-// makes it and runs Init() once. Main thread only; the storage operations call back before they return.
+// makes it and runs Init() once. Main thread only; reading the storage calls back before it returns.
 //
 // The ad identifiers and the date ads start on are settings with built-in defaults (see the keys below).
 // On the desktop the network is DesktopAdNetwork, a stand-in; a phone build hands its own network to
@@ -27,6 +27,16 @@ struct UserInfo {
   OptionalText nickName = "Snake";
   OptionalText avatarUrl = "";  // an image address when set; the screens download it
   OptionalText cloudID;
+};
+
+// Where the saved-data text is kept: the engine's persistent settings unless a host brings its own store
+// (a phone's cloud save). Both operations answer through the callback, with the text or the reason.
+class UserDataStorage {
+ public:
+  using Callback = std::function<void(bool succ, const std::string& text)>;
+  virtual ~UserDataStorage() = default;
+  virtual void Get(const Callback& callback) = 0;
+  virtual void Set(const std::string& text, const Callback& callback) = 0;
 };
 
 class PlatformHelper final : public engine::Component {
@@ -62,9 +72,13 @@ class PlatformHelper final : public engine::Component {
   bool isInit() const { return isInit_; }
 
   // ---- Storage of the saved-data text under "UserData". Both answer (false, "not init") before Init.
+  // In the settings, SetUserData answers once the settings file holds the text (at the end of the frame
+  // that writes it, or at once for a store in memory), or with the reason when that write fails.
   void SetUserData(const std::string& sdata, const StoreCallback& callback);
   // The stored text, or "" when there is none.
   void GetUserData(const StoreCallback& callback);
+  // Replaces the store (null goes back to the settings).
+  void SetUserDataStorage(std::shared_ptr<UserDataStorage> storage);
   // Keeps a stored text that could not be read under "UserData.broken-yyyyMMdd-HHmmss" (made unique), so
   // nothing is lost when the game starts over. Returns the key.
   std::string KeepUserDataAside(const std::string& text);
@@ -110,5 +124,6 @@ class PlatformHelper final : public engine::Component {
   std::shared_ptr<VideoAd> rewardAd;
   std::shared_ptr<VideoAd> fullScreenVideoAd;
   std::shared_ptr<AdNetwork> network_;
+  std::shared_ptr<UserDataStorage> storage_;
   std::string appId_, codeId_, fullCodeId_, appName_;
 };

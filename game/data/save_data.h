@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,7 @@ struct UDataBase {
 struct UDataSetting {
   int32_t OperaValue = 50;  // steering sensitivity, percent
   int32_t SoundValue = 50;  // master volume, percent
+  int32_t LeftHanded = 0;   // 1: the play controls trade sides (written only when set)
   bool operator==(const UDataSetting&) const = default;
 };
 
@@ -61,35 +63,45 @@ struct UDataTask {
 };
 
 // A text-keyed map that keeps its keys in insertion order, the order the document lists them in.
-// Overwriting a key keeps its place. Pointers from Find stay valid until the next Insert.
+// Overwriting a key keeps its place. Lookups are hashed, so a document of many records loads in time
+// linear in its size. Pointers from Find stay valid until the next Insert.
 template <class V>
 class RecordMap {
  public:
   using Entry = std::pair<std::string, V>;
 
   V* Find(std::string_view key) {
-    for (auto& e : entries_)
-      if (e.first == key) return &e.second;
-    return nullptr;
+    auto it = index_.find(key);
+    return it == index_.end() ? nullptr : &entries_[it->second].second;
   }
   const V* Find(std::string_view key) const { return const_cast<RecordMap*>(this)->Find(key); }
   // Sets the value under `key`, appending the key if it is new. Returns the stored value.
   V& Insert(std::string key, V value) {
     if (V* existing = Find(key)) return *existing = std::move(value);
+    index_.emplace(key, entries_.size());
     entries_.emplace_back(std::move(key), std::move(value));
     return entries_.back().second;
   }
   size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
-  void clear() { entries_.clear(); }
+  void clear() {
+    entries_.clear();
+    index_.clear();
+  }
   auto begin() const { return entries_.begin(); }
   auto end() const { return entries_.end(); }
   auto begin() { return entries_.begin(); }
   auto end() { return entries_.end(); }
-  bool operator==(const RecordMap&) const = default;
+  bool operator==(const RecordMap& other) const { return entries_ == other.entries_; }
 
  private:
+  // Heterogeneous lookup: a string_view finds a key without making a string.
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  };
   std::vector<Entry> entries_;
+  std::unordered_map<std::string, size_t, KeyHash, std::equal_to<>> index_;
 };
 
 struct SaveData {

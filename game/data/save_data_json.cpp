@@ -4,8 +4,10 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <vector>
 
 // ---- Writer --------------------------------------------------------------------------------------------
 
@@ -178,6 +180,12 @@ std::string WriteSaveData(const SaveData& data) {
   out += ',';
   AppendName(out, "SoundValue");
   AppendNumber(out, data.dataSetting.SoundValue);
+  // Only a left-handed player's document carries the key, so every other document reads as it always has.
+  if (data.dataSetting.LeftHanded != 0) {
+    out += ',';
+    AppendName(out, "LeftHanded");
+    AppendNumber(out, data.dataSetting.LeftHanded);
+  }
   out += "},";
 
   AppendName(out, "dataGoods");
@@ -231,14 +239,51 @@ std::string WriteSaveData(const SaveData& data) {
 
 namespace {
 
-// Member order in the stored text is free, but map keys keep the text's order.
-using Json = nlohmann::ordered_json;
+// Member order in the stored text is free, but map keys keep the text's order. The document is parsed into
+// plain (sorted) JSON objects, since an insertion-ordered one searches linearly on every insert and makes a
+// large map quadratic to load; the three maps' key order is taken down while parsing.
+using Json = nlohmann::json;
+using KeyOrder = std::map<std::string, std::vector<std::string>, std::less<>>;
+
+bool IsMapName(std::string_view name) {
+  return name == "dataGoods" || name == "dataEquips" || name == "dataTasks";
+}
+
+// A reading pass that only notes the three maps' keys in the text's order (nlohmann's own parse callback
+// rescans each parent object as a child ends, which is quadratic too).
+struct KeyOrderPass : nlohmann::json_sax<Json> {
+  KeyOrder order;
+  std::string member;  // the root member being read
+  int depth = 0;       // containers open
+
+  bool key(string_t& name) override {
+    if (depth == 1)
+      member = name;
+    else if (depth == 2 && IsMapName(member))
+      order[member].push_back(name);
+    return true;
+  }
+  bool start_object(std::size_t) override { return ++depth, true; }
+  bool end_object() override { return --depth, true; }
+  bool start_array(std::size_t) override { return ++depth, true; }
+  bool end_array() override { return --depth, true; }
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;
+  }
+};
 
 // Reads the members of one JSON object into fields, remembering the first fault with its path.
 class ObjectReader {
  public:
-  ObjectReader(const Json& object, std::string path, std::string* error)
-      : object_(object), path_(std::move(path)), error_(error) {}
+  ObjectReader(const Json& object, std::string path, std::string* error, const KeyOrder* order = nullptr)
+      : object_(object), path_(std::move(path)), error_(error), order_(order) {}
 
   bool ok() const { return ok_; }
 
@@ -298,9 +343,14 @@ class ObjectReader {
   // A map of records: every member of the object is one record, read by `read` into a default V.
   template <class V, class F>
   void Map(const char* name, RecordMap<V>& map, F&& read) {
+    static const std::vector<std::string> kNone;
+    auto keys = order_ ? order_->find(name) : KeyOrder::const_iterator{};
+    const std::vector<std::string>& inOrder = order_ && keys != order_->end() ? keys->second : kNone;
     Object(name, [&](ObjectReader& members) {
-      for (const auto& [key, value] : members.object_.items()) {
+      for (const std::string& key : inOrder) {
         if (!members.ok()) return;
+        if (map.Find(key)) continue;  // a key given twice: its last value, in its first place
+        const Json& value = members.object_.at(key);
         std::string where = members.path_ + key;
         if (!value.is_object()) {
           members.Fail(key.c_str(), "an object", value);
@@ -334,6 +384,7 @@ class ObjectReader {
   const Json& object_;
   std::string path_;
   std::string* error_;
+  const KeyOrder* order_;
   bool ok_ = true;
 };
 
@@ -352,8 +403,10 @@ bool ReadSaveData(std::string_view text, SaveData* out, std::string* error) {
     return false;
   }
 
+  KeyOrderPass keys;
+  Json::sax_parse(text.begin(), text.end(), &keys);
   SaveData doc;
-  ObjectReader reader(root, "", error);
+  ObjectReader reader(root, "", error, &keys.order);
   reader.Object("dataBase", [&](ObjectReader& r) {
     r.Text("nickname", doc.dataBase.nickname);
     r.Text("avatarUrl", doc.dataBase.avatarUrl);
@@ -364,6 +417,7 @@ bool ReadSaveData(std::string_view text, SaveData* out, std::string* error) {
   reader.Object("dataSetting", [&](ObjectReader& r) {
     r.Int32("OperaValue", doc.dataSetting.OperaValue);
     r.Int32("SoundValue", doc.dataSetting.SoundValue);
+    r.Int32("LeftHanded", doc.dataSetting.LeftHanded);
   });
   reader.Map("dataGoods", doc.dataGoods, [](ObjectReader& r, UDataGoods& g) {
     r.Int32("goodsID", g.goodsID);

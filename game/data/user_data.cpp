@@ -11,8 +11,8 @@
 #include "game/core/config_manager.h"
 #include "game/core/config_rows.h"
 #include "game/core/game_event.h"
-#include "game/core/timer.h"
 #include "game/data/bool_text.h"
+#include "game/data/data_links.h"
 #include "game/data/local_date.h"
 #include "game/data/platform_helper.h"
 #include "game/data/save_data_json.h"
@@ -99,6 +99,11 @@ UserData& UserData::Instance() {
   UserData& data = Ins();
   if (!data.loadStarted_) {
     data.loadStarted_ = true;
+    // Every way out of the program writes what changed, through the app's save.
+    if (engine::App* app = engine::App::TryCurrent())
+      app->AddSaveHook([] {
+        if (Exists()) Ins().SaveIfChanged();
+      });
     data.Load();
   }
   return data;
@@ -111,12 +116,16 @@ void UserData::Load() {
       return;
     }
     engine::Log::Error("Pull:" + res);
-    // The storage is not ready yet: ask again shortly.
-    Common::Timer::Delay(
-        [] {
-          if (Exists()) Ins().Load();
-        },
-        0.1f);
+    // The storage is not ready yet: ask again in 0.1 s of game time. The retry belongs to the program, not
+    // to the scene, so a scene change on the way does not leave the player's data unloaded.
+    engine::App* app = engine::App::TryCurrent();
+    if (!app) return;
+    double due = engine::Time::time() + 0.1;
+    app->StartRoutine([due] {
+      if (engine::Time::time() < due) return false;
+      if (Exists()) Ins().Load();
+      return true;
+    });
   });
 }
 
@@ -127,6 +136,7 @@ void UserData::OnLoaded(const std::string& res) {
     SaveData stored;
     std::string why;
     if (ReadSaveData(res, &stored, &why)) {
+      BringIntoRange(stored);
       sData = std::move(stored);
     } else {
       // Never lose a player's data to a reader's refusal: keep the text where it can be recovered.
@@ -155,6 +165,36 @@ void UserData::OnLoaded(const std::string& res) {
   Common::GameEvent::TriggerEvent(Common::GameEventID::UserData);
 }
 
+void UserData::BringIntoRange(SaveData& doc) {
+  // Stored numbers the game can't use are mended, not trusted: each one sizes something (the parade's
+  // snake, a slider, a count shown) and a wild one must not take the game down at every start.
+  auto mend = [](const std::string& what, int32_t& value, int32_t low, int32_t high) {
+    int32_t mended = std::clamp(value, low, high);
+    if (mended == value) return;
+    engine::Log::Warning(engine::Cat("UserData: the stored ", what, " ", value, " is outside ", low, " … ",
+                                     high, "; it is read as ", mended));
+    value = mended;
+  };
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  int32_t lastLevel = kMax;
+  if (const auto* foods = Common::ConfigManager::Instance().GetConfigAll<Common::Config_Food>();
+      foods && !foods->empty())
+    lastLevel = int32_t(foods->size()) - 1;  // a level per food type past the first
+  mend("unlock level", doc.dataBase.unlockLevel, 0, lastLevel);
+  mend("OperaValue", doc.dataSetting.OperaValue, 0, 100);
+  mend("SoundValue", doc.dataSetting.SoundValue, 0, 100);
+  for (auto& [key, goods] : doc.dataGoods)
+    mend("count of goods " + key, goods.goodsCount, 0, kMax);
+  for (auto& [key, equip] : doc.dataEquips)
+    mend("count of equipment " + key, equip.equipCount, 0, kMax);
+  for (auto& [key, task] : doc.dataTasks)
+    mend("progress of task " + key, task.progress, 0, kMax);
+}
+
+void UserData::SaveIfChanged() {
+  if (isChange_ && isInit_) Save();
+}
+
 void UserData::OnSaveCheck() {
   float now = engine::Time::time();
   if (waitTime > now) return;
@@ -168,15 +208,24 @@ void UserData::OnSaveCheck() {
 void UserData::Save() {
   std::string text = WriteSaveData(sData);
   isChange_ = false;
-  PlatformHelper::Instance()->SetUserData(text, [this](bool succ, const std::string& err) {
-    if (succ) {
-      isChange_ = false;
-      engine::Log::Info("Commit: " + err);
-    } else {
-      isChange_ = true;  // the next check tries again
-      engine::Log::Error("Commit: " + err);
-    }
+  // The commit answers once the text is on disk (or its write failed), which may be after this frame.
+  PlatformHelper::Instance()->SetUserData(text, [](bool succ, const std::string& err) {
+    if (Exists()) Ins().OnCommitted(succ, err);
   });
+}
+
+void UserData::OnCommitted(bool succ, const std::string& err) {
+  if (succ) {
+    // A change made while the write was on its way stays marked: it is still to be written.
+    engine::Log::Info("Commit: " + err);
+    commitFailing_ = false;
+    return;
+  }
+  isChange_ = true;            // the next check tries again
+  if (commitFailing_) return;  // said once per run of failures; the store retries at its own pace
+  commitFailing_ = true;
+  engine::Log::Error("Commit: " + err);
+  DataLinks::ShowTip(kSaveFailedTip);
 }
 
 void UserData::UpdateUserinfo() {
@@ -234,6 +283,13 @@ void UserData::SetSound(float value) {
 
 float UserData::GetSound() const {
   return float(sData.dataSetting.SoundValue) / 100.0f;
+}
+
+void UserData::SetLeftHanded(bool leftHanded) {
+  int32_t value = leftHanded ? 1 : 0;
+  if (sData.dataSetting.LeftHanded == value) return;
+  sData.dataSetting.LeftHanded = value;
+  MarkChanged();
 }
 
 // ---- Goods and equipment -------------------------------------------------------------------------------

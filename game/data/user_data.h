@@ -5,7 +5,10 @@
 // of game time after a change, when the game flow calls OnSaveCheck each frame.
 //
 // A stored text that can't be read is kept aside under another settings key and logged, and the game
-// starts as a new player. Single instance, torn down with the app; main thread only.
+// starts as a new player; stored numbers the game can't use (a level past the food table, a negative
+// count) are brought into range with a warning. A write that fails is said once (log and tip) and tried
+// again. The app's save (every way out of the program) writes what changed. Single instance, torn down
+// with the app; main thread only.
 //
 //   UserData& data = UserData::Instance();
 //   if (data.UseGold(300)) data.AddGoods(10001, 1);
@@ -31,6 +34,10 @@ class UserData : private engine::Singleton<UserData> {
   void OnSaveCheck();
   // Writes the document now (the save check's write).
   void Save();
+  // Writes the document if it changed and is loaded; the app's save runs it on every way out.
+  void SaveIfChanged();
+  // The tip the player sees once when the saved data can't be written (a full disk, another instance).
+  static constexpr const char* kSaveFailedTip = "存档失败：本次的进度暂时无法保存";
   // Copies the host's nickname and avatar into the profile; not a change to write.
   void UpdateUserinfo();
   // The document in memory, read-only.
@@ -51,6 +58,9 @@ class UserData : private engine::Singleton<UserData> {
   float GetOpera() const;
   void SetSound(float value);
   float GetSound() const;
+  // The play controls' sides: left-handed puts the joystick on the right and the buttons on the left.
+  void SetLeftHanded(bool leftHanded);
+  bool GetLeftHanded() const { return sData.dataSetting.LeftHanded != 0; }
 
   // ---- Goods. Records stay when their count falls to 0.
   void AddGoods(int32_t goodsId, int32_t count);
@@ -88,6 +98,8 @@ class UserData : private engine::Singleton<UserData> {
 
   void Load();
   void OnLoaded(const std::string& res);
+  static void BringIntoRange(SaveData& doc);
+  void OnCommitted(bool succ, const std::string& err);
   void SetTaskInfo(TaskType taskType, int32_t time, int32_t taskId, int32_t progress, int32_t taskState);
   void MarkChanged() { isChange_ = true; }
 
@@ -96,4 +108,5 @@ class UserData : private engine::Singleton<UserData> {
   float waitTime = 0;
   bool isInit_ = false;
   bool loadStarted_ = false;
+  bool commitFailing_ = false;
 };

@@ -33,10 +33,6 @@ void GamePaly::FollowWithCamera(PlayerSnake* snake) {
   follower->Follow(&head->transform());
 }
 
-void GamePaly::PauseTheGame() {
-  // TODO(pause): the pause of a game and its panel come with the game manager's pause.
-}
-
 void GamePaly::Start() {
   GameManager& flow = GameManager::Ins();
   auto* snake = PlayerManager::Ins().CreatePlayer<PlayerSnake>(playerConfigId, startPosition);
@@ -50,7 +46,7 @@ void GamePaly::Start() {
   pages->Open<View::UIPlayerOpera>();
   UIControls::ShowAtFirstGame();
   // Back in a game with nothing to close pauses it.
-  gameObject()->AddComponent<BackKey>()->whenNothingToClose = PauseTheGame;
+  gameObject()->AddComponent<BackKey>()->whenNothingToClose = [] { GameManager::Ins().TogglePause(); };
 
   FollowWithCamera(snake);
 

@@ -4,6 +4,8 @@
 #include "engine/app/time.h"
 #include "engine/platform/log.h"
 #include "engine/scene/scene.h"
+#include "game/core/clock_hold.h"
+#include "game/core/game_event.h"
 #include "game/data/data_links.h"
 #include "game/data/user_data.h"
 #include "game/player/player_links.h"
@@ -47,6 +49,11 @@ void GameManager::Awake() {
   }
   Holder() = this;
   Init();
+  Common::GameEvent::AddListener(Common::GameEventID::InputPause, this, &GameManager::OnInputPause);
+}
+
+void GameManager::OnDestroy() {
+  if (paused_) Resume();
 }
 
 void GameManager::Init() {
@@ -56,10 +63,53 @@ void GameManager::Init() {
 
 void GameManager::Update() {
   if (Holder().get() != this) return;  // a duplicate waiting for its removal
+  // A pause belongs to the game it stopped: whatever changed the scene ended it.
+  if (paused_ && !CanPause()) Resume();
   UserData::Instance().OnSaveCheck();
 }
 
+bool GameManager::CanPause() const {
+  engine::SceneManager* scenes = engine::SceneManager::Current();
+  if (!scenes || scenes->active().name() != kPlayScene || !scenes->pendingLoad().empty()) return false;
+  auto& players = PlayerManager::Ins().playerDic;
+  auto it = players.find(playerIDSelf);
+  const auto* snake = it == players.end() ? nullptr : dynamic_cast<const PlayerSnake*>(it->second.get());
+  return snake && !snake->disposed() && !snake->isPlayerDie;
+}
+
+bool GameManager::Pause() {
+  if (paused_) return true;
+  if (!CanPause()) return false;
+  paused_ = true;
+  Common::ClockHold::Take(this);
+  engine::Log::Info("GamePause");
+  return true;
+}
+
+void GameManager::Resume() {
+  if (!paused_) return;
+  paused_ = false;
+  Common::ClockHold::Release(this);
+  engine::Log::Info("GameResume");
+}
+
+void GameManager::TogglePause() {
+  if (paused_)
+    Resume();
+  else
+    Pause();
+}
+
+void GameManager::OnFocusChanged(bool focused) {
+  if (!focused) Pause();
+}
+
+void GameManager::OnInputPause(const Common::IEventData&) {
+  if (Holder().get() == this) TogglePause();
+}
+
 void GameManager::GameMain() {
+  Resume();
   LoadScene(kMainScene);
   gameStart = false;
   engine::Log::Info("GameStart");
@@ -81,6 +131,7 @@ bool GameManager::GamePlay() {
     return false;
   }
   data.UseGoods(kEnergyGoodsId, 1);
+  Resume();
   LoadScene(kPlayScene);
   gameStart = true;
   engine::Log::Info("GamePlay");
@@ -111,6 +162,7 @@ void GameManager::GameStop() {
 }
 
 void GameManager::GameOver() {
+  Resume();
   LoadScene(kMainScene);
   PlayerManager::Dispose();
   engine::Log::Info("GameOver");

@@ -3,15 +3,25 @@
 // one energy item, revives the snake for one revive item, goes back to the menu, and remembers which
 // player the user controls. Every frame it runs the saved data's save check.
 //
+// It also pauses a game: Pause stops the game clock (ClockHold) while a game is on and the own snake is
+// alive, and only Resume lets it run again; the HUD shows the pause panel while IsPaused. The pause key
+// (InputPause: Escape, P, the pad's Start) pauses and resumes, the window's loss of focus pauses, and
+// every scene change ends a pause.
+//
 // It is a component on the holder "[GameManager]", which survives scene loads; the first Ins() makes it
 // and runs Init(). It is never replaced: a second GameManager (from a scene document, say) removes itself.
 // Main thread only.
 //
 //   if (!GameManager::Ins().GamePlay()) ...   // no energy: the quick-buy page for 10002 is open
+//   GameManager::Ins().Pause();                // the window went to the background
 //   auto* snake = PlayerManager::Ins().GetPlayer<PlayerSnake>(GameManager::Ins().playerIDSelf);
 #include <cstdint>
 
 #include "engine/scene/component.h"
+
+namespace Common {
+class IEventData;
+}
 
 class GameManager final : public engine::Component {
   SF_COMPONENT(GameManager)
@@ -42,6 +52,17 @@ class GameManager final : public engine::Component {
   // Loads "Main" and ends every player, so the next one is numbered 1 again.
   void GameOver();
 
+  // Stops the game clock until Resume, when a game is on and the own snake alive. True when the game is
+  // paused afterwards (also when it was already).
+  bool Pause();
+  // Lets the clock run again, if it was this pause that held it.
+  void Resume();
+  bool IsPaused() const { return paused_; }
+  // The pause key: pauses a running game, resumes a paused one.
+  void TogglePause();
+  // The window lost (false) or regained (true) the player's attention: losing it pauses a game.
+  void OnFocusChanged(bool focused);
+
   // True while a game is on.
   bool gameStart = false;
   // The player the user controls: the play snake during a game, the parade snake in the menu.
@@ -50,4 +71,12 @@ class GameManager final : public engine::Component {
  protected:
   void Awake() override;
   void Update() override;
+  void OnDestroy() override;
+
+ private:
+  // True while a game is on in the play scene and its own snake is alive: there is a game to pause.
+  bool CanPause() const;
+  void OnInputPause(const Common::IEventData& evt);
+
+  bool paused_ = false;
 };

@@ -1,7 +1,7 @@
 #pragma once
-// The game's render features, in the order the renderer runs them: the outline and the terrain colour
-// capture (both right after the depth pre-passes; the outline first, so the capture's depth clear also
-// drops the depth of the outline's normals), then pixelation before post-processing.
+// The game's render features: the outline (its normals drawn by the opaques, its lines blended in right
+// after them), the terrain colour capture (right after the depth pre-passes, only when the ground
+// changes) and pixelation (the camera at the pixel grid's resolution, scaled up by the final copy).
 //
 //   for (auto& feature : GameRenderFeatures()) renderSystem.renderer().AddFeature(feature);
 //

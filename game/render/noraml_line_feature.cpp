@@ -1,5 +1,4 @@
-// The outline pass: normals of the outlined layers, edge detection into "_NormalLineTex", then a fresh
-// camera colour.
+// The outline pass: the normals come from the opaques' second output; one blend over the camera colour.
 #include "game/render/noraml_line_feature.h"
 
 #include "engine/platform/log.h"
@@ -10,27 +9,20 @@ NoramlLineVolume::NoramlLineVolume() {
   AddParameter("Layer", Layer);
 }
 
-int NoramlLinePass::normalLineID() {
-  static const int id = engine::PropertyToID("_NormalLineTex");
-  return id;
-}
-
-int NoramlLinePass::tempClear() {
-  static const int id = engine::PropertyToID("TempClear");
+int NoramlLinePass::normalsID() {
+  static const int id = engine::PropertyToID("_CameraNormalsTexture");
   return id;
 }
 
 NoramlLinePass::NoramlLinePass(engine::RenderPassEvent event) {
   renderPassEvent = event;
-  auto normals = engine::Shader::Find("Shader Graphs/NormalTex");
+  passName = renderTag;
   auto outline = engine::Shader::Find("Shader Graphs/NormalOutline");
-  if (!normals || !outline) {
+  if (!outline) {
     engine::Log::Error("Shader not found.");
     return;
   }
-  noramlTexMaterial = std::make_shared<engine::Material>(normals);
   noramlLineMaterial = std::make_shared<engine::Material>(outline);
-  shaderTag = {"DepthOnly"};
 }
 
 void NoramlLinePass::Setup(engine::ScriptableRenderer& renderer) {
@@ -43,44 +35,38 @@ void NoramlLinePass::Setup(engine::ScriptableRenderer& renderer) {
   filterNoraml.renderingLayerMask = 0xffffffffu;
 }
 
+bool NoramlLinePass::Active(const engine::RenderingData& renderingData) const {
+  return noramlLineMaterial && noramlLineVolume && renderingData.cameraData.postProcessEnabled &&
+         noramlLineVolume->Width.value > 0;
+}
+
 void NoramlLinePass::Execute(engine::ScriptableRenderContext& context, engine::RenderingData& renderingData) {
-  if (!noramlTexMaterial) {
+  if (!noramlLineMaterial) {
     engine::Log::Error("noramlTexMaterial not created.");
     return;
   }
-  if (!renderingData.cameraData.postProcessEnabled || !noramlLineVolume) return;
+  if (!Active(renderingData)) return;
   engine::CommandBuffer* cmd = engine::CommandBufferPool::Get(renderTag);
-
-  // The outlined objects' normals into the camera colour and depth.
-  engine::DrawingSettings drawing =
-      CreateDrawingSettings(shaderTag, renderingData, renderingData.cameraData.defaultOpaqueSortFlags);
-  drawing.overrideMaterial = noramlTexMaterial.get();
-  drawing.overrideMaterialPassIndex = 0;
-  context.DrawRenderers(renderingData.cullResults, drawing, filterNoraml);
-
   noramlLineMaterial->SetFloat("_Edge", noramlLineVolume->Edge.value);
   noramlLineMaterial->SetFloat("_Width", noramlLineVolume->Width.value);
-  const engine::RenderTextureDescriptor descriptor = renderingData.cameraData.cameraTargetDescriptor;
-  cmd->GetTemporaryRT(normalLineID(), descriptor);
-  cmd->Blit(currentTarget->cameraColorTarget(), normalLineID(), noramlLineMaterial.get(), 0);
-  // A fresh target over the camera colour takes the normals off the screen.
-  cmd->GetTemporaryRT(tempClear(), descriptor);
-  cmd->Blit(tempClear(), currentTarget->cameraColorTarget());
-
+  // The shader blends the line colour over the camera colour by the line's strength.
+  cmd->Blit(normalsID(), currentTarget->cameraColorTarget(), noramlLineMaterial.get(), 0);
   context.ExecuteCommandBuffer(*cmd);
   engine::CommandBufferPool::Release(cmd);
 }
 
-void NoramlLinePass::FrameCleanup(engine::CommandBuffer& cmd) {
-  cmd.ReleaseTemporaryRT(normalLineID());
-  cmd.ReleaseTemporaryRT(tempClear());
-}
-
 void NoramlLineRenderFeature::Create() {
-  noramlOutlinePass = std::make_unique<NoramlLinePass>(engine::RenderPassEvent::AfterRenderingPrePasses);
+  noramlOutlinePass = std::make_unique<NoramlLinePass>(engine::RenderPassEvent::AfterRenderingOpaques);
 }
 
-void NoramlLineRenderFeature::AddRenderPasses(engine::ScriptableRenderer& renderer, engine::RenderingData&) {
+void NoramlLineRenderFeature::AddRenderPasses(engine::ScriptableRenderer& renderer,
+                                              engine::RenderingData& renderingData) {
   noramlOutlinePass->Setup(renderer);
+  if (noramlOutlinePass->Active(renderingData)) {
+    engine::SecondColorTarget& normals = renderingData.cameraData.secondColor;
+    normals.id = NoramlLinePass::normalsID();
+    normals.clearColor = {0, 0, 0, 0};
+    normals.filter = noramlOutlinePass->filterNoraml;
+  }
   renderer.EnqueuePass(noramlOutlinePass.get());
 }

@@ -1,5 +1,8 @@
-// The pixelation pass: camera colour → "_PixelTex" through the pixel shader → back onto the camera colour.
+// The pixel grid: the camera colour at one texel per block, scaled up by the final copy.
 #include "game/render/pixel_feature.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include "engine/platform/log.h"
 
@@ -7,13 +10,12 @@ PixelVolume::PixelVolume() {
   AddParameter("PixelExt", PixelExt);
 }
 
-int PixelPass::pixelTexID() {
-  static const int id = engine::PropertyToID("_PixelTex");
-  return id;
+int PixelPass::BlockSize(float pixelExt, int width, int height) {
+  const float scale = float(std::min(width, height)) / kReferenceSide;
+  return std::max(int(std::floor(pixelExt * scale + 0.5f)), 1);
 }
 
-PixelPass::PixelPass(engine::RenderPassEvent event) {
-  renderPassEvent = event;
+PixelPass::PixelPass() {
   auto shader = engine::Shader::Find("Shader Graphs/Pixel");
   if (!shader) {
     engine::Log::Error("Pixel Shader Not Found");
@@ -27,26 +29,23 @@ void PixelPass::Setup(engine::ScriptableRenderer& renderer) {
   if (!pixelVolume) pixelVolume = engine::VolumeManager::Instance().stack().GetComponent<PixelVolume>();
 }
 
-void PixelPass::Execute(engine::ScriptableRenderContext& context, engine::RenderingData& renderingData) {
-  if (!material || !renderingData.cameraData.postProcessEnabled || !pixelVolume) return;
-  engine::CommandBuffer* cmd = engine::CommandBufferPool::Get(renderTag);
+void PixelPass::Configure(engine::RenderingData& renderingData) {
+  engine::CameraData& camera = renderingData.cameraData;
+  if (!material || !camera.postProcessEnabled || !pixelVolume) return;
+  const int block = BlockSize(pixelVolume->PixelExt.value, camera.pixelRect.width, camera.pixelRect.height);
   material->SetFloat("_PixelExt", pixelVolume->PixelExt.value);
-  cmd->GetTemporaryRT(pixelTexID(), renderingData.cameraData.cameraTargetDescriptor);
-  cmd->Blit(currentTarget->cameraColorTarget(), pixelTexID(), material.get(), 0);
-  cmd->Blit(pixelTexID(), currentTarget->cameraColorTarget());
-  context.ExecuteCommandBuffer(*cmd);
-  engine::CommandBufferPool::Release(cmd);
-}
-
-void PixelPass::FrameCleanup(engine::CommandBuffer& cmd) {
-  cmd.ReleaseTemporaryRT(pixelTexID());
+  material->SetFloat("_PixelBlock", float(block));
+  camera.blockSize = block;
+  camera.finalBlitMaterial = material.get();
+  camera.finalBlitPass = 0;
 }
 
 void PixelRenderFeature::Create() {
-  pixelPass = std::make_unique<PixelPass>(engine::RenderPassEvent::BeforeRenderingPostProcessing);
+  pixelPass = std::make_unique<PixelPass>();
 }
 
-void PixelRenderFeature::AddRenderPasses(engine::ScriptableRenderer& renderer, engine::RenderingData&) {
+void PixelRenderFeature::AddRenderPasses(engine::ScriptableRenderer& renderer,
+                                         engine::RenderingData& renderingData) {
   pixelPass->Setup(renderer);
-  renderer.EnqueuePass(pixelPass.get());
+  pixelPass->Configure(renderingData);
 }

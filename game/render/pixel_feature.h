@@ -1,13 +1,15 @@
 #pragma once
-// Pixelation: just before post-processing the camera colour goes through the pixelation shader into the
-// temporary target "_PixelTex" and is copied back, giving the picture square blocks of one colour whose
-// size follows the camera's volume setting PixelVolume.PixelExt ("_PixelExt": pixels on the 1080 x 1920
-// reference screen, scaled by the shader with the output's shorter side).
+// Pixelation: the camera draws its whole 3D view at the pixel grid's resolution, one texel per square
+// block, and the final copy onto the screen scales it up through the pixel shader with nearest sampling,
+// so every block shows one colour. The block's side is the camera's volume setting PixelVolume.PixelExt
+// ("_PixelExt": pixels on the 1080 x 1920 reference screen), scaled with the viewport's shorter side
+// against the reference's, rounded to whole pixels and at least 1 (BlockSize); blocks start at the
+// viewport's bottom-left corner, and those at the top and right edges are cut short.
 //
 //   renderer.AddFeature(std::make_shared<PixelRenderFeature>());
 //
 // Without the shader "Shader Graphs/Pixel" the pass logs "Pixel Shader Not Found" once, when it is made,
-// and leaves the picture as it is.
+// and leaves the picture at full resolution.
 #include <memory>
 
 #include "engine/render/render_pipeline.h"
@@ -20,20 +22,24 @@ class PixelVolume : public engine::VolumeComponent {
   engine::ClampedFloatParameter PixelExt{10.0f, 1.0f, 100.0f};
 };
 
-class PixelPass : public engine::ScriptableRenderPass {
+// Shapes the camera for the grid: its colour target's size and the final copy.
+class PixelPass {
  public:
   static constexpr const char* renderTag = "Pixel";
-  static int pixelTexID();  // "_PixelTex"
+  static constexpr float kReferenceSide = 1080.0f;  // the reference screen's shorter side
 
-  explicit PixelPass(engine::RenderPassEvent event);
+  // The block's side in pixels on a viewport of that size.
+  static int BlockSize(float pixelExt, int width, int height);
+
+  PixelPass();
 
   std::shared_ptr<engine::Material> material;  // "Shader Graphs/Pixel"
   engine::ScriptableRenderer* currentTarget = nullptr;
   PixelVolume* pixelVolume = nullptr;
 
   void Setup(engine::ScriptableRenderer& renderer);
-  void Execute(engine::ScriptableRenderContext& context, engine::RenderingData& renderingData) override;
-  void FrameCleanup(engine::CommandBuffer& cmd) override;
+  // Sets the camera's block size and final copy, when the camera is post-processed.
+  void Configure(engine::RenderingData& renderingData);
 };
 
 class PixelRenderFeature : public engine::ScriptableRendererFeature {

@@ -12,15 +12,16 @@
 namespace Common {
 
 namespace {
-// A bundled picture as a sprite: the sprite kind's own asset, or the raw bytes when another module took the
-// ".png" kind for raw files.
+// A bundled picture as a sprite, decoded straight from its bundle: the pixels go once the GPU has them and
+// come back from the bundle if a device needs them again.
 std::shared_ptr<engine::Sprite> LoadPicture(const std::string& path) {
-  std::shared_ptr<engine::Asset> asset = AssetsManager::LoadAsset(path);
-  if (auto sprite = std::dynamic_pointer_cast<engine::SpriteAsset>(asset)) return sprite->sprite;
-  if (auto raw = std::dynamic_pointer_cast<engine::TextAsset>(asset))
-    return engine::Sprite::FromEncoded(raw->bytes(), "", asset->name());
-  if (asset) engine::Log::Error("not a picture: " + path);
-  return nullptr;
+  std::string name = std::filesystem::path(path).stem().string();
+  auto texture = engine::Texture::DecodeGpuOnly([path] { return AssetsManager::ReadBytes(path); }, name);
+  if (!texture) return nullptr;
+  texture->SetWrapMode(engine::WrapMode::Clamp);
+  auto sprite = engine::Sprite::Create(std::move(texture));
+  sprite->name = std::move(name);
+  return sprite;
 }
 }  // namespace
 

@@ -114,7 +114,7 @@ void GameMainPlayerEffect::SetControlPoint() {
     engine::Log::Error("parade: the path's z scale is 0; the end of the path is not fitted to the snake");
     return;
   }
-  const float level = static_cast<float>(UserData::Instance().GetUnlockLevel());
+  const float level = static_cast<float>(ParadeLevel());
   engine::Vector3 moved = p13->transform().position();
   moved.z = p12->transform().position().z + 0.2f * level / s;
   p13->transform().SetPosition(moved);

@@ -34,6 +34,21 @@ Vector3 LocalOf(const GameObject* o) {
   return o ? o->transform().localPosition() : Vector3::zero();
 }
 
+engine::Vector2 AnchoredOf(const GameObject* o) {
+  auto* rect = o ? o->GetComponent<engine::RectTransform>() : nullptr;
+  return rect ? rect->anchoredPosition() : engine::Vector2{};
+}
+
+// Back at rest: a UI element by its anchored place, so a rest place kept by the right edge stays there
+// when the screen changes width; anything else by its local position.
+void RestAt(GameObject* o, const Vector3& local, engine::Vector2 anchored) {
+  if (!o) return;
+  if (auto* rect = o->GetComponent<engine::RectTransform>())
+    rect->SetAnchoredPosition(anchored);
+  else
+    o->transform().SetLocalPosition(local);
+}
+
 void Show(GameObject* o, bool shown) {
   if (o && o->activeSelf() != shown) o->SetActive(shown);
 }
@@ -71,12 +86,20 @@ bool JoystickTouch::Ready() {
   p0 = t0->gameObject();
   p1 = t1->gameObject();
   p2 = t2->gameObject();
-  startPos0 = t0->localPosition();
-  startPos1 = t1->localPosition();
-  startPos2 = t2->localPosition();
-  Show(p1.get(), false);
   setUp_ = true;
+  RestHere();
+  Show(p1.get(), false);
   return true;
+}
+
+void JoystickTouch::RestHere() {
+  if (!Ready()) return;
+  startPos0 = LocalOf(p0.get());
+  startPos1 = LocalOf(p1.get());
+  startPos2 = LocalOf(p2.get());
+  restAnchored_[0] = AnchoredOf(p0.get());
+  restAnchored_[1] = AnchoredOf(p1.get());
+  restAnchored_[2] = AnchoredOf(p2.get());
 }
 
 void JoystickTouch::Start() {
@@ -112,6 +135,7 @@ void JoystickTouch::RefreshJoystickPosition(const Vector3& pos) {
 
 void JoystickTouch::PointerDownAt(engine::Vector2 screen) {
   if (!Ready()) return;
+  held_ = true;
   float k = GetScaleSize();
   Vector3 pos{k * screen.x, k * screen.y, 0};
   PlaceAt(p0.get(), pos);
@@ -143,9 +167,10 @@ void JoystickTouch::DragTo(engine::Vector2 screen) {
 
 void JoystickTouch::PointerUpAt() {
   if (!Ready()) return;
-  PlaceAt(p0.get(), startPos0);
-  PlaceAt(p1.get(), startPos1);
-  PlaceAt(p2.get(), startPos2);
+  held_ = false;
+  RestAt(p0.get(), startPos0, restAnchored_[0]);
+  RestAt(p1.get(), startPos1, restAnchored_[1]);
+  RestAt(p2.get(), startPos2, restAnchored_[2]);
   Show(p1.get(), false);
   horizontal = vertical = 0;
   RefreshOpera();

@@ -25,7 +25,8 @@ class JoystickTouch : public engine::Component,
  public:
   // The base, the arrow and the knob: the children of these names, found when the joystick first runs.
   engine::WeakPtr<engine::GameObject> p0, p1, p2;
-  // The children's local positions when the joystick started; a release puts them back.
+  // The children's rest places (local positions) since the joystick started or RestHere; a release puts
+  // them back.
   engine::Vector3 startPos0, startPos1, startPos2;
   // The current direction, a unit vector or zero.
   float horizontal = 0;
@@ -41,6 +42,11 @@ class JoystickTouch : public engine::Component,
   void RefreshOpera();
   // Drags the base (and the arrow) toward `pos` until it is no more than R from it.
   void RefreshJoystickPosition(const engine::Vector3& pos);
+
+  // Takes where the children stand now as their rest places (after the layout moved the stick).
+  void RestHere();
+  // A finger is on the stick.
+  bool held() const { return held_; }
 
   // Pointer notices in screen pixels.
   void PointerDownAt(engine::Vector2 screen);
@@ -64,4 +70,6 @@ class JoystickTouch : public engine::Component,
 
   bool setUp_ = false;
   bool reportedMissing_ = false;
+  bool held_ = false;
+  engine::Vector2 restAnchored_[3];  // the rest places as the layout keeps them
 };

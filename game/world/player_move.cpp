@@ -75,6 +75,7 @@ void PlayerMove::Serialize(engine::FieldVisitor& v) {
   v.Field("speed", speed);
   v.Field("jumpSpeed", jumpSpeed);
   v.Field("maxJumpCount", maxJumpCount);
+  v.Field("waitForSteering", waitForSteering);
   v.Field("controller", controller);
 }
 
@@ -119,12 +120,34 @@ void PlayerMove::Update() {
   if (!ready_) return;
   PlayerSnake* snake = player();
   // A dead snake (or one whose entity has ended) neither moves nor falls.
-  if (!snake || snake->isPlayerDie) return;
-  currJumpSpeed = steering::Fall(currJumpSpeed, engine::Time::deltaTime());
+  if (!snake) return;
+  if (snake->isPlayerDie) {
+    sawDeath_ = true;
+    return;
+  }
+  if (sawDeath_) {  // back from the dead: at the start again, waiting for the player
+    sawDeath_ = false;
+    setOff_ = false;
+  }
+  const float deltaTime = engine::Time::deltaTime();
+  currJumpSpeed = steering::Fall(currJumpSpeed, deltaTime);
   steering::Stick stick = steering::ReadStick(InputHorizontal, InputVertical);
   // The sources send their state every frame; what was not sent again counts as released.
   InputHorizontal = InputVertical = 0;
+  if (stick.amount > 0 && deltaTime > 0) setOff_ = true;
+  if (waitingForSteering()) {
+    Stand(currJumpSpeed);
+    return;
+  }
   MoveCtrl(speed * stick.amount * stick.direction, currJumpSpeed);
+}
+
+void PlayerMove::Stand(float jump) {
+  engine::CharacterController* cc = controller.get();
+  if (!cc) return;
+  Vector3 vel = cc->velocity();
+  cc->Move(Vector3::up() * jump * engine::Time::deltaTime());
+  GameEvent::TriggerEvent(GameEventID::PlayerWalk, vel.magnitude());
 }
 
 void PlayerMove::MoveCtrl(Vector3 vector, float jump) {

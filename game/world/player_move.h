@@ -11,6 +11,9 @@
 // While the snake is dead nothing happens: no move, no fall, no PlayerWalk. Otherwise every frame raises
 // PlayerWalk with the length of the controller's velocity from the frame before.
 //
+// A new snake, and one back from the dead, stands on its spot (it still falls and may hop) until its stick
+// first points somewhere while the clock runs: a game begins with the player's first steer, never before.
+//
 // It sits on the head's object beside the PlayerComponent (its player must be a PlayerSnake) and the
 // CharacterController; the player entity attaches it by its class name.
 //
@@ -85,6 +88,11 @@ class PlayerMove : public engine::Component {
   // This frame's stick; cleared after every frame.
   float InputVertical = 0;
   float InputHorizontal = 0;
+  // Whether a new or revived snake waits for its first steer before it sets off.
+  bool waitForSteering = true;
+
+  // True while the snake stands waiting for its first steer.
+  bool waitingForSteering() const { return waitForSteering && !setOff_; }
 
   // The head's player, or nullptr (no bridge, not a snake, or the entity has ended).
   PlayerSnake* player() const;
@@ -105,10 +113,14 @@ class PlayerMove : public engine::Component {
  private:
   void OnInputMove(const Common::IEventData& evt);
   void OnInputJump(const Common::IEventData& evt);
+  // A frame of waiting on the spot: only the vertical speed moves the head.
+  void Stand(float jump);
 
   engine::WeakPtr<PlayerComponent> playerComponent_;
   uint32_t uID_ = 0;
   bool ready_ = false;
+  bool setOff_ = false;    // the first steer came; cleared again by a revival
+  bool sawDeath_ = false;  // the snake was dead in an earlier frame
 };
 
 namespace game {

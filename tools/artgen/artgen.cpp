@@ -37,7 +37,7 @@ Result Generate(const Options& options) {
       models.push_back(std::move(m));
   }
 
-  Image atlas = BuildFoodAtlas(glyphs, options.sheetCell, &result.error);
+  Image atlas = BuildFoodAtlas(glyphs, options.foodCell, &result.error);
   if (atlas.Width() == 0) return result;
 
   if (!options.outRoot.empty()) {

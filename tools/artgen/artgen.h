@@ -23,7 +23,10 @@ struct Options {
   std::string previewPath;  // empty: no preview
   std::string emojiFont;    // defaults to the system colour emoji font
   std::string textFont;     // defaults to the system CJK font (digits)
-  int sheetCell = 128;      // pixels per cell of the two 10 x 10 sheets
+  int sheetCell = 128;      // pixels per cell of the level icon sheet (drawn by the UI at full resolution)
+  // Pixels per cell of the food atlas: it is drawn only in the 3D view, a few blocks wide, so a small cell is
+  // as sharp there, quicker to load and a quarter of the memory.
+  int foodCell = 64;
 };
 
 struct Result {

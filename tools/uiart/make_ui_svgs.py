@@ -583,6 +583,17 @@ def icon_sound(d):
     d.shaded(rounded_poly(body, 8), ORANGE, lip=8, hi=0, gloss=(38, 66, 8, 4, 0))
 
 
+@sprite("icon_swap", 160, 160, use="Two arrows trading places: the left-handed controls setting.")
+def icon_swap(d):
+    def arrow(cy, pointing_right, fam):
+        pts = [(14, cy), (56, cy - 34), (56, cy - 14), (146, cy - 14), (146, cy + 14), (56, cy + 14), (56, cy + 34)]
+        if pointing_right:
+            pts = [(160 - x, y) for x, y in pts]
+        d.shaded(rounded_poly(pts, 6), fam, lip=8, hi=0)
+    arrow(48, True, ORANGE)
+    arrow(112, False, TEAL)
+
+
 @sprite("icon_steer", 160, 160, use="Game pad: the steering sensitivity setting.")
 def icon_steer(d):
     pad = Path([("M", [(48, 46)]), ("L", [(112, 46)]),

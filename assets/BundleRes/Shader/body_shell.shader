@@ -1,6 +1,6 @@
 // The snake's body-node shells, drawn instanced: the shell's own vertex colours as a glossy toon bead,
-// a warm inside, a gold top edge, a bright rim light and the screen-space outline. _BaseColor tints
-// every shell of a body alike.
+// a warm inside, a gold top edge and a bright rim light; its normals go to the outline. _BaseColor
+// tints every shell of a body alike.
 Shader "Game/BodyShell" Queue=Geometry
 Property _BaseColor color 1 1 1 1
 Property _InsideColor color 1 0.97 0.88 1
@@ -8,7 +8,6 @@ Property _RimColor color 0.99 0.84 0.32 1
 Property _ShadeColor color 0.7 0.72 0.95 1
 Property _Smoothness float 0.8
 Property _RimStrength float 0.5
-Property _OutlineColor color 0.12 0.09 0.14 1
 #common
 // The scene's main light; a scene without one gets a built-in sun from the upper left.
 bool HasSun() {
@@ -23,7 +22,17 @@ vec3 SunColor() {
 vec3 CameraPosition() {
   return sf_WorldSpaceCameraPos.xyz;
 }
-Pass "Forward" LightMode=UniversalForward Cull=Back
+// The outline's normals, the second output: the view normal's x and y, the view distance on a log scale
+// from 0.3 to 100 in 14 bits (blue, then the low six bits of alpha), and in alpha's top two bits the line
+// the surface takes: 0 none (the clear), then line + 1 for line 0 (none), 1 (light) or 2 (full).
+vec4 OutlineNormals(vec3 worldNormal, vec3 worldPosition, float line) {
+  vec3 n = normalize(mat3(sf_MatrixV) * worldNormal);
+  float distance = (sf_MatrixV * vec4(worldPosition, 1.0)).z;
+  float depth = clamp(log(max(distance, 0.3) / 0.3) / log(100.0 / 0.3), 0.0, 1.0) * 16383.0;
+  float high = floor(depth / 64.0);
+  return vec4(n.xy * 0.5 + 0.5, high / 255.0, ((line + 1.0) * 64.0 + floor(depth - high * 64.0)) / 255.0);
+}
+Pass "Forward" LightMode=UniversalForward Cull=Back Outputs=2
 #vertex
 out vec3 v_world;
 out vec3 v_normal;
@@ -46,14 +55,13 @@ uniform vec4 _RimColor;
 uniform vec4 _ShadeColor;
 uniform float _Smoothness;
 uniform float _RimStrength;
-uniform vec4 _OutlineColor;
-uniform sampler2D _NormalLineTex;
 in vec3 v_world;
 in vec3 v_normal;
 in vec3 v_local;
 in vec3 v_localNormal;
 in vec4 v_color;
-out vec4 fragColor;
+layout(location = 0) out vec4 fragColor;
+layout(location = 1) out vec4 outlineNormals;
 void main() {
   vec3 n = normalize(v_normal);
   vec3 v = normalize(CameraPosition() - v_world);
@@ -73,9 +81,8 @@ void main() {
   lit += sun * rim * _RimStrength * 0.45;
   float highlight = pow(max(dot(n, normalize(l + v)), 0.0), exp2(3.0 + 6.0 * _Smoothness));
   lit += sun * smoothstep(0.5, 0.56, highlight) * _Smoothness * 0.45;
-  float edge = texture(_NormalLineTex, gl_FragCoord.xy * sf_ScreenParams.zw).r;
-  lit = mix(lit, _OutlineColor.rgb, clamp(edge, 0.0, 1.0) * _OutlineColor.a);
   fragColor = vec4(lit, 1.0);
+  outlineNormals = OutlineNormals(n, v_world, 2.0);
 }
 Pass "DepthOnly" LightMode=DepthOnly Cull=Back Blend=Zero,One
 #vertex

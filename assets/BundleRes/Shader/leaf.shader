@@ -1,13 +1,13 @@
 // Tree leaves, drawn instanced: one card per crown triangle, lit on both faces with the crown's
 // greens. Each leaf's colour shifts a little with a hash of its position (the leaves carry no
-// per-instance vectors), and the cards flutter gently. Leaves have no depth pass, so the outline follows
-// the crown underneath them rather than every card.
-Shader "Game/Leaf" Queue=Geometry
+// per-instance vectors), and the cards flutter gently. The cards draw after the other opaque surfaces
+// and leave the outline's normals as they are, so the outline follows the crown underneath them rather
+// than every card.
+Shader "Game/Leaf" Queue=AlphaTest+10
 Property _BaseColor color 0.42 0.7 0.28 1
 Property _ShadeColor color 0.18 0.36 0.22 1
 Property _ColorVariation float 0.25
 Property _Flutter float 0.03
-Property _OutlineColor color 0.12 0.09 0.14 1
 #common
 // The scene's main light; a scene without one gets a built-in sun from the upper left.
 bool HasSun() {
@@ -40,8 +40,6 @@ void main() {
 uniform vec4 _BaseColor;
 uniform vec4 _ShadeColor;
 uniform float _ColorVariation;
-uniform vec4 _OutlineColor;
-uniform sampler2D _NormalLineTex;
 in vec3 v_normal;
 in vec4 v_color;
 in float v_hash;
@@ -55,7 +53,5 @@ void main() {
   float band = smoothstep(-0.25, 0.1, ndl) * 0.6 + smoothstep(0.35, 0.5, ndl) * 0.4;
   vec3 shade = mix(_ShadeColor.rgb, vec3(1.0), 0.25);
   vec3 lit = albedo * sun * mix(shade * 0.75, vec3(1.05), band);
-  float edge = texture(_NormalLineTex, gl_FragCoord.xy * sf_ScreenParams.zw).r;
-  lit = mix(lit, _OutlineColor.rgb, clamp(edge, 0.0, 1.0) * _OutlineColor.a * 0.6);
   fragColor = vec4(lit, 1.0);
 }

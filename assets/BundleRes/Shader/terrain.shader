@@ -1,13 +1,13 @@
-// The island: vertex colours (sand, grass, rock) broken up by a world-space noise texture, banded toon
-// light and the screen-space outline. Its forward pass is also what the terrain colour capture draws,
-// so _TerrainColorTex holds exactly this look for the shaders that blend into the ground.
+// The island: vertex colours (sand, grass, rock) broken up by a world-space noise texture and banded toon
+// light; its normals go to the outline (second output). Its forward pass is also what the terrain colour
+// capture draws from above, so _TerrainColorTex holds exactly this look for the shaders that blend into
+// the ground.
 Shader "Game/Terrain" Queue=Geometry
 Property _NoiseTex texture gray
 Property _NoiseScale float 0.12
 Property _NoiseStrength float 0.22
 Property _BaseColor color 1 1 1 1
 Property _ShadeColor color 0.72 0.72 0.95 1
-Property _OutlineColor color 0.16 0.12 0.12 1
 #common
 // The scene's main light; a scene without one gets a built-in sun from the upper left.
 bool HasSun() {
@@ -19,7 +19,17 @@ vec3 SunDirection() {
 vec3 SunColor() {
   return HasSun() ? sf_MainLightColor.rgb : vec3(1.0, 0.97, 0.9);
 }
-Pass "Forward" LightMode=UniversalForward Cull=Back
+// The outline's normals, the second output: the view normal's x and y, the view distance on a log scale
+// from 0.3 to 100 in 14 bits (blue, then the low six bits of alpha), and in alpha's top two bits the line
+// the surface takes: 0 none (the clear), then line + 1 for line 0 (none), 1 (light) or 2 (full).
+vec4 OutlineNormals(vec3 worldNormal, vec3 worldPosition, float line) {
+  vec3 n = normalize(mat3(sf_MatrixV) * worldNormal);
+  float distance = (sf_MatrixV * vec4(worldPosition, 1.0)).z;
+  float depth = clamp(log(max(distance, 0.3) / 0.3) / log(100.0 / 0.3), 0.0, 1.0) * 16383.0;
+  float high = floor(depth / 64.0);
+  return vec4(n.xy * 0.5 + 0.5, high / 255.0, ((line + 1.0) * 64.0 + floor(depth - high * 64.0)) / 255.0);
+}
+Pass "Forward" LightMode=UniversalForward Cull=Back Outputs=2
 #vertex
 out vec3 v_world;
 out vec3 v_normal;
@@ -37,12 +47,11 @@ uniform float _NoiseScale;
 uniform float _NoiseStrength;
 uniform vec4 _BaseColor;
 uniform vec4 _ShadeColor;
-uniform vec4 _OutlineColor;
-uniform sampler2D _NormalLineTex;
 in vec3 v_world;
 in vec3 v_normal;
 in vec4 v_color;
-out vec4 fragColor;
+layout(location = 0) out vec4 fragColor;
+layout(location = 1) out vec4 outlineNormals;
 void main() {
   vec3 n = normalize(v_normal);
   vec3 sun = SunColor();
@@ -53,9 +62,8 @@ void main() {
   float band = smoothstep(0.0, 0.12, ndl) * 0.55 + smoothstep(0.5, 0.6, ndl) * 0.45;
   vec3 ambient = sun * mix(vec3(0.3, 0.29, 0.4), vec3(0.5, 0.54, 0.62), n.y * 0.5 + 0.5) + sf_AmbientColor.rgb;
   vec3 lit = albedo * (ambient * _ShadeColor.rgb + sun * band * 0.62);
-  float edge = texture(_NormalLineTex, gl_FragCoord.xy * sf_ScreenParams.zw).r;
-  lit = mix(lit, _OutlineColor.rgb, clamp(edge, 0.0, 1.0) * _OutlineColor.a);
   fragColor = vec4(lit, 1.0);
+  outlineNormals = OutlineNormals(n, v_world, 2.0);
 }
 Pass "DepthOnly" LightMode=DepthOnly Cull=Back Blend=Zero,One
 #vertex

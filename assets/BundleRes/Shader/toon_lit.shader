@@ -1,5 +1,5 @@
 // The game's stylised lit surface: two soft bands of sunlight over a cool shade, ambient taken from the
-// sun's colour, a rim light, a small highlight sized by _Smoothness, and the screen-space outline.
+// sun's colour, a rim light and a small highlight sized by _Smoothness; its normals go to the outline.
 // The snake head flashes through _MainColor, _Smoothness and _Alpha: _MainColor tints the surface and,
 // with _Alpha above 0, glows over it (the head rests at alpha -0.16, no glow).
 Shader "Game/ToonLit" Queue=Geometry
@@ -10,7 +10,6 @@ Property _Smoothness float 0.5
 Property _Alpha float -0.16
 Property _ShadeColor color 0.78 0.74 0.95 1
 Property _RimStrength float 0.35
-Property _OutlineColor color 0.12 0.09 0.14 1
 #common
 
 // The scene's main light; a scene without one gets a built-in sun from the upper left.
@@ -26,7 +25,17 @@ vec3 SunColor() {
 vec3 CameraPosition() {
   return sf_WorldSpaceCameraPos.xyz;
 }
-Pass "Forward" LightMode=UniversalForward Cull=Back
+// The outline's normals, the second output: the view normal's x and y, the view distance on a log scale
+// from 0.3 to 100 in 14 bits (blue, then the low six bits of alpha), and in alpha's top two bits the line
+// the surface takes: 0 none (the clear), then line + 1 for line 0 (none), 1 (light) or 2 (full).
+vec4 OutlineNormals(vec3 worldNormal, vec3 worldPosition, float line) {
+  vec3 n = normalize(mat3(sf_MatrixV) * worldNormal);
+  float distance = (sf_MatrixV * vec4(worldPosition, 1.0)).z;
+  float depth = clamp(log(max(distance, 0.3) / 0.3) / log(100.0 / 0.3), 0.0, 1.0) * 16383.0;
+  float high = floor(depth / 64.0);
+  return vec4(n.xy * 0.5 + 0.5, high / 255.0, ((line + 1.0) * 64.0 + floor(depth - high * 64.0)) / 255.0);
+}
+Pass "Forward" LightMode=UniversalForward Cull=Back Outputs=2
 #vertex
 out vec3 v_world;
 out vec3 v_normal;
@@ -42,19 +51,18 @@ void main() {
 }
 #fragment
 uniform sampler2D _MainTex;
-uniform sampler2D _NormalLineTex;
 uniform vec4 _BaseColor;
 uniform vec4 _MainColor;
 uniform float _Smoothness;
 uniform float _Alpha;
 uniform vec4 _ShadeColor;
 uniform float _RimStrength;
-uniform vec4 _OutlineColor;
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
-out vec4 fragColor;
+layout(location = 0) out vec4 fragColor;
+layout(location = 1) out vec4 outlineNormals;
 void main() {
   vec3 n = normalize(v_normal);
   vec3 v = normalize(CameraPosition() - v_world);
@@ -74,11 +82,10 @@ void main() {
   float highlight = pow(max(dot(n, normalize(l + v)), 0.0), exp2(3.0 + 6.0 * s));
   lit += sun * smoothstep(0.55, 0.6, highlight) * s * band * 0.3;
 
-  // The flash glow, then the outline on top.
+  // The flash glow.
   lit = mix(lit, _MainColor.rgb * (0.55 + 0.45 * band), clamp(_Alpha, 0.0, 1.0) * 0.7);
-  float edge = texture(_NormalLineTex, gl_FragCoord.xy * sf_ScreenParams.zw).r;
-  lit = mix(lit, _OutlineColor.rgb, clamp(edge, 0.0, 1.0) * _OutlineColor.a);
   fragColor = vec4(lit, 1.0);
+  outlineNormals = OutlineNormals(n, v_world, 2.0);
 }
 // Depth for the pre-passes; also what marks the surface for the outline's normals pass. Colour stays.
 Pass "DepthOnly" LightMode=DepthOnly Cull=Back Blend=Zero,One

@@ -1,6 +1,6 @@
 // Water slices: a transparent surface with rolling waves, a deep-to-shallow tint by view angle, moving
 // sparkles from the water normal texture and a bright band where the ground shows close under it
-// (read from _TerrainColorTex, which holds the ground as the camera sees it).
+// (read from _TerrainColorTex, which holds the ground as seen from above).
 Shader "Game/Water" Queue=Transparent
 Property _DeepColor color 0.1 0.42 0.62 0.9
 Property _ShallowColor color 0.32 0.8 0.86 0.55
@@ -54,10 +54,18 @@ uniform vec4 _FoamColor;
 uniform float _SparkleStrength;
 uniform sampler2D _NormalTex;
 uniform sampler2D _TerrainColorTex;
+uniform vec4 _TerrainColorRect;
 in vec3 v_world;
 in vec3 v_normal;
 in float v_crest;
 out vec4 fragColor;
+// The ground as seen from above (_TerrainColorTex over the rectangle _TerrainColorRect: x, z of its
+// corner and 1 / its size); transparent black off the map.
+vec4 GroundColor(vec3 worldPosition) {
+  vec2 uv = (worldPosition.xz - _TerrainColorRect.xy) * _TerrainColorRect.zw;
+  if (any(lessThan(uv, vec2(0.0))) || any(greaterThan(uv, vec2(1.0)))) return vec4(0.0);
+  return texture(_TerrainColorTex, uv);
+}
 void main() {
   vec3 sun = SunColor();
   vec3 v = normalize(CameraPosition() - v_world);
@@ -80,7 +88,7 @@ void main() {
   water.a = max(water.a, sparkle);
 
   // Shallow water over sand: the captured ground shows bright; a foam edge where it is brightest.
-  vec4 ground = texture(_TerrainColorTex, gl_FragCoord.xy * sf_ScreenParams.zw);
+  vec4 ground = GroundColor(v_world);
   float shallow = ground.a * smoothstep(0.45, 0.75, dot(ground.rgb, vec3(0.3, 0.5, 0.2)));
   water.rgb = mix(water.rgb, _ShallowColor.rgb * 1.15, shallow * 0.5);
   water.a *= 1.0 - shallow * 0.35;

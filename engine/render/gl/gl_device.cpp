@@ -258,13 +258,27 @@ void GlDevice::OnResize(int width, int height) {
     AllocateDefaultFramebuffer(width, height);
 }
 
-void GlDevice::OnSetRenderTarget(RenderTexture* target) {
+void GlDevice::OnSetRenderTarget(RenderTexture* target, RenderTexture* secondColor) {
   EnsureCurrent();
   boundTarget_ = target;
   GlTargetData* data = target ? UseTarget(*target) : nullptr;
   targetValid_ = !target || data;
-  boundFramebuffer_ = data ? data->framebuffer : DefaultFramebuffer();
+  GLuint pair = data && secondColor ? UsePairFramebuffer(*data, *secondColor) : 0;
+  pairBound_ = pair != 0;
+  boundFramebuffer_ = pair ? pair : data ? data->framebuffer : DefaultFramebuffer();
   glBindFramebuffer(GL_FRAMEBUFFER, boundFramebuffer_);
+  if (pairBound_) {
+    // Every bind starts with the second buffer off: clears and blits reach the first only.
+    secondDrawBuffer_ = true;
+    WriteSecondColor(false);
+  }
+}
+
+void GlDevice::WriteSecondColor(bool on) {
+  if (!pairBound_ || secondDrawBuffer_ == on) return;
+  const GLenum buffers[2] = {GL_COLOR_ATTACHMENT0, on ? GLenum(GL_COLOR_ATTACHMENT1) : GLenum(GL_NONE)};
+  glDrawBuffers(2, buffers);
+  secondDrawBuffer_ = on;
 }
 
 void GlDevice::OnSetViewport(const RectInt& v) {
@@ -341,6 +355,8 @@ void GlDevice::OnDraw(const DrawChunk& chunk) {
   const GlMeshData::Range& range = mesh->ranges[size_t(chunk.subMesh)];
   if (range.count == 0 || chunk.matrices.empty()) return;
   ApplyState(shader.pass(chunk.pass).state);
+  // A pass with one output leaves the second buffer's content undefined where it draws: keep it off.
+  WriteSecondColor(secondColorWrites() && shader.pass(chunk.pass).colorOutputs >= 2);
   glUseProgram(program->id);
   ApplyUniforms(*program, chunk.material, chunk.block,
                 chunk.instanced ? Matrix4x4::identity() : chunk.matrices[0], false, nullptr);
@@ -388,6 +404,7 @@ const TextureBase* GlDevice::CopyToScratch(const RenderTexture* source) {
 
 void GlDevice::DrawFullscreen(const Material& material, int pass, const TextureBase* source) {
   const Shader& shader = *material.shader();
+  WriteSecondColor(false);
   GlProgram* program = UseProgram(shader, pass, false);
   if (!program) return;
   GlMeshData* triangle = UseMesh(*fullscreenTriangle_);

@@ -52,6 +52,8 @@ struct GlTargetData final : GlData {
   ~GlTargetData() override;
   GLuint framebuffer = 0, texture = 0, depth = 0;
   bool valid = false;
+  // This target with a second colour texture beside it (made on first use with that texture).
+  GLuint pairFramebuffer = 0, pairTexture = 0;
 };
 
 struct GlUniform {
@@ -92,7 +94,7 @@ class GlDevice final : public RenderDevice {
   void OnBeginFrame() override;
   void OnPresent() override;
   void OnResize(int width, int height) override;
-  void OnSetRenderTarget(RenderTexture* target) override;
+  void OnSetRenderTarget(RenderTexture* target, RenderTexture* secondColor) override;
   void OnSetViewport(const RectInt& viewport) override;
   void OnClear(bool clearColor, bool clearDepth, const Color& color, float depth) override;
   void OnDraw(const DrawChunk& chunk) override;
@@ -112,6 +114,10 @@ class GlDevice final : public RenderDevice {
   GlMeshData* UseMesh(const Mesh& mesh);
   GLuint UseTexture(const TextureBase& texture);
   GlTargetData* UseTarget(const RenderTexture& target);
+  // The framebuffer of `target` with `second`'s colour as attachment 1; 0 when it cannot be made.
+  GLuint UsePairFramebuffer(GlTargetData& target, const RenderTexture& second);
+  // Draw buffer 1 on or off while a pair framebuffer is bound.
+  void WriteSecondColor(bool on);
   void ApplySampling(GLuint texture, const TextureBase& source);
   void AllocateDefaultFramebuffer(int width, int height);
   void ClearNewFramebuffer();
@@ -150,6 +156,8 @@ class GlDevice final : public RenderDevice {
   bool targetValid_ = true;
   const RenderTexture* boundTarget_ = nullptr;
   GLuint boundFramebuffer_ = 0;
+  bool pairBound_ = false;
+  bool secondDrawBuffer_ = false;  // draw buffer 1 of the bound pair framebuffer is on
 
   // Built-in resources, freed before the context.
   std::unique_ptr<Texture> white_, black_, gray_, bump_;

@@ -21,6 +21,7 @@ GlTextureData::~GlTextureData() {
 
 GlTargetData::~GlTargetData() {
   FreeWith([this] {
+    if (pairFramebuffer) glDeleteFramebuffers(1, &pairFramebuffer);
     glDeleteFramebuffers(1, &framebuffer);
     glDeleteTextures(1, &texture);
     glDeleteRenderbuffers(1, &depth);
@@ -135,13 +136,25 @@ GLuint GlDevice::UseTexture(const TextureBase& source) {
   }
   d->version = texture.contentVersion();
   glBindTexture(GL_TEXTURE_2D, d->texture);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  if (texture.format() == TextureFormat::R32F)
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, texture.width(), texture.height(), 0, GL_RED, GL_FLOAT,
-                 texture.rawData().data());
-  else
+  std::span<const uint8_t> pixels = texture.PixelsForUpload();
+  const void* data = pixels.empty() ? nullptr : pixels.data();  // nothing to give: black (GL zero-fills)
+  if (texture.format() == TextureFormat::R32F) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, texture.width(), texture.height(), 0, GL_RED, GL_FLOAT, data);
+  } else if (texture.format() == TextureFormat::Alpha8) {
+    // One byte a texel, read as white with that alpha: the swizzle saves every shader a special case.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, texture.width(), texture.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                 data);
+    const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    for (int i = 0; i < 4; ++i)
+      glTexParameteri(GL_TEXTURE_2D, GLenum(GL_TEXTURE_SWIZZLE_R + i), swizzle[i]);
+  } else {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texture.rawData().data());
+                 data);
+  }
+  texture.Uploaded();
   ApplySampling(d->texture, texture);
   return d->texture;
 }
@@ -191,6 +204,31 @@ GlTargetData* GlDevice::UseTarget(const RenderTexture& target) {
   }
   d->valid = true;
   return d;
+}
+
+GLuint GlDevice::UsePairFramebuffer(GlTargetData& target, const RenderTexture& second) {
+  GlTargetData* other = UseTarget(second);
+  if (!other) return 0;
+  if (target.pairFramebuffer && target.pairTexture == other->texture) return target.pairFramebuffer;
+  if (!target.pairFramebuffer) glGenFramebuffers(1, &target.pairFramebuffer);
+  target.pairTexture = other->texture;
+  glBindFramebuffer(GL_FRAMEBUFFER, target.pairFramebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.texture, 0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, other->texture, 0);
+  if (target.depth)
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, target.depth);
+  const GLenum buffers[2] = {GL_COLOR_ATTACHMENT0, GL_NONE};
+  glDrawBuffers(2, buffers);
+  GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, boundFramebuffer_);
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    ErrorOnce(Cat("RenderTexture '", second.name, "' beside '", boundTarget_ ? boundTarget_->name : "",
+                  "': framebuffer incomplete (0x", std::hex, status, ")"));
+    glDeleteFramebuffers(1, &target.pairFramebuffer);
+    target.pairFramebuffer = target.pairTexture = 0;
+    return 0;
+  }
+  return target.pairFramebuffer;
 }
 
 // Fresh buffers start as transparent black with depth 1, not whatever the driver left there.

@@ -3,6 +3,8 @@
 
 #include "engine/scene/registry.h"
 #include "game/ui/screens/entry_grid.h"
+#include "game/ui/screens/handed_layout.h"
+#include "game/ui/screens/row_stack.h"
 #include "game/ui/screens/ui_goods.h"
 #include "game/ui/screens/ui_main.h"
 #include "game/ui/screens/ui_rank.h"
@@ -28,6 +30,9 @@ void RegisterScreenComponents() {
   // Main menu and task detail: the task panel and the detail entries.
   registry.Register<TaskPanel>();
   registry.Register<TaskDetailItem>();
+  // Settings: the rows of its panel; the play controls' sides that it sets.
+  registry.Register<RowStack>();
+  registry.Register<HandedLayout>();
 }
 
 }  // namespace game

@@ -49,7 +49,8 @@ void UIOver::Show() {
   UIBase::Show();
   float unlock = 0, merge = 0;
   bool newRecord = false;
-  if (auto* snake = PlayerManager::Ins().GetPlayer<PlayerSnake>(GameManager::Ins().playerIDSelf)) {
+  auto* snake = PlayerManager::Ins().GetPlayer<PlayerSnake>(GameManager::Ins().playerIDSelf);
+  if (snake) {
     unlock = snake->GetPropertyValue(PropertyType::Level);
     merge = snake->GetPropertyValue(PropertyType::Score);
     newRecord = snake->newUnlock;
@@ -62,7 +63,7 @@ void UIOver::Show() {
   if (mergeText) mergeText->SetText(Common::TrFormat("合成 <size=60>{0}</size>", {screens::FloatText(merge)}));
   if (goldText) goldText->SetText("0");
 
-  money = unlock * 10 + merge * 5;
+  money = GameReward(snake);
   lerpValue = 0;
   lerpTime = 0;
   isLerp = false;
@@ -95,6 +96,15 @@ void UIOver::AddGold() {
   // A second exit of the same game (a double tap while the next scene loads) must not pay again.
   if (paid_) return;
   paid_ = true;
+  PayReward(money);
+}
+
+float UIOver::GameReward(const PlayerSnake* snake) {
+  if (!snake) return 0;
+  return snake->GetPropertyValue(PropertyType::Level) * 10 + snake->GetPropertyValue(PropertyType::Score) * 5;
+}
+
+void UIOver::PayReward(float money) {
   UserData& data = UserData::Instance();
   data.AddGold(static_cast<uint64_t>(std::max(0.0f, money)));
   // Written now rather than on the next save check: the scene is about to change.

@@ -17,6 +17,8 @@
 #include "engine/ui/text.h"
 #include "game/ui/ui_base.h"
 
+class PlayerSnake;
+
 class UIOver : public Common::UIBase {
  public:
   static constexpr const char* kLayoutPath = "BundleRes/UI/UIOver.prefab";
@@ -31,8 +33,14 @@ class UIOver : public Common::UIBase {
   void Show() override;
   // One step of the count-up.
   void OnUpdate();
+  // The back key leaves the page as it is: its way on is one of its buttons.
+  bool OnBack() override { return true; }
   // Pays the reward (truncated) and raises GameOver; only the first call of a game pays.
   void AddGold();
+  // The gold a game has earned so far: Level × 10 + Score × 5 of `snake` (0 without one).
+  static float GameReward(const PlayerSnake* snake);
+  // Pays `money` (truncated), saves at once and raises GameOver: the game is being left.
+  static void PayReward(float money);
   void OnClickReviveBtn();
   void OnClickResetBtn();
   void OnClickHomeBtn();

@@ -13,6 +13,7 @@
 #include "game/player/player_snake.h"
 #include "game/player/property_type.h"
 #include "game/ui/button_ext.h"
+#include "game/ui/screens/handed_layout.h"
 #include "game/ui/screens/ui_over.h"
 #include "game/ui/screens/ui_setting.h"
 #include "game/ui/screens/ui_tip_box.h"
@@ -93,9 +94,25 @@ void UIPlay::InitView() {
 
   WireProp(prop1, kLifeGoodsId);
   WireProp(prop2, kClearGoodsId);
+  // The props stand by the attack button: on the left for a left-handed player, their descriptions opening
+  // toward the middle.
+  auto* sides = view->AddComponent<game::HandedLayout>();
+  if (engine::GameObject* props = child("Prop"))
+    sides->mirrored.emplace_back(props->GetComponent<engine::RectTransform>());
+  for (const auto& prop : {prop1, prop2})
+    if (prop && prop->transform()->childCount() > 1)
+      sides->mirrored.emplace_back(
+          prop->transform()->GetChild(1)->gameObject()->GetComponent<engine::RectTransform>());
+  sides->Apply();
   if (settingBtn) Common::ButtonExt::OnClickListener(settingBtn.get(), [this] { OnClickSettingBtn(); });
+  overlays.Bind(view.get());
+  view->AddComponent<Common::UIBehaviour>()->Setup([this] { overlays.Step(); });
 
   ResetView();
+}
+
+void UIPlay::OnRefreshLanguage() {
+  overlays.RefreshLanguage();
 }
 
 void UIPlay::WireProp(const engine::WeakPtr<Common::UIButton>& prop, int goodsID) {

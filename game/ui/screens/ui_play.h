@@ -2,7 +2,8 @@
 // UIPlay: the play HUD, opened with the controls page when the play scene starts. It shows the own
 // snake's name, avatar and hearts, the merge and unlock counters, the strip of unlock levels and the two
 // props with their stock (a long press shows what a prop does), and opens the settings page. On the
-// snake's death it opens the game-over page.
+// snake's death it opens the game-over page. Over the field it shows the "ready" cue and the pause panel
+// (play_overlays.h).
 //
 // Every refresh reads the own snake (GameManager::playerIDSelf), UserData and PlatformHelper anew; with no
 // own snake the hearts, the props and the merge counters stay as they are.
@@ -12,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "game/ui/screens/play_overlays.h"
 #include "game/ui/screens/ui_unlock_scroll_view.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_button.h"
@@ -35,10 +37,12 @@ class UIPlay : public Common::UIBase {
   // The prop buttons: the first child holds the stock count, the second is the description panel.
   engine::WeakPtr<Common::UIButton> prop1;
   engine::WeakPtr<Common::UIButton> prop2;
+  PlayOverlays overlays;
 
   // The layout, on the Middle layer.
   std::string OnPath() override;
   void InitView() override;
+  void OnRefreshLanguage() override;
 
   // Counters to 0, the name, the strip at level 0, the avatar download, the hearts and the props.
   void ResetView();

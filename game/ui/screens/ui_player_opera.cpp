@@ -5,6 +5,7 @@
 #include "game/core/game_event.h"
 #include "game/player/game_manager.h"
 #include "game/ui/button_ext.h"
+#include "game/ui/screens/handed_layout.h"
 #include "game/world/joystick_touch.h"
 
 namespace View {
@@ -32,6 +33,20 @@ void UIPlayerOpera::InitView() {
     Common::GameEvent::TriggerEvent(Common::GameEventID::InputFire,
                                     Common::EventData_Fire{0, GameManager::Ins().playerIDSelf});
   });
+
+  // Left-handed: the stick rests on the right and the attack button stands on the left.
+  auto* sides = view->AddComponent<game::HandedLayout>();
+  sides->mirrored.emplace_back(attackBtn->gameObject()->GetComponent<engine::RectTransform>());
+  if (JoystickTouch* stick = joystick.get())
+    for (const char* part : {"p0", "p1", "p2"})
+      if (engine::Transform* t = stick->transform()->Find(part))
+        sides->mirrored.emplace_back(t->gameObject()->GetComponent<engine::RectTransform>());
+  engine::WeakPtr<JoystickTouch> stick = joystick;
+  sides->canChange = [stick] { return !stick || !stick->held(); };
+  sides->onChange = [stick] {
+    if (JoystickTouch* s = stick.get()) s->RestHere();
+  };
+  sides->Apply();
 }
 
 }  // namespace View

@@ -1,7 +1,8 @@
 #pragma once
 // UIPlayerOpera: the play controls page, opened with the HUD. Its "DirPanel" covers the screen and carries
 // the floating joystick (JoystickTouch, added here); its attack button "FrieBtn" raises InputFire with
-// skill 0 for the own snake.
+// skill 0 for the own snake. For a left-handed player the stick rests on the right and the button stands
+// on the left (HandedLayout).
 #include <string>
 
 #include "engine/scene/game_object.h"

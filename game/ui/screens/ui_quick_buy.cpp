@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "engine/app/time.h"
 #include "engine/platform/log.h"
+#include "game/core/clock_hold.h"
 #include "game/core/config_manager.h"
 #include "game/core/game_event.h"
 #include "game/data/user_data.h"
@@ -68,13 +68,13 @@ void UIQuickBuy::InitView() {
 void UIQuickBuy::Show() {
   ShowClubButton(false);
   UIBase::Show();
-  engine::Time::SetTimeScale(0);
+  Common::ClockHold::Take(this);
   isShown_ = true;
 }
 
 void UIQuickBuy::Close() {
   UIBase::Close();
-  engine::Time::SetTimeScale(1);
+  Common::ClockHold::Release(this);
   isShown_ = false;
   ShowClubButton(true);
 }
@@ -82,7 +82,7 @@ void UIQuickBuy::Close() {
 void UIQuickBuy::Dispose() {
   if (isShown_) {
     isShown_ = false;
-    engine::Time::SetTimeScale(1);
+    Common::ClockHold::Release(this);
     ShowClubButton(true);
   }
   UIBase::Dispose();

@@ -1,15 +1,16 @@
-// The UISetting page: the two settings sliders and the pause while it is shown.
+// The UISetting page: its rows of settings and the pause while it is shown.
 #include "game/ui/screens/ui_setting.h"
 
-#include "engine/app/time.h"
 #include "engine/audio/audio_device.h"
 #include "engine/platform/log.h"
 #include "engine/scene/game_object.h"
+#include "game/core/clock_hold.h"
 #include "game/core/game_event.h"
 #include "game/data/user_data.h"
 #include "game/ui/button_ext.h"
-#include "engine/ui/image.h"
 #include "game/ui/screens/layout_lookup.h"
+#include "engine/ui/image.h"
+#include "game/ui/screens/row_stack.h"
 #include "game/ui/screens/ui_controls.h"
 #include "game/ui/ui_page.h"
 #include "game/ui/ui_resources_glue.h"
@@ -22,14 +23,16 @@ std::string UISetting::OnPath() {
 void UISetting::InitView() {
   engine::GameObject* root = view.get();
   closeBtn = game::FindChildComponent<engine::Button>(root, "BackBtn", "UISetting");
-  opera = game::FindChildComponent<engine::Slider>(root, "Panel/opera", "UISetting");
-  sound = game::FindChildComponent<engine::Slider>(root, "Panel/sound", "UISetting");
+  opera = game::FindChildComponent<engine::Slider>(root, "Panel/OperaRow/opera", "UISetting");
+  sound = game::FindChildComponent<engine::Slider>(root, "Panel/SoundRow/sound", "UISetting");
+  hand = game::FindChildComponent<engine::Toggle>(root, "Panel/HandRow/hand", "UISetting");
   Common::ButtonExt::OnClickListener(closeBtn.get(), [this] { Close(); });
   if (engine::Slider* s = opera.get()) s->onValueChanged.AddListener([this](float v) { OnChangeOpera(v); });
   if (engine::Slider* s = sound.get()) s->onValueChanged.AddListener([this](float v) { OnChangeSound(v); });
-  chineseBtn = game::FindChildComponent<engine::Button>(root, "Panel/language/CN", "UISetting");
-  englishBtn = game::FindChildComponent<engine::Button>(root, "Panel/language/EN", "UISetting");
-  controlsBtn = game::FindChildComponent<engine::Button>(root, "Panel/ControlsBtn", "UISetting");
+  if (engine::Toggle* t = hand.get()) t->onValueChanged.AddListener([this](bool on) { OnChangeHand(on); });
+  chineseBtn = game::FindChildComponent<engine::Button>(root, "Panel/LanguageRow/CN", "UISetting");
+  englishBtn = game::FindChildComponent<engine::Button>(root, "Panel/LanguageRow/EN", "UISetting");
+  controlsBtn = game::FindChildComponent<engine::Button>(root, "Panel/ControlsRow/controls", "UISetting");
   if (engine::Button* b = chineseBtn.get())
     Common::ButtonExt::OnClickListener(b, [this] { OnChangeLanguage(Common::LanguageType::CN); });
   if (engine::Button* b = englishBtn.get())
@@ -41,13 +44,17 @@ void UISetting::InitView() {
   // Setting a value calls its handler, which writes the same value back.
   if (engine::Slider* s = opera.get()) s->SetValue(data.GetOpera());
   if (engine::Slider* s = sound.get()) s->SetValue(data.GetSound());
+  if (engine::Toggle* t = hand.get()) t->SetIsOn(data.GetLeftHanded());
   engine::AudioDevice::Get().SetMasterVolume(data.GetSound());
+
+  if (engine::Transform* panel = root->transform().Find("Panel"))
+    if (auto* rows = panel->gameObject()->GetComponent<game::RowStack>()) rows->Arrange();
 }
 
 void UISetting::Show() {
   Common::GameEvent::TriggerEvent(Common::GameEventID::设置游戏圈按钮显示, false);
   UIBase::Show();
-  engine::Time::SetTimeScale(0);
+  Common::ClockHold::Take(this);
   pausing_ = true;
 }
 
@@ -62,12 +69,12 @@ void UISetting::Dispose() {
   UIBase::Dispose();
 }
 
-// Only the pause this page made is undone: closing it while hidden (every open of another Top page does)
-// leaves alone a pause that belongs to someone else.
+// Only the hold this page took is let go: the clock runs again only if nobody else (a paused game, quick
+// buy) still holds it.
 void UISetting::Resume() {
   if (!pausing_) return;
   pausing_ = false;
-  engine::Time::SetTimeScale(1);
+  Common::ClockHold::Release(this);
 }
 
 void UISetting::OnRefreshLanguage() {
@@ -93,6 +100,10 @@ void UISetting::OnChangeLanguage(Common::LanguageType type) {
 
 void UISetting::OnChangeOpera(float value) {
   UserData::Instance().SetOpera(value);
+}
+
+void UISetting::OnChangeHand(bool leftHanded) {
+  UserData::Instance().SetLeftHanded(leftHanded);
 }
 
 void UISetting::OnChangeSound(float value) {

@@ -1,12 +1,15 @@
 #pragma once
-// UISetting: the settings page with two sliders, steering sensitivity (`opera`) and sound volume (`sound`),
-// the language (中文 or English, kept in the setting "LanguageConfig") and a button to the controls page.
-// Opened from the main menu and from the HUD; game time stands still while it is shown.
+// UISetting: the settings page: steering sensitivity (`opera`) and sound volume (`sound`) on sliders, the
+// left-handed controls (`hand`) on a switch, the language (中文 or English, kept in the setting
+// "LanguageConfig") on two tabs, and a button to the controls page. Opened from the main menu and from the HUD; game time
+// stands still while it is shown. Its panel is a stack of rows ("Panel/<Name>Row"), one child a setting:
+// a new setting is one more row in the layout.
 //
 //   UIPage::Instance()->Open<UISetting>();
 //
-// Every slider change goes straight into the saved settings (UserData::SetOpera / SetSound, whole percent);
-// the volume is also the engine's master volume at once. Movement reads the sensitivity on its next turn.
+// Every change goes straight into the saved settings (UserData::SetOpera / SetSound, whole percent, and
+// SetLeftHanded); the volume is also the engine's master volume at once. Movement reads the sensitivity on
+// its next turn, the play controls the sides on their next frame.
 #include <string>
 
 #include "engine/scene/object.h"
@@ -23,13 +26,14 @@ class UISetting : public Common::UIBase {
   engine::WeakPtr<engine::Button> closeBtn;
   engine::WeakPtr<engine::Slider> opera;
   engine::WeakPtr<engine::Slider> sound;
+  engine::WeakPtr<engine::Toggle> hand;
   engine::WeakPtr<engine::Button> chineseBtn;
   engine::WeakPtr<engine::Button> englishBtn;
   engine::WeakPtr<engine::Button> controlsBtn;
 
   // The layout, on the Top layer.
   std::string OnPath() override;
-  // Looks up the children, wires them and puts the sliders at the saved values.
+  // Looks up the children, wires them, puts them at the saved values and stacks the rows.
   void InitView() override;
   // Hides the game-club button and stops game time.
   void Show() override;
@@ -38,12 +42,12 @@ class UISetting : public Common::UIBase {
   // A scene change while the page is shown must not leave the game paused.
   void Dispose() override;
 
-  // The language buttons show which language is on.
-  void OnRefreshLanguage() override;
-
   void OnChangeOpera(float value);
   void OnChangeSound(float value);
+  void OnChangeHand(bool leftHanded);
   void OnChangeLanguage(Common::LanguageType type);
+  // The language tabs show which language is on.
+  void OnRefreshLanguage() override;
 
   // True while this page holds game time at 0.
   bool pausing() const { return pausing_; }

@@ -264,6 +264,11 @@ TEST_F(StageTest, AHazardHurtsOnceTheMapEdgeKillsOnceAndFoodIsEaten) {
   ContactLog contacts;
   const float fullHp = snake->GetPropertyValue(PropertyType::Hp);
   ASSERT_GE(fullHp, 2);
+  // The snake waits for the player's first steer; a tap of the up key sets it off, straight ahead.
+  engine::Input::InjectKey(KeyCode::UpArrow, true);
+  app->RunFrame();
+  engine::Input::InjectKey(KeyCode::UpArrow, false);
+  app->RunFrame();
 
   // Running head-on into a hazard costs one hit point: the head's trigger and its controller both meet
   // it, and only one of them may count.

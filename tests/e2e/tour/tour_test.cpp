@@ -343,7 +343,24 @@ TEST_F(TourTest, EveryPageAsAPlayerGoesThroughThem) {
   Shot("controls");
   ASSERT_TRUE(Tap<UIControls>("Panel/OkBtn"));
   EXPECT_EQ(engine::Time::timeScale(), 1);
+  // The snake waits for the first steer under its "ready" cue; a tap of the up key sets it off.
+  auto hudChild = [this](const char* path) -> engine::GameObject* {
+    auto* hud = Page<UIPlay>();
+    engine::Transform* t = hud && hud->view ? hud->view->transform().Find(path) : nullptr;
+    return t ? t->gameObject() : nullptr;
+  };
+  Frames(10);
+  ASSERT_TRUE(OwnSnake() && OwnSnake()->sceneObject);
+  const engine::Vector3 spawn = OwnSnake()->sceneObject->transform().position();
+  ASSERT_NE(hudChild("Ready"), nullptr);
+  EXPECT_TRUE(hudChild("Ready")->activeInHierarchy());
+  Shot("play_ready");
+  engine::Input::InjectKey(engine::KeyCode::UpArrow, true);
+  Frames(2);
+  engine::Input::InjectKey(engine::KeyCode::UpArrow, false);
   Frames(30);
+  EXPECT_FALSE(hudChild("Ready")->activeInHierarchy());
+  EXPECT_GT(OwnSnake()->sceneObject->transform().position().z, spawn.z + 1) << "off it went";
   EXPECT_EQ(ShownPages(), "UIPlayerOpera UIPlay");
   Shot("play");
   EXPECT_EQ(Faults(), "");
@@ -369,6 +386,28 @@ TEST_F(TourTest, EveryPageAsAPlayerGoesThroughThem) {
   Frames(20);
   EXPECT_NE(snake->sceneObject->transform().position(), before) << "the snake moves on";
   EXPECT_EQ(ShownPages(), "UIPlayerOpera UIPlay");
+  EXPECT_EQ(Faults(), "");
+
+  // P pauses: the panel's settings open over it and close back to it, the clock still stopped, and
+  // only its resume button lets the game go on.
+  engine::Input::InjectKey(engine::KeyCode::P, true);
+  Frames(2);
+  engine::Input::InjectKey(engine::KeyCode::P, false);
+  ASSERT_NE(hudChild("Pause"), nullptr);
+  EXPECT_TRUE(hudChild("Pause")->activeInHierarchy());
+  EXPECT_EQ(engine::Time::timeScale(), 0);
+  Shot("play_paused");
+  ASSERT_TRUE(Tap<UIPlay>("Pause/Panel/SettingBtn"));
+  EXPECT_EQ(ShownPages(), "UIPlayerOpera UIPlay UISetting");
+  ASSERT_TRUE(Tap<UISetting>("BackBtn"));
+  EXPECT_EQ(engine::Time::timeScale(), 0);
+  EXPECT_TRUE(hudChild("Pause")->activeInHierarchy());
+  before = snake->sceneObject->transform().position();
+  Frames(10);
+  EXPECT_EQ(snake->sceneObject->transform().position(), before) << "still paused";
+  ASSERT_TRUE(Tap<UIPlay>("Pause/Panel/ResumeBtn"));
+  EXPECT_EQ(engine::Time::timeScale(), 1);
+  EXPECT_FALSE(hudChild("Pause")->activeInHierarchy());
   EXPECT_EQ(Faults(), "");
 
   // The life potion bought in the store: greyed at full health, where a tap only says so; used from the

@@ -229,6 +229,32 @@ TEST_F(InputTest, SdlEventsGoThroughTheSameQueueAndQuitAsksTheAppToStop) {
   SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
+TEST_F(InputTest, TheWindowsFocusAndMinimisingReachTheFocusObservers) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+  Input::SetPlatformPolling(true);
+  std::vector<bool> seen;
+  int handle = Input::AddFocusObserver([&](bool focused) { seen.push_back(focused); });
+  auto window = [](Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    SDL_PushEvent(&e);
+  };
+  window(SDL_WINDOWEVENT_FOCUS_LOST);
+  window(SDL_WINDOWEVENT_FOCUS_GAINED);
+  window(SDL_WINDOWEVENT_MINIMIZED);
+  window(SDL_WINDOWEVENT_RESTORED);
+  window(SDL_WINDOWEVENT_MOVED);  // nothing to do with attention
+  Frame();
+  EXPECT_EQ(seen, (std::vector<bool>{false, true, false, true}));
+  Input::RemoveFocusObserver(handle);
+  window(SDL_WINDOWEVENT_FOCUS_LOST);
+  Frame();
+  EXPECT_EQ(seen.size(), 4u);
+  app.reset();
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
 // The wheel and the pointers of a window whose frame sits between bars: positions count from the frame's
 // lower left, and the wheel's notches reach the UI's events and the frame's scroll total.
 TEST_F(InputTest, PointersAndTheWheelCountFromTheFrameShownInTheWindow) {

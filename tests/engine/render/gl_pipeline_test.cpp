@@ -22,6 +22,12 @@ using sftest::kGreen;
 using sftest::kRed;
 using sftest::kWhite;
 
+// Every pixel of the block holding (x, y) has the colour of the block's first pixel.
+#define ASSERT_COLOR_NEAR_BLOCK(image, x, y, block)                                                    \
+  ASSERT_TRUE(sftest::Near((image).GetPixel(x, y),                                                     \
+                           (image).GetPixel((x) / (block) * (block), (y) / (block) * (block)), 0.01f)) \
+      << (x) << "," << (y)
+
 // Like the outline feature: draws the layer-8 renderers that have a DepthOnly pass with an override
 // material into the camera colour, copies that into "_MaskTex" (global for the frame), then overwrites
 // the camera colour with a fresh temporary target.
@@ -67,6 +73,37 @@ class MaskFeature : public ScriptableRendererFeature {
 
  private:
   MaskPass pass_;
+};
+
+// Draws the camera at one texel per 4 × 4 block with a second colour target for the layer-8 renderers,
+// and copies that target into a texture of the test right after the opaques.
+class GridFeature : public ScriptableRendererFeature {
+ public:
+  static inline const int kSecond = PropertyToID("_SecondTex");
+  explicit GridFeature(std::shared_ptr<RenderTexture> into) : grab_(std::move(into)) {}
+  void Create() override {}
+  void AddRenderPasses(ScriptableRenderer& renderer, RenderingData& data) override {
+    data.cameraData.blockSize = 4;
+    data.cameraData.secondColor.id = kSecond;
+    data.cameraData.secondColor.clearColor = {0, 0, 1, 1};
+    data.cameraData.secondColor.filter.layerMask = LayerMask::Of(8);
+    renderer.EnqueuePass(&grab_);
+  }
+
+ private:
+  class Grab : public ScriptableRenderPass {
+   public:
+    explicit Grab(std::shared_ptr<RenderTexture> into) : into_(std::move(into)) {
+      renderPassEvent = RenderPassEvent::AfterRenderingOpaques;
+      passName = "Grab";
+    }
+    void Execute(ScriptableRenderContext& context, RenderingData&) override {
+      context.device().Blit(Shader::GetGlobalTexture(kSecond).get(), into_.get());
+    }
+
+   private:
+    std::shared_ptr<RenderTexture> into_;
+  } grab_;
 };
 
 class PipelineGpuTest : public sftest::GpuTest {
@@ -210,6 +247,73 @@ TEST_P(PipelineGpuTest, OverlaysDrawAfterCamerasAndScreenshotsIncludeThem) {
   EXPECT_COLOR_NEAR(shot->GetPixel(60, 60), kGreen);
   EXPECT_COLOR_NEAR(shot->GetPixel(32, 32), kRed);
   EXPECT_COLOR_NEAR(shot->GetPixel(4, 4), kBlue);
+}
+
+TEST_P(PipelineGpuTest, BlockSizeShrinksTheCameraColourAndTheOpaquesFillTheSecondTarget) {
+  auto second = std::make_shared<RenderTexture>(16, 16, TextureFormat::RGBA8, false);
+  rig_->system.renderer().AddFeature(std::make_shared<GridFeature>(second));
+  auto twoOutputs = MustParse(R"(Shader "Test/TwoOutputs"
+Property _Color color 1 1 1 1
+Property _Second color 1 1 1 1
+Pass "Forward" LightMode=UniversalForward Outputs=2
+#vertex
+void main() { gl_Position = SF_OBJECT_TO_CLIP(in_Position); }
+#fragment
+uniform vec4 _Color;
+uniform vec4 _Second;
+layout(location = 0) out vec4 fragColor;
+layout(location = 1) out vec4 second;
+void main() {
+  fragColor = _Color;
+  second = _Second;
+}
+)");
+  auto writer = [&](const Color& secondColor) {
+    auto material = std::make_shared<Material>(twoOutputs);
+    material->SetColor("_Color", kRed);
+    material->SetColor("_Second", secondColor);
+    return material;
+  };
+  // Writes the second target: two outputs, on the filter's layer. The others leave it as cleared: two
+  // outputs on another layer, and one output on the layer.
+  GameObject* written = rig_->Quad("Written", {-1.5f, -1.2f, 0}, 1.5f, writer(kGreen), 8);
+  GameObject* otherLayer = rig_->Quad("OtherLayer", {1.5f, -1.2f, 0}, 1.5f, writer(kWhite), 0);
+  GameObject* oneOutput = rig_->Quad("OneOutput", {0, 1.3f, 0}, 1.5f, rig_->ColorMaterial(kRed), 8);
+  rig_->app.RunFrame();
+
+  // The screen holds 4 × 4 blocks of one colour each.
+  const Texture screen = Read();
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      ASSERT_COLOR_NEAR_BLOCK(screen, x, y, 4);
+  auto texel = [&](GameObject* o) {
+    Vector3 p = rig_->camera->WorldToScreenPoint(o->transform().position());
+    return std::pair{int(p.x) / 4, int(p.y) / 4};
+  };
+  const Texture grabbed = Read(second.get());
+  for (GameObject* o : {written, otherLayer, oneOutput}) {
+    auto [x, y] = texel(o);
+    EXPECT_COLOR_NEAR(screen.GetPixel(x * 4 + 1, y * 4 + 1), kRed) << o->name();
+    EXPECT_COLOR_NEAR(grabbed.GetPixel(x, y), o == written ? kGreen : kBlue) << o->name();
+  }
+  EXPECT_COLOR_NEAR(grabbed.GetPixel(0, 15), kBlue);
+
+  // The frame's passes that did work, with the sizes they drew at.
+  std::vector<std::string> names;
+  for (const PassStats& pass : rig_->system.passStats()) {
+    names.push_back(pass.name);
+    if (pass.name == "Opaques") {
+      EXPECT_EQ(pass.width, 16);
+      EXPECT_EQ(pass.drawCalls, 3);
+      EXPECT_EQ(pass.triangles, 6);
+    }
+    if (pass.name == "FinalBlit") {
+      EXPECT_EQ(pass.width, 64);
+      EXPECT_EQ(pass.fullScreen, 1);
+    }
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"CameraClear", "Opaques", "Grab", "FinalBlit"}));
+  EXPECT_EQ(Shader::GetGlobalTexture(GridFeature::kSecond), nullptr) << "released with the camera";
 }
 
 }  // namespace

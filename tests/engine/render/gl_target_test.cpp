@@ -146,6 +146,82 @@ void main() { fragColor = vec4(texture(_Heights, v_uv).rrr, 1.0); }
   EXPECT_NEAR(image.GetPixel(50, 10).r, 0.5f, 0.01f);
 }
 
+// Draws `texture` over the whole target as sampled (colour and alpha, point filtered).
+const char* const kShowShader = R"(Shader "Test/Show"
+Pass "P"
+#vertex
+out vec2 v_uv;
+void main() { v_uv = in_UV; gl_Position = SF_OBJECT_TO_CLIP(in_Position); }
+#fragment
+in vec2 v_uv;
+uniform sampler2D _Picture;
+out vec4 fragColor;
+void main() { fragColor = texture(_Picture, v_uv); }
+)";
+
+TEST_P(TargetTest, Alpha8TexturesSampleAsWhiteWithTheirCoverage) {
+  auto coverage = std::make_shared<Texture>(3, 1, TextureFormat::Alpha8);  // rows of 3 bytes: no padding
+  EXPECT_EQ(coverage->rawData().size(), 3u);
+  coverage->SetFilterMode(FilterMode::Point);
+  coverage->SetPixel(0, 0, {0, 0, 0, 0.25f});
+  coverage->SetPixel(1, 0, {0.3f, 0.2f, 0.1f, 1});  // only the alpha counts
+  coverage->Apply();
+  EXPECT_COLOR_NEAR(coverage->GetPixel(1, 0), Color(1, 1, 1, 1));
+  Material show(MustParse(kShowShader));
+  show.SetTexture("_Picture", coverage);
+  RenderTexture target(60, 4, TextureFormat::RGBA8, false);
+  device().Blit(nullptr, &target, &show, 0);
+  Texture image = Read(&target);
+  EXPECT_COLOR_NEAR(image.GetPixel(5, 1), Color(1, 1, 1, 0.25f));
+  EXPECT_COLOR_NEAR(image.GetPixel(30, 1), Color(1, 1, 1, 1));
+  EXPECT_COLOR_NEAR(image.GetPixel(55, 1), Color(1, 1, 1, 0));
+}
+
+TEST_P(TargetTest, AGpuOnlyTextureGivesUpItsPixelsAndGetsThemBackWhenTheGpuCopyGoes) {
+  auto picture = [] {
+    auto t = std::make_shared<Texture>(2, 1);
+    t->SetFilterMode(FilterMode::Point);
+    t->SetPixel(0, 0, kRed);
+    t->SetPixel(1, 0, kGreen);
+    return t;
+  };
+  int reads = 0;
+  std::shared_ptr<Texture> texture = picture();
+  texture->SetGpuOnly([&] {
+    ++reads;
+    return picture();
+  });
+  EXPECT_TRUE(texture->hasPixels());  // until a device has them
+  Material show(MustParse(kShowShader));
+  show.SetTexture("_Picture", texture);
+  auto drawn = [&] {
+    device().Blit(nullptr, nullptr, &show, 0);
+    Texture image = Read(nullptr);
+    return std::pair(image.GetPixel(10, 10), image.GetPixel(50, 10));
+  };
+  EXPECT_EQ(drawn(), std::pair(kRed, kGreen));
+  EXPECT_FALSE(texture->hasPixels());
+  EXPECT_EQ(texture->GetPixel(0, 0), Color(0, 0, 0, 0));
+  EXPECT_EQ(drawn(), std::pair(kRed, kGreen));  // the GPU copy serves; nothing is read again
+  EXPECT_EQ(reads, 0);
+
+  texture->ReleaseGpuData();  // as when the context is lost or another device takes the texture
+  EXPECT_EQ(drawn(), std::pair(kRed, kGreen));
+  EXPECT_EQ(reads, 1);
+  EXPECT_FALSE(texture->hasPixels());
+
+  // Without a source the pixels can't come back: the texture draws black, and says so.
+  auto once = picture();
+  once->SetGpuOnly();
+  show.SetTexture("_Picture", once);
+  drawn();
+  once->ReleaseGpuData();
+  sftest::LogCapture log;
+  Color black = drawn().first;
+  EXPECT_LT(black.r + black.g + black.b, 0.05f);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "could not be had again"));
+}
+
 TEST_P(TargetTest, ReadPixelsOfARectangleIsClampedToTheTarget) {
   RenderTexture target(32, 32);
   Fill(target, kGreen);

@@ -17,7 +17,7 @@ Property _MainTex texture gray
 Instanced _UVData _Extra
 #common
 uniform float _Edge;
-Pass "Normals" LightMode=DepthOnly Cull=Front ZWrite=Off ZTest=Always Blend=Alpha
+Pass "Normals" LightMode=DepthOnly Cull=Front ZWrite=Off ZTest=Always Blend=Alpha Outputs=2
 #vertex
 void main() { gl_Position = vec4(in_Position, 1.0); }
 #fragment
@@ -49,10 +49,12 @@ TEST(ShaderParserTest, ReadsPassesTagsStateAndProperties) {
   EXPECT_TRUE(normals.state.blend);
   EXPECT_EQ(normals.state.blendSrc, BlendFactor::SrcAlpha);
   EXPECT_EQ(normals.state.blendDst, BlendFactor::OneMinusSrcAlpha);
+  EXPECT_EQ(normals.colorOutputs, 2);
   // Defaults of the second pass, and stage order within a pass is free.
   const ShaderPass& plain = shader->pass(1);
   EXPECT_EQ(plain.lightMode, "SRPDefaultUnlit");
   EXPECT_EQ(plain.state, RenderState{});
+  EXPECT_EQ(plain.colorOutputs, 1);
   EXPECT_EQ(shader->FindPass("Plain"), 1);
   EXPECT_EQ(shader->FindPassByLightMode("DepthOnly"), 0);
   EXPECT_EQ(shader->FindPassByLightMode("UniversalForward"), -1);
@@ -102,6 +104,7 @@ TEST(ShaderParserTest, ErrorsNameTheLineAndGiveNoShader) {
       {"Shader \"A\"\nPass \"P\" ZTest=Lequal\n", "s.shader:2: unknown ZTest 'Lequal'"},
       {"Shader \"A\"\nPass \"P\" Blend=One,Dst\n", "s.shader:2: Blend must be Off, Alpha"},
       {"Shader \"A\"\nPass \"P\" Cull=Off Cull=Back\n", "s.shader:2: pass setting 'Cull' given twice"},
+      {"Shader \"A\"\nPass \"P\" Outputs=3\n", "s.shader:2: Outputs must be 1 … 2, not '3'"},
       {"Shader \"A\"\nPass \"P\" Cull\n", "s.shader:2: pass setting 'Cull' is not Key=Value"},
       {"Shader \"A\"\nPass \"P\"\nvec4 x;\n",
        "s.shader:3: GLSL code must follow a #common, #vertex or #fragment"},

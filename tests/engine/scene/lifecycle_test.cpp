@@ -233,3 +233,21 @@ TEST_F(Lifecycle, AnObjectDestroyedFromOnDestroyIsRemovedCleanlyInTheSameFrameEn
   EXPECT_EQ(roots[0], keep);
   EXPECT_EQ(roots[0]->name(), "keep");
 }
+
+TEST_F(Lifecycle, AChainOfDestroysLongerThanAFrameHoldsIsSaidAndFinishedNextFrame) {
+  // 20 objects, each destroying the next from its OnDestroy: one round each, past the frame's 16.
+  std::vector<GameObject*> chain;
+  for (int i = 0; i < 20; ++i)
+    chain.push_back(GameObject::Create("link" + std::to_string(i)));
+  for (int i = 0; i + 1 < 20; ++i)
+    chain[size_t(i)]->AddComponent<Chained>()->next = chain[size_t(i) + 1];
+  WeakPtr<GameObject> last = chain.back();
+  sftest::LogCapture log;
+  Destroy(chain.front());
+  app->RunFrame();
+  EXPECT_TRUE(last) << "the end of the chain waits";
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "kept destroying others for 16 rounds"));
+  app->RunFrame();
+  EXPECT_FALSE(last);
+  EXPECT_TRUE(app->scenes().active().GetRootGameObjects().empty());
+}

@@ -91,6 +91,20 @@ TEST(SaveDataText, RoundTripsEveryValueIncludingBigCurrenciesAndOrder) {
   EXPECT_EQ(WriteSaveData(back), text);
 }
 
+TEST(SaveDataText, OnlyALeftHandedPlayersDocumentCarriesTheSidesSetting) {
+  SaveData doc = NewPlayer();
+  doc.dataSetting.LeftHanded = 1;
+  std::string text = WriteSaveData(doc);
+  EXPECT_NE(text.find(R"("dataSetting":{"OperaValue":50,"SoundValue":50,"LeftHanded":1})"),
+            std::string::npos);
+  SaveData back;
+  ASSERT_TRUE(ReadSaveData(text, &back));
+  EXPECT_EQ(back, doc);
+  // Right-handed, the document is the one every earlier version wrote and reads.
+  doc.dataSetting.LeftHanded = 0;
+  EXPECT_EQ(WriteSaveData(doc), kNewPlayer);
+}
+
 TEST(SaveDataText, ReadsMembersInAnyOrderAndLeavesMissingOnesAtTheirDefaults) {
   const std::string text =
       R"({ "dataTasks": {"游戏局数": {"progress": 2, "taskType": 2}},)"

@@ -117,8 +117,12 @@ TEST_F(TaskManagerTest, ANewDayStartsOnlineTimeAndGamesAgainAndCountsTheLogin) {
   EXPECT_EQ(Record(TaskType::在线时间).progress, 2);
   EXPECT_EQ(Record(TaskType::游戏局数).progress, 1);
 
+  // The daily check runs at most once a second: its last run was at 0.1 s, so the new day is seen at 1.1 s.
   StandOn(2025, 9, 7);
-  Frames(15);  // the daily check runs at most once a second
+  Frames(8);  // to 1.0 s
+  EXPECT_EQ(Record(TaskType::在线时间).time, 20250906) << "not yet checked";
+  EXPECT_EQ(Record(TaskType::每日登录).progress, 1);
+  Frames(1);
   EXPECT_EQ(Record(TaskType::在线时间), (UDataTask{TaskType::在线时间, 20250907, 1, 0, 0}));
   EXPECT_EQ(Record(TaskType::游戏局数), (UDataTask{TaskType::游戏局数, 20250907, 3, 0, 0}));
   EXPECT_EQ(Record(TaskType::每日登录), (UDataTask{TaskType::每日登录, 20250907, 5, 1, 1}));

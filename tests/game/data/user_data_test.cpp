@@ -241,4 +241,97 @@ TEST_F(UserDataTest, TheHostsProfileIsCopiedWithoutMarkingAChange) {
   EXPECT_EQ(events.Count(GameEventID::获取用户信息), 1);
 }
 
+// Stored numbers the game can't use are brought into range at the load, with a warning each: a wild unlock
+// level sized the menu's parade (gigabytes, then a crash at every start).
+struct StoredNumbers {
+  int32_t level, count, sound, progress;  // as stored
+  int32_t levelRead, countRead, soundRead, progressRead;
+  int warnings;
+};
+
+class StoredNumbersTest : public UserDataTest, public ::testing::WithParamInterface<StoredNumbers> {};
+
+TEST_P(StoredNumbersTest, AreBroughtIntoRangeWithAWarning) {
+  const StoredNumbers& c = GetParam();
+  Common::ConfigManager::Instance().SetTextSource([](const std::string& path) -> std::optional<std::string> {
+    if (path != "BundleRes/Config/Config_Food.csv") return std::nullopt;
+    std::string table = "Food\nid,resName(string),nodeType(int),splitCount(int),des(string)\n";
+    for (int k = 0; k < 10; ++k)
+      table += std::to_string(10000 + k) + ",Food," + std::to_string(k) + ",3,food\n";
+    return table;
+  });
+  SaveData stored;
+  stored.dataBase.unlockLevel = c.level;
+  stored.dataSetting.SoundValue = c.sound;
+  stored.dataGoods.Insert("10001", {10001, c.count});
+  stored.dataTasks.Insert("在线时间", {TaskType::在线时间, 20250906, 1, c.progress, 0});
+  engine::Settings::Current().SetString("UserData", WriteSaveData(stored));
+  UserData& d = data();
+  EXPECT_EQ(d.GetUnlockLevel(), c.levelRead);
+  EXPECT_EQ(d.GetGoodsCount(10001), c.countRead);
+  EXPECT_EQ(d.data().dataSetting.SoundValue, c.soundRead);
+  EXPECT_EQ(d.data().dataTasks.Find("在线时间")->progress, c.progressRead);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), c.warnings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, StoredNumbersTest,
+                         ::testing::Values(StoredNumbers{2147483647, 3, 50, 1, 9, 3, 50, 1, 1},
+                                           StoredNumbers{-2147483647 - 1, -5, 1000, -2, 0, 0, 100, 0, 4},
+                                           StoredNumbers{9, 0, 0, 0, 9, 0, 0, 0, 0}));
+
+// A document of many records loads in time linear in its size (it took minutes when each record searched
+// the ones before it).
+TEST_F(UserDataTest, ADocumentOfAHundredThousandGoodsLoadsWhole) {
+  std::string text = R"({"dataBase":{"unlockLevel":0,"gold":1,"money":2},"dataGoods":{)";
+  for (int i = 0; i < 100000; ++i)
+    text += (i ? ",\"" : "\"") + std::to_string(i) + R"(":{"goodsID":)" + std::to_string(i) +
+            R"(,"goodsCount":1})";
+  text += "}}";
+  engine::Settings::Current().SetString("UserData", text);
+  UserData& d = data();
+  ASSERT_EQ(d.GetAllGoods().size(), 100000u);
+  EXPECT_EQ(d.GetAllGoods()[99999].goodsID, 99999) << "in the document's order";
+  EXPECT_EQ(d.GetGoodsCount(54321), 1);
+}
+
+// A stored document of the wrong type is kept, never overwritten by the new player's one.
+TEST_F(UserDataTest, ADocumentStoredAsANumberIsKeptAsideNotOverwritten) {
+  engine::Settings::Current().SetInt("UserData", 5);
+  UserData& d = data();
+  EXPECT_EQ(d.GetGold(), 1000u);
+  d.OnSaveCheck();
+  EXPECT_EQ(Stored(), kNewPlayer);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "\"UserData\" holds 5, not a text"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "held 5, not a text; kept it as \"UserData.broken-"));
+}
+
+// A storage that is not ready answers twice with a failure, a scene change between: the retry belongs to
+// the program, so the player's data still loads.
+class NotReadyYet final : public UserDataStorage {
+ public:
+  explicit NotReadyYet(int failures) : failures_(failures) {}
+  void Get(const Callback& callback) override {
+    if (failures_-- > 0) return callback(false, "not ready");
+    callback(true, "");
+  }
+  void Set(const std::string&, const Callback& callback) override { callback(true, "ok"); }
+
+ private:
+  int failures_;
+};
+
+TEST_F(UserDataTest, TheLoadRetryOutlivesASceneChange) {
+  app.scenes().SetSceneSource([](const std::string&) { return std::string(R"({"objects": []})"); });
+  PlatformHelper::Instance()->SetUserDataStorage(std::make_shared<NotReadyYet>(2));
+  UserData& d = data();
+  EXPECT_FALSE(d.isInit());
+  app.scenes().LoadScene("Next");
+  ASSERT_TRUE(RunUntil([&] { return d.isInit(); }, 50));
+  EXPECT_EQ(d.GetGold(), 1000u);
+  int failures = 0;
+  for (auto& line : log.Lines())
+    failures += line.text == "Pull:not ready";
+  EXPECT_EQ(failures, 2);
+}
+
 }  // namespace

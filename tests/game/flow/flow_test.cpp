@@ -243,6 +243,55 @@ TEST_F(FlowTest, TheGameManagerIsOneAndItsHolderSurvivesSceneLoads) {
   EXPECT_EQ(&GameManager::Ins(), &flow);
 }
 
+// A pause holds the clock until the player resumes: neither the settings page closing nor the window
+// coming back lets it run; only a game with a live snake pauses, and leaving the game ends the pause.
+TEST_F(FlowTest, APauseStopsTheGameClockUntilThePlayerResumes) {
+  ASSERT_TRUE(BootToMain());
+  GameManager& flow = GameManager::Ins();
+  EXPECT_FALSE(flow.Pause()) << "the menu has no game to pause";
+  EXPECT_FALSE(flow.IsPaused());
+
+  PlayerSnake* snake = StartGame();
+  ASSERT_TRUE(snake);
+  flow.OnFocusChanged(false);
+  EXPECT_TRUE(flow.IsPaused());
+  EXPECT_EQ(engine::Time::timeScale(), 0);
+  EXPECT_TRUE(log.Contains(LogLevel::Info, "GamePause"));
+  flow.OnFocusChanged(true);  // back at the window: still paused
+  EXPECT_TRUE(flow.IsPaused());
+  Common::UIPage::Instance()->Open<UISetting>();
+  Common::UIPage::Instance()->Close<UISetting>();
+  EXPECT_EQ(engine::Time::timeScale(), 0) << "closing the settings leaves the pause in place";
+  const double before = app->clock().time;
+  Frames(5);
+  EXPECT_EQ(app->clock().time, before);
+  flow.Resume();
+  EXPECT_EQ(engine::Time::timeScale(), 1);
+  EXPECT_FALSE(flow.IsPaused());
+
+  // The pause key pauses and resumes, through the bus.
+  Common::GameEvent::TriggerEvent(Common::GameEventID::InputPause);
+  Frames(1);
+  EXPECT_TRUE(flow.IsPaused());
+  Common::GameEvent::TriggerEvent(Common::GameEventID::InputPause);
+  Frames(1);
+  EXPECT_FALSE(flow.IsPaused());
+
+  // Home while paused: the menu runs on a running clock.
+  ASSERT_TRUE(flow.Pause());
+  flow.GameOver();
+  EXPECT_FALSE(flow.IsPaused());
+  EXPECT_EQ(engine::Time::timeScale(), 1);
+  ASSERT_TRUE(RunUntil([this] { return SceneName() == "Main"; }));
+
+  // A dead snake has nothing to pause.
+  snake = StartGame();
+  ASSERT_TRUE(snake);
+  snake->Die();
+  EXPECT_FALSE(flow.Pause());
+  EXPECT_EQ(engine::Time::timeScale(), 1);
+}
+
 TEST_F(FlowTest, ATipOrAQuickBuyFromTheRulesOpensItsPage) {
   ASSERT_TRUE(BootToMain());
   DataLinks::ShowTip("购买成功！");

@@ -22,22 +22,37 @@ using namespace engine;
 constexpr int kSize = 64;
 constexpr int kOutlined = 8;
 
-// A flat colour in its forward pass, and a depth pass (which also marks it for the outline's normals).
+// A flat colour in its forward pass, and the outline's normals as its second output (the encoding every
+// outlined shader of the game writes), so it is outlined.
 const char* const kFlatShader = R"(Shader "Test/Flat"
 Property _Color color 1 1 1 1
-Pass "Forward" LightMode=UniversalForward
+Pass "Forward" LightMode=UniversalForward Outputs=2
 #vertex
-void main() { gl_Position = SF_OBJECT_TO_CLIP(in_Position); }
+out vec3 v_world;
+out vec3 v_normal;
+void main() {
+  vec4 world = SF_MATRIX_M * vec4(in_Position, 1.0);
+  v_world = world.xyz;
+  v_normal = mat3(SF_MATRIX_M) * in_Normal;
+  gl_Position = sf_MatrixVP * world;
+}
 #fragment
 uniform vec4 _Color;
-out vec4 fragColor;
-void main() { fragColor = _Color; }
-Pass "Depth" LightMode=DepthOnly
-#vertex
-void main() { gl_Position = SF_OBJECT_TO_CLIP(in_Position); }
-#fragment
-out vec4 fragColor;
-void main() { fragColor = vec4(0.0); }
+in vec3 v_world;
+in vec3 v_normal;
+layout(location = 0) out vec4 fragColor;
+layout(location = 1) out vec4 outlineNormals;
+vec4 OutlineNormals(vec3 worldNormal, vec3 worldPosition, float line) {
+  vec3 n = normalize(mat3(sf_MatrixV) * worldNormal);
+  float distance = (sf_MatrixV * vec4(worldPosition, 1.0)).z;
+  float depth = clamp(log(max(distance, 0.3) / 0.3) / log(100.0 / 0.3), 0.0, 1.0) * 16383.0;
+  float high = floor(depth / 64.0);
+  return vec4(n.xy * 0.5 + 0.5, high / 255.0, ((line + 1.0) * 64.0 + floor(depth - high * 64.0)) / 255.0);
+}
+void main() {
+  fragColor = _Color;
+  outlineNormals = OutlineNormals(v_normal, v_world, 2.0);
+}
 )";
 
 // Colour changes every pixel, so blocks of one colour can only come from the pixelation.
@@ -53,46 +68,23 @@ void main() {
 }
 )";
 
-// Shows _TerrainColorTex where it is drawn.
+// Shows the ground under each point: _TerrainColorTex over _TerrainColorRect.
 const char* const kSampleTerrainShader = R"(Shader "Test/SampleTerrain"
 Pass "Forward" LightMode=UniversalForward
 #vertex
-void main() { gl_Position = SF_OBJECT_TO_CLIP(in_Position); }
+out vec3 v_world;
+void main() {
+  vec4 world = SF_MATRIX_M * vec4(in_Position, 1.0);
+  v_world = world.xyz;
+  gl_Position = sf_MatrixVP * world;
+}
 #fragment
 uniform sampler2D _TerrainColorTex;
+uniform vec4 _TerrainColorRect;
+in vec3 v_world;
 out vec4 fragColor;
-void main() { fragColor = texture(_TerrainColorTex, gl_FragCoord.xy * sf_ScreenParams.zw); }
+void main() { fragColor = texture(_TerrainColorTex, (v_world.xz - _TerrainColorRect.xy) * _TerrainColorRect.zw); }
 )";
-
-// Copies a temporary target of the frame into a texture of the test, before the opaques.
-class GrabPass : public ScriptableRenderPass {
- public:
-  GrabPass(int id, std::shared_ptr<RenderTexture> into) : id_(id), into_(std::move(into)) {
-    renderPassEvent = RenderPassEvent::BeforeRenderingOpaques;
-  }
-  void Execute(ScriptableRenderContext& context, RenderingData&) override {
-    CommandBuffer* cmd = CommandBufferPool::Get("Grab");
-    cmd->Blit(id_, into_.get());
-    context.ExecuteCommandBuffer(*cmd);
-    CommandBufferPool::Release(cmd);
-  }
-
- private:
-  int id_;
-  std::shared_ptr<RenderTexture> into_;
-};
-
-class GrabFeature : public ScriptableRendererFeature {
- public:
-  GrabFeature(int id, std::shared_ptr<RenderTexture> into) : pass_(id, std::move(into)) {}
-  void Create() override {}
-  void AddRenderPasses(ScriptableRenderer& renderer, RenderingData&) override {
-    renderer.EnqueuePass(&pass_);
-  }
-
- private:
-  GrabPass pass_;
-};
 
 std::shared_ptr<Mesh> Box(float half) {
   auto mesh = std::make_shared<Mesh>("box");
@@ -131,19 +123,22 @@ class RenderFeaturesTest : public sftest::LookGpuTest {
   }
   void TearDown() override {
     rig_.reset();
+    features_.clear();
     sftest::LookGpuTest::TearDown();
   }
-  // The rig with the game's features (made after the shaders are registered), `extra` features after them.
-  void MakeRig(bool registerShaders, std::vector<std::shared_ptr<ScriptableRendererFeature>> extra = {}) {
+  // The rig with the game's features (made after the shaders are registered).
+  void MakeRig(bool registerShaders) {
     if (registerShaders) {
       ASSERT_GE(sftest::RegisterGameShaders(), 11);
     }
-    auto features = GameRenderFeatures();
-    features.insert(features.end(), extra.begin(), extra.end());
-    rig_ = std::make_unique<sftest::LookRig>(device(), features);
+    features_ = GameRenderFeatures();
+    rig_ = std::make_unique<sftest::LookRig>(device(), features_);
     rig_->camera->renderPostProcessing = true;
     profile_ = std::make_shared<VolumeProfile>();
     GameObject::Create("Volume")->AddComponent<Volume>()->sharedProfile = profile_;
+  }
+  TerrainColorPass& terrainPass() {
+    return *std::dynamic_pointer_cast<TerrainColorRenderFeature>(features_[1])->colorPass;
   }
   std::shared_ptr<Material> Flat(const Color& color) {
     auto material = std::make_shared<Material>(flat_);
@@ -166,9 +161,10 @@ class RenderFeaturesTest : public sftest::LookGpuTest {
     rig_->camera->transform()->SetPosition({0, 4, -5});
     rig_->camera->transform()->LookAt({0, 0, 0});
   }
-  std::shared_ptr<Mesh> Ground() {
+  // A flat square on y = 0 from (x0, z0) to (x1, z1), facing up.
+  std::shared_ptr<Mesh> Ground(float x0 = -30, float z0 = -30, float x1 = 30, float z1 = 30) {
     auto ground = std::make_shared<Mesh>("ground");
-    ground->SetVertices({{-30, 0, -30}, {-30, 0, 30}, {30, 0, 30}, {30, 0, -30}});
+    ground->SetVertices({{x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0}});
     ground->SetNormals({{0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}});
     ground->SetTriangles({0, 1, 2, 0, 2, 3});
     return ground;
@@ -178,10 +174,49 @@ class RenderFeaturesTest : public sftest::LookGpuTest {
     EXPECT_TRUE(device().ReadPixels(nullptr, image));
     return image;
   }
+  // The screen read back one texel per block; fails when a block holds more than one colour.
+  Texture Blocks(int block) {
+    const Texture screen = Screen();
+    Texture grid(screen.width() / block, screen.height() / block);
+    for (int by = 0; by < grid.height(); ++by)
+      for (int bx = 0; bx < grid.width(); ++bx) {
+        const Color first = screen.GetPixel(bx * block, by * block);
+        for (int y = by * block; y < (by + 1) * block; ++y)
+          for (int x = bx * block; x < (bx + 1) * block; ++x)
+            if (!sftest::Near(screen.GetPixel(x, y), first, 0.01f)) {
+              ADD_FAILURE() << "block " << bx << "," << by << " holds more than one colour at " << x << ","
+                            << y;
+              return grid;
+            }
+        grid.SetPixel(bx, by, first);
+      }
+    return grid;
+  }
+  void SetOutline(float width, float edge = 0.3f) {
+    if (!outline_) {
+      outline_ = profile_->Add<NoramlLineVolume>();
+      outline_->Layer.value = LayerMask::Of(kOutlined);
+      for (auto* p :
+           std::initializer_list<VolumeParameterBase*>{&outline_->Layer, &outline_->Width, &outline_->Edge})
+        p->overrideState = true;
+    }
+    outline_->Width.value = width;
+    outline_->Edge.value = edge;
+  }
+  void SetPixelExt(float pixelExt) {
+    if (!pixel_) {
+      pixel_ = profile_->Add<PixelVolume>();
+      pixel_->PixelExt.overrideState = true;
+    }
+    pixel_->PixelExt.value = pixelExt;
+  }
 
   std::shared_ptr<Shader> flat_;
+  std::vector<std::shared_ptr<ScriptableRendererFeature>> features_;
   std::unique_ptr<sftest::LookRig> rig_;
   std::shared_ptr<VolumeProfile> profile_;
+  NoramlLineVolume* outline_ = nullptr;
+  PixelVolume* pixel_ = nullptr;
 };
 SF_INSTANTIATE_LOOK_GPU_TEST(RenderFeaturesTest);
 
@@ -192,8 +227,6 @@ TEST_P(RenderFeaturesTest, PixelationBlocksFollowPixelExtScaledFromTheReferenceS
   quad->SetVertices({{-9, -9, 0}, {-9, 9, 0}, {9, 9, 0}, {9, -9, 0}});
   quad->SetTriangles({0, 1, 2, 0, 2, 3});
   Object("Pattern", quad, pattern, {0, 0, 0}, 0);
-  auto* pixel = profile_->Add<PixelVolume>();
-  pixel->PixelExt.overrideState = true;
   struct Case {
     int width, height;
     float pixelExt;
@@ -204,24 +237,26 @@ TEST_P(RenderFeaturesTest, PixelationBlocksFollowPixelExtScaledFromTheReferenceS
                  Case{216, 384, 20, 4},  // a fifth of the reference: a fifth of the block
                  Case{384, 216, 20, 4},  // landscape: the shorter side decides
                  Case{270, 480, 6, 2},   // 1.5 rounds up
+                 Case{250, 190, 17, 3},  // neither side a whole number of blocks: the last ones are cut
                  Case{kSize, kSize, 5, 1}}) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " PixelExt " << c.pixelExt);
     device().Resize(c.width, c.height);
-    pixel->PixelExt.value = c.pixelExt;
+    SetPixelExt(c.pixelExt);
     rig_->app.RunFrame();
     const Texture screen = Screen();
     ASSERT_EQ(screen.width(), c.width);
     const int block = c.block;
-    const int checked = std::min({c.width, c.height, 120}) / block * block;
+    // The blocks start at the bottom-left corner and run to the far edges, the last ones cut short.
     int differingNeighbours = 0, blocks = 0;
-    for (int by = 0; by + block <= checked; by += block)
-      for (int bx = 0; bx + block <= checked; bx += block) {
+    for (int by = 0; by < c.height; by += block)
+      for (int bx = 0; bx < c.width; bx += block) {
+        if (bx > 120 && by > 120 && bx + block < c.width && by + block < c.height) continue;
         ++blocks;
         const Color first = screen.GetPixel(bx, by);
-        for (int y = by; y < by + block; ++y)
-          for (int x = bx; x < bx + block; ++x)
+        for (int y = by; y < std::min(by + block, c.height); ++y)
+          for (int x = bx; x < std::min(bx + block, c.width); ++x)
             ASSERT_TRUE(sftest::Near(screen.GetPixel(x, y), first, 0.01f)) << x << "," << y;
-        if (bx + 2 * block <= checked && !sftest::Near(screen.GetPixel(bx + block, by), first, 0.01f))
+        if (bx + block < c.width && !sftest::Near(screen.GetPixel(bx + block, by), first, 0.01f))
           ++differingNeighbours;
       }
     // Block edges are where the colour changes: the pattern differs from block to block, so the blocks
@@ -236,110 +271,116 @@ TEST_P(RenderFeaturesTest, PixelationBlocksFollowPixelExtScaledFromTheReferenceS
   EXPECT_FALSE(sftest::Near(plain.GetPixel(10, 10), plain.GetPixel(11, 10), 0.01f));
 }
 
-TEST_P(RenderFeaturesTest, OutlineTextureMarksSilhouettesAndStaysZeroOnFlatGround) {
-  auto grabbed = std::make_shared<RenderTexture>(kSize, kSize, TextureFormat::RGBA8, false);
-  MakeRig(true, {std::make_shared<GrabFeature>(NoramlLinePass::normalLineID(), grabbed)});
+TEST_P(RenderFeaturesTest, OutlineIsOneBlockWideOnTheSilhouettesSideAndAbsentOnFlatGround) {
+  MakeRig(true);
   LookDownAtOrigin();
-  Object("Ground", Ground(), Flat({0.2f, 0.6f, 0.2f, 1}), {0, 0, 0}, kOutlined);
-  Object("Box", Box(0.5f), Flat({0.8f, 0.3f, 0.2f, 1}), {0, 0.5f, 0}, kOutlined);
-  auto* outline = profile_->Add<NoramlLineVolume>();
-  outline->Layer.value = LayerMask::Of(kOutlined);
-  outline->Width.value = 2;
-  outline->Edge.value = 0.3f;
-  for (auto* p :
-       std::initializer_list<VolumeParameterBase*>{&outline->Layer, &outline->Width, &outline->Edge})
-    p->overrideState = true;
+  const Color groundColor{0.2f, 0.6f, 0.2f, 1}, boxColor{0.8f, 0.3f, 0.2f, 1}, line{0.12f, 0.09f, 0.14f, 1};
+  Object("Ground", Ground(), Flat(groundColor), {0, 0, 0}, kOutlined);
+  // Held above the ground, so that every edge of its outline is a jump in distance.
+  Object("Box", Box(0.5f), Flat(boxColor), {0, 1.2f, 0}, kOutlined);
+  // A 240-pixel screen with 4-pixel blocks: a 60 × 60 grid.
+  constexpr int kBlock = 4;
+  device().Resize(240, 240);
+  SetPixelExt(18);
 
-  // Where the box is on screen, from a frame with the box in a colour of its own.
-  rig_->camera->renderPostProcessing = false;
+  // Where the box is, from a frame without lines.
+  SetOutline(0);
   rig_->app.RunFrame();
-  const Texture plain = Screen();
+  const Texture plain = Blocks(kBlock);
+  ASSERT_FALSE(HasFailure());
   auto isBox = [&](int x, int y) {
-    if (x < 0 || y < 0 || x >= kSize || y >= kSize) return false;
-    return sftest::Near(plain.GetPixel(x, y), {0.8f, 0.3f, 0.2f, 1}, 0.05f);
+    return x >= 0 && y >= 0 && x < plain.width() && y < plain.height() &&
+           sftest::Near(plain.GetPixel(x, y), boxColor, 0.02f);
   };
-  rig_->camera->renderPostProcessing = true;
-  rig_->app.RunFrame();
-  Texture lines;
-  ASSERT_TRUE(device().ReadPixels(grabbed.get(), lines));
+  for (const Color& c : plain.GetPixels())
+    ASSERT_FALSE(sftest::Near(c, line, 0.05f)) << "a line with a width of 0";
 
-  int silhouette = 0, marked = 0, farGround = 0, quietGround = 0;
-  for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x) {
-      bool edge = false, near = false;
-      for (int dy = -6; dy <= 6; ++dy)
-        for (int dx = -6; dx <= 6; ++dx)
-          if (isBox(x + dx, y + dy) != isBox(x, y)) {
-            near = true;
-            if (std::abs(dx) <= 1 && std::abs(dy) <= 1) edge = true;
-          }
-      const float strength = lines.GetPixel(x, y).r;
-      if (edge && isBox(x, y)) {
-        ++silhouette;
-        // Within a pixel of the silhouette the line is there.
-        bool lit = false;
-        for (int dy = -1; dy <= 1; ++dy)
-          for (int dx = -1; dx <= 1; ++dx)
-            lit |= x + dx >= 0 && y + dy >= 0 && x + dx < kSize && y + dy < kSize &&
-                   lines.GetPixel(x + dx, y + dy).r > 0.5f;
-        marked += lit;
+  for (float width : {1.0f, 2.0f}) {
+    SCOPED_TRACE(testing::Message() << "width " << width);
+    SetOutline(width);
+    rig_->app.RunFrame();
+    const Texture lines = Blocks(kBlock);
+    ASSERT_FALSE(HasFailure());
+    int silhouette = 0, marked = 0, inside = 0, markedInside = 0, ground = 0, markedGround = 0;
+    for (int y = 0; y < lines.height(); ++y)
+      for (int x = 0; x < lines.width(); ++x) {
+        const bool isLine = sftest::Near(lines.GetPixel(x, y), line, 0.05f);
+        if (!isBox(x, y)) {
+          ++ground;
+          markedGround += isLine;
+          continue;
+        }
+        // How far into the box this texel lies: 1 on its silhouette.
+        int depth = 0;
+        for (int k = 1; k <= 3 && !depth; ++k)
+          if (!isBox(x - k, y) || !isBox(x + k, y) || !isBox(x, y - k) || !isBox(x, y + k)) depth = k;
+        if (depth != 0 && depth <= int(width)) {
+          ++silhouette;
+          marked += isLine;
+        } else if (depth == 0 || depth > int(width) + 1) {
+          ++inside;
+          markedInside += isLine;
+        }
       }
-      if (!near && !isBox(x, y)) {
-        ++farGround;
-        quietGround += strength < 0.02f;
-      }
+    ASSERT_GT(silhouette, 20);
+    // The line lies on the box, `width` blocks deep, and not on the ground beside it.
+    EXPECT_GT(marked, silhouette * 9 / 10);
+    EXPECT_EQ(markedGround, 0) << "of " << ground;
+    // Inside, only the box's own crease (its front top edge, seen from above) may be lined.
+    if (width == 1) {
+      EXPECT_LT(markedInside, std::max(inside / 4, 1));
     }
-  ASSERT_GT(silhouette, 20);
-  EXPECT_GT(marked, silhouette * 9 / 10);
-  ASSERT_GT(farGround, 1000);
-  EXPECT_EQ(quietGround, farGround);
-  // The normals image does not stay on screen: the ground shows its own colour.
-  EXPECT_TRUE(sftest::Near(Screen().GetPixel(4, 4), {0.2f, 0.6f, 0.2f, 1}, 0.02f));
-
-  // A width of 0 draws no line at all.
-  outline->Width.value = 0;
-  rig_->app.RunFrame();
-  ASSERT_TRUE(device().ReadPixels(grabbed.get(), lines));
-  float most = 0;
-  for (const Color& c : lines.GetPixels())
-    most = std::max(most, c.r);
-  EXPECT_EQ(most, 0.0f);
+  }
 }
 
-TEST_P(RenderFeaturesTest, TerrainColorTextureHoldsTheTerrainAsTheCameraSeesIt) {
-  auto grabbed = std::make_shared<RenderTexture>(kSize, kSize, TextureFormat::RGBA8, false);
-  MakeRig(true, {std::make_shared<GrabFeature>(TerrainColorPass::terrainColorID(), grabbed)});
+TEST_P(RenderFeaturesTest, TerrainColorHoldsTheGroundFromAboveAndIsDrawnOnlyWhenItChanges) {
+  MakeRig(true);
   LookDownAtOrigin();
   auto* capture = profile_->Add<TerrainColorVolume>();
   capture->Layer.value = LayerMask::Of(Layers::Terrain);
   capture->Layer.overrideState = true;
-  const Color ground{0.3f, 0.7f, 0.25f, 1};
-  Object("Terrain", Ground(), Flat(ground), {0, 0, 0}, Layers::Terrain);
-  // A prop in front of the ground, not captured, and a pane that shows the capture where it stands.
-  Object("Box", Box(0.5f), Flat({0.9f, 0.1f, 0.1f, 1}), {-1, 0.5f, 0}, Layers::Default);
-  auto pane = std::make_shared<Mesh>("pane");
-  pane->SetVertices({{-0.5f, 0, 0}, {-0.5f, 1, 0}, {0.5f, 1, 0}, {0.5f, 0, 0}});
-  pane->SetTriangles({0, 1, 2, 0, 2, 3});
-  Object("Pane", pane, std::make_shared<Material>(Shader::Parse(kSampleTerrainShader)), {1.2f, 0.2f, 0}, 0);
-  rig_->app.RunFrame();
-  Texture captured;
-  ASSERT_TRUE(device().ReadPixels(grabbed.get(), captured));
-  const Texture screen = Screen();
-  int boxPixels = 0;
-  for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x) {
-      if (!sftest::Near(screen.GetPixel(x, y), {0.9f, 0.1f, 0.1f, 1}, 0.05f)) continue;
-      ++boxPixels;
-      EXPECT_TRUE(sftest::Near(captured.GetPixel(x, y), ground, 0.02f)) << x << "," << y;
-    }
-  EXPECT_GT(boxPixels, 30);
-  // The pane shows the ground's own colour (the capture), as if it were not there.
-  EXPECT_TRUE(sftest::Near(captured.GetPixel(kSize / 2, 4), ground, 0.02f));
+  // Two fields of the ground: the west half in one colour, the south-east quarter in another, and none to
+  // the north-east.
+  const Color west{0.3f, 0.7f, 0.25f, 1}, southEast{0.8f, 0.7f, 0.4f, 1};
+  GameObject* westField = Object("West", Ground(-3, -3, 0, 3), Flat(west), {0, 0, 0}, Layers::Terrain);
+  Object("SouthEast", Ground(0, -3, 3, 0), Flat(southEast), {0, 0, 0}, Layers::Terrain);
+  // A prop on the west field, not captured, and a pane over the south-east that shows the ground under it.
+  Object("Box", Box(0.5f), Flat({0.9f, 0.1f, 0.1f, 1}), {-1.5f, 0.5f, 0}, Layers::Default);
+  Object("Pane", Ground(0.5f, -2.5f, 2.5f, -0.5f),
+         std::make_shared<Material>(Shader::Parse(kSampleTerrainShader)), {0, 0.4f, 0}, Layers::Default);
+  rig_->app.RunFrames(3);
+  EXPECT_EQ(terrainPass().captures(), 1) << "the ground stayed as it was";
+
+  auto texture = std::dynamic_pointer_cast<RenderTexture>(Shader::GetGlobalTexture("_TerrainColorTex"));
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture.get(), terrainPass().capture.get());
+  Texture ground;
+  ASSERT_TRUE(device().ReadPixels(texture.get(), ground));
+  const Vector4 rect = Shader::GetGlobalVector("_TerrainColorRect");
+  auto at = [&](float x, float z) {
+    return ground.GetPixelBilinear((x - rect.x) * rect.z, (z - rect.y) * rect.w);
+  };
+  EXPECT_COLOR_NEAR(at(-1.5f, 0), west);  // under the box too
+  EXPECT_COLOR_NEAR(at(-2, 2), west);
+  EXPECT_COLOR_NEAR(at(1.5f, -1.5f), southEast);
+  EXPECT_NEAR(at(1.5f, 1.5f).a, 0.0f, 0.01f) << "no ground there";
+  // The pane shows the ground under it, as if it were not there.
   int paneMatches = 0;
-  for (int y = 0; y < kSize; ++y)
-    for (int x = kSize / 2; x < kSize; ++x)
-      paneMatches += sftest::Near(screen.GetPixel(x, y), ground, 0.02f);
-  EXPECT_GT(paneMatches, kSize * kSize / 4);
+  const Texture screen = Screen();
+  for (const Color& c : screen.GetPixels())
+    paneMatches += sftest::Near(c, southEast, 0.02f);
+  EXPECT_GT(paneMatches, 40);
+
+  // Moving the ground draws it again; taking it away drops the texture.
+  westField->transform().SetPosition({-1, 0, 0});
+  rig_->app.RunFrame();
+  EXPECT_EQ(terrainPass().captures(), 2);
+  rig_->app.RunFrames(2);
+  EXPECT_EQ(terrainPass().captures(), 2);
+  capture->Layer.value = LayerMask::Nothing();
+  rig_->app.RunFrame();
+  EXPECT_EQ(Shader::GetGlobalTexture("_TerrainColorTex"), nullptr);
+  EXPECT_EQ(terrainPass().capture, nullptr);
 }
 
 TEST_P(RenderFeaturesTest, MissingShadersAreReportedAndTheFrameIsOtherwiseNormal) {
@@ -360,10 +401,8 @@ TEST_P(RenderFeaturesTest, MissingShadersAreReportedAndTheFrameIsOtherwiseNormal
   EXPECT_EQ(log.Count(LogLevel::Error), 3);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Shader not found."));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Pixel Shader Not Found"));
-  auto* outline = profile_->Add<NoramlLineVolume>();
-  outline->Layer.value = LayerMask::Of(kOutlined);
-  outline->Width.value = 2;
-  outline->Layer.overrideState = outline->Width.overrideState = true;
+  SetOutline(2);
+  SetPixelExt(40);
   scene();
   log.Clear();
   rig_->app.RunFrames(3);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "engine/scene/game_object.h"
 #include "game/render/render_test_showcase.h"
@@ -46,8 +48,12 @@ TEST(RenderTestSceneTest, RendersTheDressedWorldWithoutErrors) {
       colours.insert(uint32_t(c.r * 31) << 10 | uint32_t(c.g * 31) << 5 | uint32_t(c.b * 31));
     }
   EXPECT_GT(colours.size(), 300u);
-  // The features ran: the camera frame holds the outline's and the capture's blits and the pixelation's.
-  EXPECT_GE(render->device().frameStats().blits, 5);
+  // The features ran: the outline's blend and the final copy through the pixel shader are the frame's
+  // full-screen passes, and the ground was captured once, in the first frame.
+  std::vector<std::string> passes;
+  for (const PassStats& pass : render->passStats())
+    if (pass.fullScreen > 0) passes.push_back(pass.name);
+  EXPECT_EQ(passes, (std::vector<std::string>{"NoramlOutline", "FinalBlit"}));
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // passes the game and the render features rely on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/render/material.h"
 #include "engine/render/shader.h"
@@ -66,8 +69,8 @@ TEST_P(ShaderAssetsTest, ToonLitShowsTheHeadFlash) {
 
 TEST(ShaderAssetsNamesTest, FeatureShadersAndSceneShadersCarryTheirNamesPassesAndProperties) {
   ASSERT_GE(sftest::RegisterGameShaders(), 11);
-  for (const char* name : {"Shader Graphs/NormalTex", "Shader Graphs/NormalOutline", "Shader Graphs/Pixel",
-                           "Shader Graphs/TerrainColor"})
+  for (const char* name :
+       {"Shader Graphs/NormalOutline", "Shader Graphs/Pixel", "Shader Graphs/TerrainColor"})
     EXPECT_NE(Shader::Find(name), nullptr) << name;
 
   // The head's flash writes these three on its material.
@@ -78,7 +81,7 @@ TEST(ShaderAssetsNamesTest, FeatureShadersAndSceneShadersCarryTheirNamesPassesAn
   // The textures the render passes publish are globals: a declared property would hide them.
   for (const char* name : {"Game/ToonLit", "Game/Terrain", "Game/Leaf", "Game/Grass", "Game/Water",
                            "Shader Graphs/TerrainColor"})
-    for (const char* global : {"_NormalLineTex", "_TerrainColorTex"})
+    for (const char* global : {"_CameraNormalsTexture", "_TerrainColorTex", "_TerrainColorRect"})
       EXPECT_EQ(Shader::Find(name)->FindProperty(Shader::PropertyToID(global)), nullptr)
           << name << " " << global;
 
@@ -90,7 +93,7 @@ TEST(ShaderAssetsNamesTest, FeatureShadersAndSceneShadersCarryTheirNamesPassesAn
   ASSERT_NE(grass, nullptr);
   EXPECT_EQ(grass->instancedProperties(), std::vector<std::string>{"_BaseColor"});
 
-  // The outline's normals pass draws only what has a depth pass; the terrain capture draws forward passes.
+  // The terrain capture draws forward passes; the depth pre-pass, depth passes.
   for (const char* name : {"Game/ToonLit", "Game/Terrain", "Game/BodyShell", "Shader Graphs/TerrainColor"}) {
     auto shader = Shader::Find(name);
     ASSERT_NE(shader, nullptr) << name;
@@ -98,6 +101,39 @@ TEST(ShaderAssetsNamesTest, FeatureShadersAndSceneShadersCarryTheirNamesPassesAn
     EXPECT_GE(shader->FindPassByLightMode("UniversalForward"), 0) << name;
   }
   EXPECT_GE(Shader::Find("Game/Water")->renderQueue(), RenderQueue::Transparent);
+  Shader::ClearRegistry();
+}
+
+// An opaque surface that hides an outlined one without writing the outline's normals leaves a hole that
+// reads as open background, with a line round it: every opaque scene shader writes them, or draws after
+// all that do (and leaves what lies beneath).
+TEST(ShaderAssetsNamesTest, OpaqueSceneShadersWriteTheOutlinesNormalsOrDrawAfterThoseThatDo) {
+  ASSERT_GE(sftest::RegisterGameShaders(), 11);
+  struct Forward {
+    std::string name;
+    int queue;
+    bool writes;
+  };
+  std::vector<Forward> opaque;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(sftest::AssetRoot() / "BundleRes" / "Shader")) {
+    auto shader = sftest::LoadGameShader(entry.path().filename().string());
+    ASSERT_NE(shader, nullptr);
+    const int forward = shader->FindPassByLightMode("UniversalForward");
+    if (forward < 0 || shader->renderQueue() > RenderQueue::AlphaTest + 50) continue;
+    opaque.push_back({shader->name(), shader->renderQueue(), shader->pass(forward).colorOutputs == 2});
+  }
+  int lastWriter = 0;
+  for (const Forward& f : opaque)
+    if (f.writes) lastWriter = std::max(lastWriter, f.queue);
+  int writers = 0;
+  for (const Forward& f : opaque) {
+    writers += f.writes;
+    if (!f.writes) {
+      EXPECT_GT(f.queue, lastWriter) << f.name;
+    }
+  }
+  EXPECT_GE(writers, 6);
   Shader::ClearRegistry();
 }
 

@@ -1,6 +1,8 @@
 // One page of the game on its shipped layout.
 #include "tests/game/ui/screens/shipped_page_fixture.h"
 
+#include "game/ui/screens/screens_setup.h"
+
 #include "engine/ui/ui_resources.h"
 #include "game/core/game_event.h"
 #include "game/data/user_data.h"
@@ -10,6 +12,7 @@
 namespace sftest {
 
 void ShippedPageTest::SetUpPage(const char* layoutPath) {
+  game::RegisterScreenComponents();  // what the pages' layouts carry
   engine::UIResources::Ins().SetFileRoots({AssetRoot(), BuildRoot() / "generated"});
   std::string layout = ShippedLayout(layoutPath);
   ASSERT_FALSE(layout.empty()) << "no shipped layout at " << layoutPath;

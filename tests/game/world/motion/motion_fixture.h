@@ -126,10 +126,13 @@ class MotionTest : public ::testing::Test {
     camera->transform().SetPositionAndRotation(position, engine::Quaternion::Euler(pitch, yaw, 0));
     return camera;
   }
-  // The own snake at `position`, its PlayerMove started (one frame run).
-  PlayerSnake* Snake(engine::Vector3 position = {0, 0.6f, 0}) {
+  // The own snake at `position`, its PlayerMove started (one frame run). It sets off at once unless
+  // `waitForSteering`, as a game's snake does, has it wait for the first steer.
+  PlayerSnake* Snake(engine::Vector3 position = {0, 0.6f, 0}, bool waitForSteering = false) {
     PlayerSnake* snake = PlayerManager::Ins().CreatePlayer<PlayerSnake>(10000, position);
     EXPECT_TRUE(snake && snake->sceneObject);
+    if (PlayerMove* move = snake && snake->sceneObject ? Move(snake) : nullptr)
+      move->waitForSteering = waitForSteering;
     selfId = snake->uID;
     app.RunFrame();
     EXPECT_TRUE(Move(snake) && Move(snake)->started());

@@ -144,6 +144,41 @@ TEST_F(MotionTest, WithoutInputTheSnakeRunsStraightAheadAtItsSpeed) {
     EXPECT_NEAR(bus.walks[i], 2.0f, 0.01f) << "frame " << i;
 }
 
+// A game's snake stands (it still falls onto the ground) until the player first steers while the clock
+// runs, and again after a revival; once off it runs on without input.
+TEST_F(MotionTest, ANewOrRevivedSnakeWaitsOnItsSpotForTheFirstSteer) {
+  Floor();
+  PlayerSnake* snake = Snake({0, 0.6f, 0}, true);
+  PlayerMove* move = Move(snake);
+  BusLog bus;
+  Vector3 spawn = Head(snake).position();
+  Hold(0, 0, 20);
+  EXPECT_TRUE(move->waitingForSteering());
+  EXPECT_NEAR(Head(snake).position().x, spawn.x, 1e-5f);
+  EXPECT_NEAR(Head(snake).position().z, spawn.z, 1e-5f);
+  EXPECT_TRUE(move->controller->isGrounded());
+  EXPECT_GE(bus.Count(Common::GameEventID::PlayerWalk), 19);
+  engine::Time::SetTimeScale(0);  // a stick held on a stopped clock doesn't start the game
+  Hold(1, 0, 3);
+  engine::Time::SetTimeScale(1);
+  EXPECT_TRUE(move->waitingForSteering());
+
+  Vector3 start = Head(snake).position();
+  Hold(0, 1, 1);  // straight ahead: off it goes, that very frame
+  EXPECT_FALSE(move->waitingForSteering());
+  EXPECT_NEAR(Head(snake).position().z - start.z, 0.2f, 1e-3f);
+  app.RunFrames(10);
+  EXPECT_NEAR(Head(snake).position().z - start.z, 2.2f, 1e-2f);
+
+  snake->isPlayerDie = true;
+  app.RunFrame();
+  snake->isPlayerDie = false;
+  Vector3 revived = Head(snake).position();
+  app.RunFrames(5);
+  EXPECT_TRUE(move->waitingForSteering());
+  EXPECT_NEAR(Head(snake).position().z, revived.z, 1e-5f);
+}
+
 TEST_F(MotionTest, TurnsAtMostTheSensitivityLimitPerFrameUntilAligned) {
   struct Case {
     float sensitivity, limit;

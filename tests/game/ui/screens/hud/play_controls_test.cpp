@@ -4,9 +4,11 @@
 
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "game/data/user_data.h"
 #include "game/ui/screens/ui_play.h"
 #include "game/ui/screens/ui_player_opera.h"
 #include "game/world/joystick_touch.h"
+#include "tests/game/ui/page_shot.h"
 #include "tests/game/ui/screens/hud/hud_fixture.h"
 
 // Named, so that unity builds keep these apart from the other pages' test helpers.
@@ -94,6 +96,68 @@ TEST_F(PlayControlsTest, TheJoystickFollowsTheFingerOnItsTouchAreaAndSteersTheOw
     PlayerManager::Dispose();
     Frames(1);
   }
+}
+
+TEST_F(PlayControlsTest, LeftHandedTheStickAndTheButtonsTradeSidesAtOnce) {
+  MakeSnake();
+  View::UIPlayerOpera* page = OpenBoth();
+  UIPlay* hud = UIPage::Instance()->getView<UIPlay>(false);
+  ASSERT_TRUE(page && page->joystick && page->attackBtn && hud && hud->prop1);
+  JoystickTouch* stick = page->joystick.get();
+  const float middle = 1080 / 2.0f;
+  auto sides = [&] {
+    return std::string(ScreenCentre(stick->p0).x < middle ? "stick left" : "stick right") +
+           (CentreOf(page->attackBtn->gameObject()).x < middle ? ", attack left" : ", attack right") +
+           (CentreOf(hud->prop1->gameObject()).x < middle ? ", props left" : ", props right");
+  };
+  EXPECT_EQ(sides(), "stick left, attack right, props right");
+  Vector2 rest = ScreenCentre(stick->p0);
+
+  // Switched on the settings page during the game: the next frame has them the other way round.
+  UserData::Instance().SetLeftHanded(true);
+  Frames(1);
+  EXPECT_EQ(sides(), "stick right, attack left, props left");
+  EXPECT_NEAR(ScreenCentre(stick->p0).x, 1080 - rest.x, 1) << "a mirror image";
+  // A prop's description opens toward the middle of the screen.
+  hud->prop1->transform()->GetChild(1)->gameObject()->SetActive(true);
+  engine::UISystem::Ins().Layout();
+  EXPECT_GT(sftest::PixelRect(hud->prop1->transform()->GetChild(1)->gameObject()).xMin(),
+            CentreOf(hud->prop1->gameObject()).x);
+  // The stick goes back to its new rest after a drag.
+  Vector2 right = ScreenCentre(stick->p0);
+  Press({300, 800});
+  Frames(1);
+  Drag({500, 800});
+  Frames(1);
+  Release({500, 800});
+  Frames(1);
+  EXPECT_NEAR(ScreenCentre(stick->p0).x, right.x, 1);
+  // A fire still fires, from the left.
+  hudtest::InputLog input;
+  Tap(CentreOf(page->attackBtn->gameObject()));
+  Frames(1);
+  EXPECT_EQ(input.fires.size(), 1u);
+
+  // A change while a finger is on the stick waits for it to lift.
+  Press({700, 800});
+  Frames(1);
+  UserData::Instance().SetLeftHanded(false);
+  Frames(2);
+  EXPECT_TRUE(sides().starts_with("stick right, attack left")) << sides();
+  Release({700, 800});
+  Frames(1);
+  EXPECT_EQ(sides(), "stick left, attack right, props right");
+  EXPECT_NEAR(ScreenCentre(stick->p0).x, rest.x, 1);
+
+  // A game started left-handed shows it from its first frame.
+  UserData::Instance().SetLeftHanded(true);
+  app_->scenes().LoadSceneNow("Test");
+  PlayerManager::Dispose();
+  MakeSnake();
+  page = OpenBoth();
+  stick = page->joystick.get();
+  hud = UIPage::Instance()->getView<UIPlay>(false);
+  EXPECT_EQ(sides(), "stick right, attack left, props left");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/data/user_data.h"
+#include "game/ui/screens/screens_setup.h"
 #include "game/ui/screens/ui_rank.h"
 #include "game/ui/screens/ui_setting.h"
 #include "game/ui/ui_page.h"
@@ -21,6 +22,7 @@ class RankFamilyDrawn : public sftest::PageShotTest {
   void SetUp() override {
     PageShotTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
+    game::RegisterScreenComponents();
     ASSERT_TRUE(sftest::LoadEmptyScene(*app_, "Pages"));
     UserData::Instance();
     app_->RunFrame();
@@ -38,7 +40,8 @@ TEST_P(RankFamilyDrawn, SettingsWithEverySpriteAndOnScreen) {
   page->sound->SetValue(0.8f);
   Draw("UISetting");
   EXPECT_EQ(sftest::LoggedErrors(logs), "");
-  ExpectOnScreen(page->view.get(), {"Panel", "Panel/Title", "BackBtn", "Panel/opera", "Panel/sound"});
+  ExpectOnScreen(page->view.get(), {"Panel", "Panel/Title", "BackBtn", "Panel/OperaRow/opera",
+                                    "Panel/SoundRow/sound", "Panel/HandRow/hand"});
 }
 
 TEST_P(RankFamilyDrawn, LeaderboardWithEverySpriteAndOnScreen) {
@@ -71,6 +74,7 @@ TEST(RankFamilyFromBundles, BothPagesOpenWithEverySpriteFound) {
   sftest::LogCapture logs;
   {
     sftest::BundledApp bundled;
+    game::RegisterScreenComponents();
     ASSERT_TRUE(sftest::LoadEmptyScene(bundled.app(), "Pages"));
     UserData::Instance();
     bundled.app().RunFrame();

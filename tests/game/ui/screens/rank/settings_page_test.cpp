@@ -151,4 +151,42 @@ TEST_F(SettingPageTest, TheLanguageRowSwitchesTheLanguageAndKeepsIt) {
   ConfigManager::Dispose();
 }
 
+TEST_F(SettingPageTest, TheLeftHandedSwitchIsSavedAndShownAgain) {
+  UISetting* page = Open();
+  ASSERT_TRUE(page->hand);
+  EXPECT_FALSE(page->hand->isOn());
+  engine::UISystem::Ins().Layout();
+  Tap(page->hand->gameObject()->GetComponent<engine::RectTransform>()->pixelRect().center());
+  EXPECT_TRUE(page->hand->isOn());
+  EXPECT_TRUE(UserData::Instance().GetLeftHanded());
+  EXPECT_TRUE(UserData::Instance().isChange());
+
+  app_->scenes().LoadSceneNow("Next");
+  app_->RunFrame();
+  EXPECT_TRUE(Open()->hand->isOn());
+}
+
+TEST_F(SettingPageTest, TheRowsStackInsideThePanelWithTheCloseButtonOnItsCorner) {
+  UISetting* page = Open();
+  engine::UISystem::Ins().Layout();
+  auto rectOf = [&](const char* path) {
+    return page->view->transform()
+        .Find(path)
+        ->gameObject()
+        ->GetComponent<engine::RectTransform>()
+        ->pixelRect();
+  };
+  engine::Rect panel = rectOf("Panel");
+  float above = panel.yMax();
+  for (const char* row : {"Panel/OperaRow", "Panel/SoundRow", "Panel/HandRow", "Panel/LanguageRow", "Panel/ControlsRow"}) {
+    engine::Rect r = rectOf(row);
+    EXPECT_LE(r.yMax(), above + 0.5f) << row << " overlaps the one above";
+    EXPECT_GE(r.yMin(), panel.yMin()) << row << " leaves the panel";
+    above = r.yMin();
+  }
+  engine::Rect back = rectOf("BackBtn");
+  EXPECT_NEAR(back.center().x, panel.xMax() - 30, 2);
+  EXPECT_NEAR(back.center().y, panel.yMax() - 30, 2);
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
 // The host platform bridge: profile, saved-data storage, and the rewarded and full-screen video ads.
-#include "game/core/language_manager.h"
 #include "game/data/platform_helper.h"
+#include "game/core/language_manager.h"
 
 #include "engine/platform/log.h"
 #include "engine/platform/settings.h"

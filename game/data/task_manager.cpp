@@ -1,7 +1,7 @@
 // The task system: online minutes, games, unlocks and logins counted into the saved task records, the walk
 // along a kind's chain, and the rewards.
-#include "game/core/language_manager.h"
 #include "game/data/task_manager.h"
+#include "game/core/language_manager.h"
 
 #include <algorithm>
 #include <cmath>

@@ -16,7 +16,8 @@ void UIConfirm::InitView() {
   confirmText = game::FindChildComponent<engine::Text>(root, "Panel/ConfirmBtn/Text", "UIConfirm");
   confirmBtn = game::FindChildComponent<engine::Button>(root, "Panel/ConfirmBtn", "UIConfirm");
   cancelBtn = game::FindChildComponent<engine::Button>(root, "Panel/CancelBtn", "UIConfirm");
-  if (engine::Button* b = confirmBtn.get()) Common::ButtonExt::OnClickListener(b, [this] { OnClickConfirm(); });
+  if (engine::Button* b = confirmBtn.get())
+    Common::ButtonExt::OnClickListener(b, [this] { OnClickConfirm(); });
   if (engine::Button* b = cancelBtn.get()) Common::ButtonExt::OnClickListener(b, [this] { Close(); });
 }
 

@@ -1,13 +1,16 @@
 // The controls page and its one showing at a first game.
 #include "game/ui/screens/ui_controls.h"
 
-#include "engine/app/time.h"
 #include "engine/platform/settings.h"
+#include "game/core/clock_hold.h"
 #include "game/ui/button_ext.h"
 #include "game/ui/screens/layout_lookup.h"
 #include "game/ui/ui_page.h"
 
 bool UIControls::ShowAtFirstGame() {
+#ifdef __ANDROID__
+  return false;  // a phone has its touch controls on screen, and no keys or pad to explain
+#endif
   engine::Settings& settings = engine::Settings::Current();
   if (settings.GetInt(kShownKey, 0) != 0) return false;
   if (!Common::UIPage::Instance()->Open<UIControls>()) return false;
@@ -30,11 +33,8 @@ void UIControls::InitView() {
 
 void UIControls::Show() {
   UIBase::Show();
-  // Over the settings page the clock already stands still, and that page lets it go again.
-  if (engine::Time::timeScale() > 0) {
-    engine::Time::SetTimeScale(0);
-    pausing_ = true;
-  }
+  Common::ClockHold::Take(this);
+  pausing_ = true;
 }
 
 void UIControls::Close() {
@@ -50,5 +50,5 @@ void UIControls::Dispose() {
 void UIControls::Resume() {
   if (!pausing_) return;
   pausing_ = false;
-  engine::Time::SetTimeScale(1);
+  Common::ClockHold::Release(this);  // the clock runs again once nobody else (the settings page) holds it
 }

@@ -27,7 +27,7 @@ class UIControls : public Common::UIBase {
   // The layout, on the Popup layer.
   std::string OnPath() override;
   void InitView() override;
-  // Stops game time if it runs (a game behind the page waits for the player to read).
+  // Holds the game clock (a game behind the page waits for the player to read).
   void Show() override;
   void Close() override;
   void Dispose() override;

@@ -1,6 +1,6 @@
 // The UIGoods page and its list entries.
-#include "game/core/language_manager.h"
 #include "game/ui/screens/ui_goods.h"
+#include "game/core/language_manager.h"
 
 #include "game/core/config_manager.h"
 #include "game/core/game_event.h"

@@ -100,7 +100,8 @@ void TaskPanel::SetTaskProgress(TaskType taskType) {
   if (!config) return;  // logged by the table lookup; the line keeps what it showed
   int32_t done = config->done();
   main_menu::SetText(name, Common::Tr(config->name()));
-  main_menu::SetText(progress, task.progress < done ? engine::Cat(task.progress, "/", done) : Common::Tr("已完成"));
+  main_menu::SetText(progress,
+                     task.progress < done ? engine::Cat(task.progress, "/", done) : Common::Tr("已完成"));
 }
 
 void TaskPanel::RefreshBadge() {

@@ -1,6 +1,6 @@
 // The UIOver page: the results, the reward's count-up and the three ways on.
-#include "game/core/language_manager.h"
 #include "game/ui/screens/ui_over.h"
+#include "game/core/language_manager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,7 +60,8 @@ void UIOver::Show() {
     engine::Transform& t = unlockText->gameObject()->transform();
     if (t.childCount() > 0) t.GetChild(0)->gameObject()->SetActive(newRecord);
   }
-  if (mergeText) mergeText->SetText(Common::TrFormat("合成 <size=60>{0}</size>", {screens::FloatText(merge)}));
+  if (mergeText)
+    mergeText->SetText(Common::TrFormat("合成 <size=60>{0}</size>", {screens::FloatText(merge)}));
   if (goldText) goldText->SetText("0");
 
   money = GameReward(snake);

@@ -1,6 +1,6 @@
 // The play HUD: lookups, buttons, the bus handlers and the refreshes.
-#include "game/core/language_manager.h"
 #include "game/ui/screens/ui_play.h"
+#include "game/core/language_manager.h"
 
 #include <cstdint>
 
@@ -112,6 +112,7 @@ void UIPlay::InitView() {
 }
 
 void UIPlay::OnRefreshLanguage() {
+  UIBase::OnRefreshLanguage();
   overlays.RefreshLanguage();
 }
 

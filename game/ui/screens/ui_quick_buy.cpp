@@ -1,6 +1,6 @@
 // The UIQuickBuy page: one store row for sale, its count slider, the purchase and the paused clock.
-#include "game/core/language_manager.h"
 #include "game/ui/screens/ui_quick_buy.h"
+#include "game/core/language_manager.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // The UIRank page, its list and the list's entries.
-#include "game/core/language_manager.h"
 #include "game/ui/screens/ui_rank.h"
+#include "game/core/language_manager.h"
 
 #include "engine/platform/log.h"
 #include "engine/scene/game_object.h"

@@ -4,12 +4,12 @@
 #include "engine/audio/audio_device.h"
 #include "engine/platform/log.h"
 #include "engine/scene/game_object.h"
+#include "engine/ui/image.h"
 #include "game/core/clock_hold.h"
 #include "game/core/game_event.h"
 #include "game/data/user_data.h"
 #include "game/ui/button_ext.h"
 #include "game/ui/screens/layout_lookup.h"
-#include "engine/ui/image.h"
 #include "game/ui/screens/row_stack.h"
 #include "game/ui/screens/ui_controls.h"
 #include "game/ui/ui_page.h"
@@ -81,7 +81,8 @@ void UISetting::OnRefreshLanguage() {
   UIBase::OnRefreshLanguage();
   // Each language is named in itself; the one on is the highlighted tab.
   Common::LanguageType on = Common::LanguageManager::Instance().GetLanguage();
-  auto mark = [on](const engine::WeakPtr<engine::Button>& button, Common::LanguageType type, const char* name) {
+  auto mark = [on](const engine::WeakPtr<engine::Button>& button, Common::LanguageType type,
+                   const char* name) {
     engine::Button* b = button.get();
     if (!b) return;
     if (auto* image = b->gameObject()->GetComponent<engine::Image>())

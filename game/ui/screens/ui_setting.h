@@ -1,9 +1,9 @@
 #pragma once
 // UISetting: the settings page: steering sensitivity (`opera`) and sound volume (`sound`) on sliders, the
 // left-handed controls (`hand`) on a switch, the language (中文 or English, kept in the setting
-// "LanguageConfig") on two tabs, and a button to the controls page. Opened from the main menu and from the HUD; game time
-// stands still while it is shown. Its panel is a stack of rows ("Panel/<Name>Row"), one child a setting:
-// a new setting is one more row in the layout.
+// "LanguageConfig") on two tabs, and a button to the controls page. Opened from the main menu and from the
+// HUD; game time stands still while it is shown. Its panel is a stack of rows ("Panel/<Name>Row"), one child
+// a setting: a new setting is one more row in the layout.
 //
 //   UIPage::Instance()->Open<UISetting>();
 //

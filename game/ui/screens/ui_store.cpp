@@ -1,6 +1,6 @@
 // The UIStore page and its list entries.
-#include "game/core/language_manager.h"
 #include "game/ui/screens/ui_store.h"
+#include "game/core/language_manager.h"
 
 #include <algorithm>
 
@@ -174,7 +174,8 @@ void UIStore::RefreshSelection() {
 }
 
 void UIStore::OnChangeSlider(float value) {
-  SetText(countText, Common::TrFormat("数量 <color=#FF6539><size=30>{0}", {StorePurchase::NumberText(value)}));
+  SetText(countText,
+          Common::TrFormat("数量 <color=#FF6539><size=30>{0}", {StorePurchase::NumberText(value)}));
   if (!selectItemData) return;
   double total = StorePurchase::TotalPrice(*selectItemData, value);
   uint64_t balance = StorePurchase::Balance(*selectItemData);

@@ -135,8 +135,9 @@ class LanguageFit : public ::testing::TestWithParam<Case> {
   void CheckText(engine::Text& text) {
     const std::string what = PathOf(text.gameObject()) + " \"" + text.text() + "\"";
     // A language's own name stays as it is written.
-    if (english() && text.text() != "中文")
+    if (english() && text.text() != "中文") {
       EXPECT_FALSE(Common::HasChinese(engine::StripRichText(text.text()))) << "untranslated: " << what;
+    }
     engine::Rect rect = text.rectTransform()->rect();
     if (text.horizontalOverflow == engine::HorizontalWrapMode::Overflow) {
       EXPECT_LE(text.preferredWidth(), rect.width + 1) << "wider than its place: " << what;
@@ -248,10 +249,11 @@ TEST_P(LanguageFit, EveryPageIsInTheLanguageAndEveryTextFitsItsPlace) {
   Check("over");
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, LanguageFit,
-                         ::testing::Values(Case{720, 1280, LanguageType::CN}, Case{1080, 1920, LanguageType::CN},
-                                           Case{1080, 2400, LanguageType::CN}, Case{720, 1280, LanguageType::EN},
-                                           Case{1080, 1920, LanguageType::EN}, Case{1080, 2400, LanguageType::EN}),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(
+    Phones, LanguageFit,
+    ::testing::Values(Case{720, 1280, LanguageType::CN}, Case{1080, 1920, LanguageType::CN},
+                      Case{1080, 2400, LanguageType::CN}, Case{720, 1280, LanguageType::EN},
+                      Case{1080, 1920, LanguageType::EN}, Case{1080, 2400, LanguageType::EN}),
+    CaseName);
 
 }  // namespace

@@ -167,7 +167,8 @@ TEST_F(LanguageManagerTest, TrFormatFillsEveryPlaceholder) {
   ConfigManager::Instance().SetTextSource([](const std::string& path) -> std::optional<std::string> {
     if (path != "BundleRes/Config/config_language.csv") return std::nullopt;
     return "Texts\nid,中文(string),英文(string),中文大小(int),英文大小(int)\n"
-           "1,解锁 <size=60>{0}</size>,Unlocked <size=60>{0}</size>,40,36\n2,{0}/{1}：{0},{0} of {1}: {0},1,1\n";
+           "1,解锁 <size=60>{0}</size>,Unlocked <size=60>{0}</size>,40,36\n2,{0}/{1}：{0},{0} of {1}: "
+           "{0},1,1\n";
   });
   EXPECT_EQ(Common::TrFormat("解锁 <size=60>{0}</size>", {"7"}), "解锁 <size=60>7</size>");
   languages().SetLanguage(LanguageType::EN);

@@ -281,7 +281,9 @@ struct LabelledPage : UIBase {
     owned = view->transform().Find("Owned")->gameObject()->GetComponent<engine::Text>();
     owned->SetText("3/5");
   }
-  engine::Text* Label() { return view->transform().Find("Label")->gameObject()->GetComponent<engine::Text>(); }
+  engine::Text* Label() {
+    return view->transform().Find("Label")->gameObject()->GetComponent<engine::Text>();
+  }
   engine::Text* owned = nullptr;
 };
 
@@ -289,7 +291,8 @@ TEST_F(PageTest, TheLayoutsLabelsFollowTheLanguageAndThePagesOwnTextsStayThePage
   ConfigManager::Dispose();
   ConfigManager::Instance().SetTextSource([](const std::string& path) -> std::optional<std::string> {
     if (path != "BundleRes/Config/config_language.csv") return std::nullopt;
-    return "Texts\nid,中文(string),英文(string),中文大小(int),英文大小(int)\n1,商店,Store,1,1\n2,任务,Tasks,1,1\n";
+    return "Texts\nid,中文(string),英文(string),中文大小(int),英文大小(int)\n1,商店,Store,1,1\n2,任务,Tasks,"
+           "1,1\n";
   });
   auto label = [](const char* name, const char* text) {
     return sftest::ElementJson(name, R"("sizeDelta": [400, 80])",

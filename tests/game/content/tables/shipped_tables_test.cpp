@@ -453,10 +453,12 @@ TEST_F(ShippedTablesTest, EveryTextTheTablesShowHasItsEnglishRow) {
     SCOPED_TRACE("text " + std::to_string(row->ID()));
     EXPECT_FALSE(HasChinese(row->EN())) << row->EN();
     auto [at, fresh] = english.emplace(row->CN(), row->EN());
-    EXPECT_TRUE(fresh || at->second == row->EN()) << row->CN() << " is both " << at->second << " and " << row->EN();
+    EXPECT_TRUE(fresh || at->second == row->EN())
+        << row->CN() << " is both " << at->second << " and " << row->EN();
   }
   auto expectEnglish = [&](const std::string& text, const std::string& where) {
-    if (HasChinese(text)) EXPECT_TRUE(english.count(text)) << where << ": " << text;
+    if (!HasChinese(text)) return;
+    EXPECT_TRUE(english.count(text)) << where << ": " << text;
   };
   for (const Config_Player_Goods* goods : All<Config_Player_Goods>()) {
     expectEnglish(goods->name(), "goods " + std::to_string(goods->ID()));

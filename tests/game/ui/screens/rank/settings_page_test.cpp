@@ -178,7 +178,8 @@ TEST_F(SettingPageTest, TheRowsStackInsideThePanelWithTheCloseButtonOnItsCorner)
   };
   engine::Rect panel = rectOf("Panel");
   float above = panel.yMax();
-  for (const char* row : {"Panel/OperaRow", "Panel/SoundRow", "Panel/HandRow", "Panel/LanguageRow", "Panel/ControlsRow"}) {
+  for (const char* row :
+       {"Panel/OperaRow", "Panel/SoundRow", "Panel/HandRow", "Panel/LanguageRow", "Panel/ControlsRow"}) {
     engine::Rect r = rectOf(row);
     EXPECT_LE(r.yMax(), above + 0.5f) << row << " overlaps the one above";
     EXPECT_GE(r.yMin(), panel.yMin()) << row << " leaves the panel";

@@ -34,6 +34,7 @@ struct CommandLine {
   std::string scene;
   std::string record;
   std::string replay;
+  std::string nickname;
   int width = 540;  // offscreen; a window opens as large as the display allows unless these are given
   int height = 960;
   bool sizeGiven = false;

@@ -120,6 +120,8 @@ std::unique_ptr<engine::RenderSystem> SetUpRendering(engine::App& app, const Ren
   settings.gles = options.gles;
   settings.width = options.width;
   settings.height = options.height;
+  // Compiled shader programs are kept with the player's data, so a second start skips compiling them.
+  if (!app.options().dataDir.empty()) settings.programCacheDir = app.options().dataDir / "shader_cache";
   settings.title = "Serpent Forge";
   if (options.desktop) {
     settings.fitDisplay = true;

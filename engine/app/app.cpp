@@ -125,7 +125,12 @@ void App::RunFrame() {
   double real = options_.fixedDelta > 0 ? options_.fixedDelta
                                         : std::chrono::duration<double>(frameStart - lastFrame_).count();
   lastFrame_ = frameStart;
-  clock_.Advance(clock_.frameCount == 0 && options_.fixedDelta <= 0 ? 0.0 : real);
+  if (clock_.frameCount == 0 && options_.fixedDelta <= 0) real = 0;
+  for (size_t i = 0; i < deltaFilters_.size(); ++i) {
+    auto filter = deltaFilters_[i].second;
+    real = filter(real);
+  }
+  clock_.Advance(real);
 
   scenes_.RunStart();
   scenes_.RunUpdate();
@@ -167,6 +172,16 @@ int App::AddHook(FramePhase phase, int order, std::function<void()> hook) {
   });
   hooks_.insert(at, {handle, phase, order, std::move(hook)});
   return handle;
+}
+
+int App::AddDeltaFilter(std::function<double(double)> filter) {
+  int handle = nextHandle_++;
+  deltaFilters_.emplace_back(handle, std::move(filter));
+  return handle;
+}
+
+void App::RemoveDeltaFilter(int handle) {
+  std::erase_if(deltaFilters_, [&](auto& f) { return f.first == handle; });
 }
 
 void App::RemoveHook(int handle) {

@@ -100,6 +100,12 @@ class App {
   }
   void RemoveHook(int handle);
 
+  // Filters of each frame's real length before the clock advances by it: a recording keeps what the real
+  // clock gave, a replay puts the recorded length back. Filters run in the order added, each on the last
+  // one's result. Returns a handle for RemoveDeltaFilter.
+  int AddDeltaFilter(std::function<double(double realDelta)> filter);
+  void RemoveDeltaFilter(int handle);
+
   // Save hooks and the save of everything (see the header). SaveNow returns false when the settings file
   // could not be written (the store has logged why).
   int AddSaveHook(std::function<void()> save);
@@ -157,6 +163,7 @@ class App {
   Rng rng_;
   std::vector<Hook> hooks_;  // sorted by phase and order, stable
   std::vector<std::pair<int, std::function<void()>>> saveHooks_;
+  std::vector<std::pair<int, std::function<double(double)>>> deltaFilters_;
   std::vector<Routine> routines_;
   std::vector<std::function<void()>> teardown_;
   std::mutex postMutex_;

@@ -32,7 +32,10 @@ Capture& OutputCapture() {
   return *capture;
 }
 
+std::atomic<std::uint64_t> mixed{0};  // frames mixed since the mixer opened
+
 void CaptureOutput(void*, Uint8* stream, int len) {
+  mixed.fetch_add(std::uint64_t(len) / (2 * sizeof(Sint16)), std::memory_order_release);
   Capture& c = OutputCapture();
   if (!c.on.load(std::memory_order_acquire)) return;
   const Sint16* samples = reinterpret_cast<const Sint16*>(stream);
@@ -79,6 +82,7 @@ bool AudioDevice::Open(const AudioDeviceSettings& settings) {
       d.backend_ = AudioBackend::Mixer;
       Mix_MasterVolume(MixerVolume(d.master_));
       Mix_VolumeMusic(MIX_MAX_VOLUME);
+      mixed = 0;
       Mix_SetPostMix(CaptureOutput, nullptr);
       Log::Info(Cat("audio: ", SDL_GetCurrentAudioDriver(), " output, ", settings.sampleRate, " Hz stereo, ",
                     channels, " channels"));
@@ -172,6 +176,10 @@ void AudioDevice::StartCapture(float maxSeconds) {
   c.limit = maxSeconds > 0 ? std::size_t(double(maxSeconds) * sampleRate_) * 2 : 0;
   c.samples.reserve(c.limit);
   c.on = hasOutput();
+}
+
+std::uint64_t AudioDevice::mixedFrames() const {
+  return hasOutput() ? mixed.load(std::memory_order_acquire) : 0;
 }
 
 std::vector<float> AudioDevice::StopCapture() {

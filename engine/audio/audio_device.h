@@ -56,6 +56,9 @@ class AudioDevice {
   // and tools that check what was heard. Nothing is recorded without a mixer.
   void StartCapture(float maxSeconds);
   std::vector<float> StopCapture();
+  // Sample frames the mixer has produced since it opened (0 without a mixer): its own clock, for those that
+  // wait on its progress rather than on the wall clock. Safe from any thread.
+  std::uint64_t mixedFrames() const;
 
   AudioDevice(const AudioDevice&) = delete;
   AudioDevice& operator=(const AudioDevice&) = delete;

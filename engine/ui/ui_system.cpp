@@ -11,6 +11,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
@@ -118,6 +119,7 @@ void UISystem::RegisterComponents() {
   r.Register<Slider>();
   r.Register<Toggle>();
   r.Register<ScrollRect>();
+  r.Register<InputField>();
 }
 
 RenderDevice* UISystem::device() const {

@@ -109,6 +109,9 @@ class AssetsManager {
   // it can't be had.
   static std::vector<std::string> AssetNames(const std::string& folder);
   static std::vector<std::string> LoadedBundleNames();
+  // False when the local content can't be read at all: no resource map, or one that does not unscramble
+  // with the asset key (logged once). Reads the map if it was not read yet.
+  static bool ContentReadable();
   // The resource map, or null before it is first needed.
   static const std::map<std::string, std::string>* resMapDic();
 

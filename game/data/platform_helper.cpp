@@ -108,6 +108,9 @@ void PlatformHelper::UserInfoCallback(const OptionalText& nickName, const Option
 
 void PlatformHelper::Init(Common::Action continuation) {
   userInfo_ = UserInfo{};
+  // Without a host (the desktop) the player's name may come from the settings.
+  if (std::string name = engine::Settings::Current().GetString(kNicknameKey); !name.empty())
+    userInfo_.nickName = name;
   InitZRQAD();
   if (continuation) continuation();
   isInit_ = true;

@@ -15,6 +15,7 @@
 #include "game/data/task_manager.h"
 #include "game/data/user_data.h"
 #include "game/player/game_manager.h"
+#include "game/services/board_client.h"
 #include "game/services/utils.h"
 #include "game/ui/button_ext.h"
 #include "game/ui/screens/layout_lookup.h"
@@ -183,8 +184,10 @@ void UIMain::InitView() {
   } else {
     engine::Log::Error("UIMain: the layout has no \"Task\"");
   }
-  // The leaderboard is not reachable from the menu.
-  if (rankBtn) rankBtn->gameObject()->SetActive(false);
+  // The leaderboard is reachable from the menu once its address is set.
+  if (rankBtn) rankButton_ = rankBtn->gameObject();
+  ShowRankButton();
+  boardListener_ = BoardClient::Ins().AddChangeListener([this] { ShowRankButton(); });
 
   EventListen(GameEventID::UserData, [this](const IEventData&) { RefreshView(); });
   EventListen(GameEventID::获取用户信息, [this](const IEventData&) { RefreshView(); });
@@ -210,6 +213,16 @@ void UIMain::OnRefreshLanguage() {
   UIBase::OnRefreshLanguage();
   RefreshView();
   if (taskPanel) taskPanel->RefreshTasks();
+}
+
+void UIMain::ShowRankButton() {
+  if (engine::GameObject* button = rankButton_.get()) button->SetActive(BoardClient::Ins().configured());
+}
+
+void UIMain::Dispose() {
+  if (BoardClient::Exists()) BoardClient::Ins().RemoveChangeListener(boardListener_);
+  boardListener_ = 0;
+  UIBase::Dispose();
 }
 
 void UIMain::OnClickStart() {

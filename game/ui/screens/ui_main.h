@@ -72,6 +72,9 @@ class UIMain : public Common::UIBase {
   void RefreshView();
   // The layout's labels, then the page's own texts and the task lines, in the new language.
   void OnRefreshLanguage() override;
+  // The rank button shows while a leaderboard address is set.
+  void ShowRankButton();
+  void Dispose() override;
 
   // What the buttons do (after the click sound).
   void OnClickStart();
@@ -101,4 +104,8 @@ class UIMain : public Common::UIBase {
   engine::Button* packBtn = nullptr;
   engine::Button* rankBtn = nullptr;
   engine::Button* shopBtn = nullptr;
+
+ private:
+  engine::WeakPtr<engine::GameObject> rankButton_;
+  int boardListener_ = 0;
 };

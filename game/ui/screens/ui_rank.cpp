@@ -2,12 +2,16 @@
 #include "game/ui/screens/ui_rank.h"
 #include "game/core/language_manager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/platform/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/sprite.h"
 #include "game/core/game_event.h"
+#include "game/core/language_manager.h"
 #include "game/data/platform_helper.h"
 #include "game/data/user_data.h"
+#include "game/services/board_client.h"
 #include "game/ui/button_ext.h"
 #include "game/ui/screens/layout_lookup.h"
 #include "game/ui/web_download.h"
@@ -30,7 +34,48 @@ std::string MoneyText(uint64_t money) {
   return Common::TrFormat("点卷：{0}", {std::to_string(money)});
 }
 
+constexpr int32_t kUnreachableTextId = 17000;  // "can't reach the leaderboard"
+constexpr int kRankingLength = 100;            // the entries one request asks for
+
+const char* RankingName(ScoreType type) {
+  return type == ScoreType::gold ? "gold" : type == ScoreType::money ? "money" : "unlockLevel";
+}
+
 }  // namespace
+
+// ---- RankDataRes ---------------------------------------------------------------------------------------
+
+std::optional<RankDataRes> RankDataRes::FromJson(std::string_view text, std::string& error) {
+  auto json = nlohmann::json::parse(text, nullptr, false);
+  if (!json.is_object() || !json.contains("data") || !json["data"].is_array()) {
+    error = "not a ranking (no \"data\" array)";
+    return std::nullopt;
+  }
+  RankDataRes res;
+  for (const auto& e : json["data"]) {
+    if (!e.is_object()) {
+      error = "a ranking entry is not an object";
+      return std::nullopt;
+    }
+    try {
+      RankItemData r;
+      r.index = e.value("index", 0);
+      r.nickname = e.value("nickname", std::string());
+      r.avatarUrl = e.value("avatarUrl", std::string());
+      r.unlockLevel = e.value("unlockLevel", 0);
+      r.gold = e.value("gold", uint64_t(0));
+      r.money = e.value("money", uint64_t(0));
+      int type = e.value("scoreType", 0);
+      if (type < 0 || type > 2) throw std::out_of_range("scoreType");
+      r.scoreType = ScoreType(type);
+      res.data.push_back(std::move(r));
+    } catch (const std::exception&) {
+      error = "a ranking entry has a field of the wrong kind";
+      return std::nullopt;
+    }
+  }
+  return res;
+}
 
 // ---- RankItem ------------------------------------------------------------------------------------------
 
@@ -115,6 +160,7 @@ void UIRank::InitView() {
     loadingPanel = t->gameObject();
   else
     engine::Log::Error("UIRank: the layout has no \"Panel/Loading\"");
+  errorText = game::FindChildComponent<engine::Text>(root, "Panel/Error", "UIRank");
 
   // The layout's two tab colours are the selected and the unselected colour.
   if (engine::Button* b = levelBtn.get())
@@ -183,6 +229,46 @@ void UIRank::GetRankData(ScoreType scoreType) {
     }
   }
   if (engine::GameObject* loading = loadingPanel.get()) loading->SetActive(true);
+  if (engine::Text* error = errorText.get()) error->gameObject()->SetActive(false);
+  RequestRanking(scoreType);
+}
+
+void UIRank::RequestRanking(ScoreType scoreType) {
+  BoardClient& board = BoardClient::Ins();
+  if (!board.configured() || scoreType == ScoreType::money) return;  // the service ranks no money
+  int request = ++request_;
+  engine::GameObject* root = view.get();
+  board.GetRanking(
+      RankingName(scoreType), 0, kRankingLength,
+      [this, request, scoreType](const BoardClient::Answer& answer) {
+        if (request != request_ || scoreType != shownType_) return;  // the player moved on meanwhile
+        std::string error = answer.error;
+        if (answer.ok()) {
+          auto res = RankDataRes::FromJson(answer.body, error);
+          if (res) {
+            ShowRankData(*res);
+            return;
+          }
+        }
+        engine::Log::Warning("UIRank: no ranking: " + error);
+        ShowRankError(Common::LanguageManager::Instance().GetTextByID(kUnreachableTextId));
+      },
+      root ? root->lifeline() : nullptr);
+}
+
+void UIRank::ShowRankError(const std::string& text) {
+  if (UIRankScrollView* list = uiRankScrollView.get()) list->SetData({});
+  if (engine::GameObject* loading = loadingPanel.get()) loading->SetActive(false);
+  if (engine::Text* error = errorText.get()) {
+    error->SetText(text);
+    error->gameObject()->SetActive(true);
+  }
+}
+
+void UIRank::OnRefreshLanguage() {
+  if (Common::LanguageManager::Instance().GetLanguage() == Common::LanguageType::CN) return;  // as laid out
+  if (engine::Text* error = errorText.get())
+    error->SetText(Common::LanguageManager::Instance().GetTextByID(kUnreachableTextId));
 }
 
 bool UIRank::ShowRankData(const RankDataRes& res) {
@@ -190,5 +276,6 @@ bool UIRank::ShowRankData(const RankDataRes& res) {
     if (r.scoreType != shownType_) return false;
   if (UIRankScrollView* list = uiRankScrollView.get()) list->SetData(res.data);
   if (engine::GameObject* loading = loadingPanel.get()) loading->SetActive(false);
+  if (engine::Text* error = errorText.get()) error->gameObject()->SetActive(false);
   return true;
 }

@@ -7,13 +7,22 @@
 #include "engine/ui/image.h"
 #include "game/core/clock_hold.h"
 #include "game/core/game_event.h"
+#include "game/core/language_manager.h"
 #include "game/data/user_data.h"
+#include "game/services/board_client.h"
 #include "game/ui/button_ext.h"
 #include "game/ui/screens/layout_lookup.h"
 #include "game/ui/screens/row_stack.h"
 #include "game/ui/screens/ui_controls.h"
+#include "game/ui/screens/ui_tip_box.h"
 #include "game/ui/ui_page.h"
 #include "game/ui/ui_resources_glue.h"
+
+namespace {
+constexpr int32_t kBoardLabelId = 17001;
+constexpr int32_t kBoardPlaceholderId = 17002;
+constexpr int32_t kBoardRefusedId = 17003;
+}  // namespace
 
 std::string UISetting::OnPath() {
   uiLayer = Common::LayerType::Top;
@@ -39,6 +48,15 @@ void UISetting::InitView() {
     Common::ButtonExt::OnClickListener(b, [this] { OnChangeLanguage(Common::LanguageType::EN); });
   if (engine::Button* b = controlsBtn.get())
     Common::ButtonExt::OnClickListener(b, [] { Common::UIPage::Instance()->Open<UIControls>(); });
+
+  board = game::FindChildComponent<engine::InputField>(root, "Panel/BoardRow/board", "UISetting");
+  boardLabel_ = game::FindChildComponent<engine::Text>(root, "Panel/BoardRow/Label", "UISetting");
+  boardPlaceholder_ =
+      game::FindChildComponent<engine::Text>(root, "Panel/BoardRow/board/Placeholder", "UISetting");
+  if (engine::InputField* f = board.get()) {
+    f->SetText(BoardClient::Ins().address());
+    f->onEndEdit.AddListener([this](const std::string& text) { OnEndEditBoard(text); });
+  }
 
   UserData& data = UserData::Instance();
   // Setting a value calls its handler, which writes the same value back.
@@ -92,11 +110,22 @@ void UISetting::OnRefreshLanguage() {
   };
   mark(chineseBtn, Common::LanguageType::CN, "中文");
   mark(englishBtn, Common::LanguageType::EN, "English");
+  Common::LanguageManager& language = Common::LanguageManager::Instance();
+  if (engine::Text* t = boardLabel_.get()) t->SetText(language.GetTextByID(kBoardLabelId));
+  if (engine::Text* t = boardPlaceholder_.get()) t->SetText(language.GetTextByID(kBoardPlaceholderId));
 }
 
 void UISetting::OnChangeLanguage(Common::LanguageType type) {
   if (Common::LanguageManager::Instance().GetLanguage() == type) return;
   Common::LanguageManager::Instance().SetLanguage(type);  // every page, this one too, refreshes
+}
+
+void UISetting::OnEndEditBoard(const std::string& address) {
+  BoardClient& client = BoardClient::Ins();
+  if (!client.SetAddress(address))
+    Common::UIPage::Instance()->Open<UITipBox>(
+        Common::LanguageManager::Instance().GetTextByID(kBoardRefusedId));
+  if (engine::InputField* f = board.get()) f->SetText(client.address());
 }
 
 void UISetting::OnChangeOpera(float value) {

@@ -10,10 +10,14 @@
 // Every change goes straight into the saved settings (UserData::SetOpera / SetSound, whole percent, and
 // SetLeftHanded); the volume is also the engine's master volume at once. Movement reads the sensitivity on
 // its next turn, the play controls the sides on their next frame.
+// The last row is the leaderboard's address (BoardClient): empty keeps the game offline; an edit is taken
+// when it ends, and anything but an http(s) address is refused with a tip.
 #include <string>
 
 #include "engine/scene/object.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
 #include "game/core/language_manager.h"
 #include "game/ui/ui_base.h"
 
@@ -27,6 +31,7 @@ class UISetting : public Common::UIBase {
   engine::WeakPtr<engine::Slider> opera;
   engine::WeakPtr<engine::Slider> sound;
   engine::WeakPtr<engine::Toggle> hand;
+  engine::WeakPtr<engine::InputField> board;
   engine::WeakPtr<engine::Button> chineseBtn;
   engine::WeakPtr<engine::Button> englishBtn;
   engine::WeakPtr<engine::Button> controlsBtn;
@@ -45,8 +50,11 @@ class UISetting : public Common::UIBase {
   void OnChangeOpera(float value);
   void OnChangeSound(float value);
   void OnChangeHand(bool leftHanded);
+  // Stores the leaderboard address, or refuses it with a tip and shows the stored one again.
+  void OnEndEditBoard(const std::string& address);
   void OnChangeLanguage(Common::LanguageType type);
-  // The language tabs show which language is on.
+  // The layout's labels and the board row's texts in the new language; the language tabs show which
+  // language is on.
   void OnRefreshLanguage() override;
 
   // True while this page holds game time at 0.
@@ -55,4 +63,6 @@ class UISetting : public Common::UIBase {
  private:
   void Resume();
   bool pausing_ = false;
+  engine::WeakPtr<engine::Text> boardLabel_;
+  engine::WeakPtr<engine::Text> boardPlaceholder_;
 };

@@ -265,10 +265,9 @@ void UIRank::ShowRankError(const std::string& text) {
   }
 }
 
+// The layout's labels, the unreachable message among them, follow the language.
 void UIRank::OnRefreshLanguage() {
-  if (Common::LanguageManager::Instance().GetLanguage() == Common::LanguageType::CN) return;  // as laid out
-  if (engine::Text* error = errorText.get())
-    error->SetText(Common::LanguageManager::Instance().GetTextByID(kUnreachableTextId));
+  UIBase::OnRefreshLanguage();
 }
 
 bool UIRank::ShowRankData(const RankDataRes& res) {

@@ -19,8 +19,6 @@
 #include "game/ui/ui_resources_glue.h"
 
 namespace {
-constexpr int32_t kBoardLabelId = 17001;
-constexpr int32_t kBoardPlaceholderId = 17002;
 constexpr int32_t kBoardRefusedId = 17003;
 }  // namespace
 
@@ -50,9 +48,6 @@ void UISetting::InitView() {
     Common::ButtonExt::OnClickListener(b, [] { Common::UIPage::Instance()->Open<UIControls>(); });
 
   board = game::FindChildComponent<engine::InputField>(root, "Panel/BoardRow/board", "UISetting");
-  boardLabel_ = game::FindChildComponent<engine::Text>(root, "Panel/BoardRow/Label", "UISetting");
-  boardPlaceholder_ =
-      game::FindChildComponent<engine::Text>(root, "Panel/BoardRow/board/Placeholder", "UISetting");
   if (engine::InputField* f = board.get()) {
     f->SetText(BoardClient::Ins().address());
     f->onEndEdit.AddListener([this](const std::string& text) { OnEndEditBoard(text); });
@@ -110,9 +105,6 @@ void UISetting::OnRefreshLanguage() {
   };
   mark(chineseBtn, Common::LanguageType::CN, "中文");
   mark(englishBtn, Common::LanguageType::EN, "English");
-  Common::LanguageManager& language = Common::LanguageManager::Instance();
-  if (engine::Text* t = boardLabel_.get()) t->SetText(language.GetTextByID(kBoardLabelId));
-  if (engine::Text* t = boardPlaceholder_.get()) t->SetText(language.GetTextByID(kBoardPlaceholderId));
 }
 
 void UISetting::OnChangeLanguage(Common::LanguageType type) {

@@ -63,6 +63,4 @@ class UISetting : public Common::UIBase {
  private:
   void Resume();
   bool pausing_ = false;
-  engine::WeakPtr<engine::Text> boardLabel_;
-  engine::WeakPtr<engine::Text> boardPlaceholder_;
 };

@@ -2,6 +2,7 @@
 #include "game/ui/screens/ui_task_detail.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/platform/log.h"
 #include "engine/ui/image.h"
@@ -69,6 +70,16 @@ bool TaskDetailItem::isActive() const {
   return gameObject()->activeSelf();
 }
 
+engine::Color TaskDetailItem::ReadableShade(engine::Color card) {
+  // Deepened first, so the shade keeps the card's hue rather than turning grey as it darkens.
+  engine::Color deep{std::pow(card.r, 2.2f), std::pow(card.g, 2.2f), std::pow(card.b, 2.2f), 1};
+  for (float k = 1; k > 0; k -= 0.02f) {
+    engine::Color shade{deep.r * k, deep.g * k, deep.b * k, 1};
+    if (engine::Color::ContrastRatio(shade, card) >= 4.6f) return shade;
+  }
+  return engine::Color::black();
+}
+
 void TaskDetailItem::Show(bool isShow) {
   gameObject()->SetActive(isShow);
 }
@@ -81,7 +92,7 @@ void TaskDetailItem::SetData(const Common::Config_Player_Task& task, const std::
   if (nameText) nameText->SetText(Common::Tr(task.name()));
   if (progressText) {
     progressText->SetText(Common::Tr(progress));
-    progressText->SetColor(stateColor);
+    progressText->SetColor(ReadableShade(stateColor));
   }
   if (rewardText) rewardText->SetText(Common::Tr(progress == "已完成" ? "奖励已发" : "任务奖励"));
   task_detail::Hide(goldText);

@@ -100,8 +100,13 @@ void UISetting::OnRefreshLanguage() {
     if (!b) return;
     if (auto* image = b->gameObject()->GetComponent<engine::Image>())
       image->SetSprite(Common::LoadUISprite(on == type ? kSelectedTab : kUnselectedTab));
-    if (engine::Transform* label = b->gameObject()->transform().Find("Text"))
-      if (auto* text = label->gameObject()->GetComponent<engine::Text>()) text->SetText(name);
+    engine::Transform* label = b->gameObject()->transform().Find("Text");
+    auto* text = label ? label->gameObject()->GetComponent<engine::Text>() : nullptr;
+    if (!text) return;
+    text->SetText(name);
+    // White with an ink outline on the orange tab, ink on the pale one: readable either way.
+    text->SetColor(on == type ? engine::Color::white() : kInk);
+    text->outlineSize = on == type ? 3.0f : 0.0f;
   };
   mark(chineseBtn, Common::LanguageType::CN, "中文");
   mark(englishBtn, Common::LanguageType::EN, "English");

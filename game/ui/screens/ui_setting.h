@@ -26,6 +26,7 @@ class UISetting : public Common::UIBase {
   static constexpr const char* kLayoutPath = "BundleRes/UI/UISetting.prefab";
   static constexpr const char* kSelectedTab = "BundleRes/Sprites/tab_selected.png";
   static constexpr const char* kUnselectedTab = "BundleRes/Sprites/tab_unselected.png";
+  static constexpr engine::Color kInk{0.231f, 0.137f, 0.267f, 1};  // #3B2344, the panels' text
 
   engine::WeakPtr<engine::Button> closeBtn;
   engine::WeakPtr<engine::Slider> opera;

@@ -19,9 +19,12 @@
 #include "engine/platform/process_stats.h"
 #include "engine/render/render_system.h"
 #include "game/bot/auto_player.h"
+#include "game/bot/board_reporter.h"
 #include "game/bot/run_recording.h"
 #include "game/bot/run_stats.h"
+#include "game/content/assets_manager.h"
 #include "game/core/language_manager.h"
+#include "game/data/platform_helper.h"
 #include "game/flow/splash_set.h"
 #include "game/player/game_manager.h"
 
@@ -80,7 +83,9 @@ void TakeReplayStart(app::CommandLine& cl, const bot::RunRecord& record) {
     engine::Log::Warning(engine::Cat("replay: the run was recorded with seed ", record.seed, "; --seed ",
                                      cl.seed, " is ignored"));
   cl.seed = record.seed;
-  if (record.fixedDelta > 0) {
+  if (!record.frameDeltas.empty()) {
+    cl.fixedDt = 0;  // the real clock, given back frame by frame from the record
+  } else if (record.fixedDelta > 0) {
     if (cl.fixedDt > 0 && cl.fixedDt != record.fixedDelta)
       engine::Log::Warning(engine::Cat("replay: the run was recorded with --fixed-dt ", record.fixedDelta,
                                        "; that step is used"));
@@ -158,6 +163,7 @@ int main(int argc, char** argv) {
   {
     engine::App game(options);
     engine::Log::Info(engine::Cat("serpentforge starting; data in ", options.dataDir.string()));
+    if (!cl.nickname.empty()) game.settings().SetString(PlatformHelper::kNicknameKey, cl.nickname);
     // A window plays on without saving (the player is told); a script's run has no business there.
     if (!game.ownsDataFolder() && cl.headless) {
       engine::Log::Error("a headless run needs a data folder of its own (--data-dir); ending");
@@ -176,6 +182,11 @@ int main(int argc, char** argv) {
                                            .width = window.x,
                                            .height = window.y,
                                            .desktop = true});
+    // Without readable content a script's run would only pile up errors; a window shows what it can.
+    if (cl.headless && !Common::AssetsManager::ContentReadable()) {
+      engine::Log::Error("the content can't be read (see above); ending");
+      return 1;
+    }
     std::string first = cl.scene.empty() ? "Boot" : cl.scene;
 
     // The run's counters for the report, then the start of a recording or a replay, then the bot.
@@ -186,14 +197,20 @@ int main(int argc, char** argv) {
     } forgetFields;
     if (replay) bot::ApplyStart(game, *replay);
     std::unique_ptr<bot::RunRecorder> recorder;
-    if (!cl.record.empty()) {
+    std::unique_ptr<bot::BoardReporter> reporter;
+    if (!cl.record.empty() || !replay) {
+      // One start for every record of this run: the file asked for and the leaderboard's proof (which a
+      // replay never sends).
       bot::RunRecord start = bot::CaptureStart(game, first);
       start.mode = cl.mode;
-      recorder = bot::RunRecorder::Open(cl.record, start, error);
-      if (!recorder) {
-        engine::Log::Error("--record: " + error);
-        return 1;
+      if (!cl.record.empty()) {
+        recorder = bot::RunRecorder::Open(cl.record, start, error);
+        if (!recorder) {
+          engine::Log::Error("--record: " + error);
+          return 1;
+        }
       }
+      if (!replay) reporter = std::make_unique<bot::BoardReporter>(game, start);
     }
     std::unique_ptr<bot::RunReplayer> replayer;
     if (replay) replayer = std::make_unique<bot::RunReplayer>(game, *replay);
@@ -214,6 +231,7 @@ int main(int argc, char** argv) {
       ++framesRun;
     }
     engine::ProcessMemory memory = engine::ReadProcessMemory();  // before the renderer lets go of anything
+    if (render) app::AddPipelineReport(*render);
     render.reset();
     if (recorder) recorded = recorder->Finish(framesRun);
     if (replayer && !replayer->finished())

@@ -97,6 +97,7 @@ void InputSystem::Step() {
   scrollDelta = Vector2::zero();
   frame.clear();
   pointerFrame.clear();
+  typed.clear();
   pointerList.erase(std::remove_if(pointerList.begin(), pointerList.end(),
                                    [](auto& p) { return p.id >= 0 && p.phase == TouchPhase::Ended; }),
                     pointerList.end());
@@ -153,6 +154,9 @@ void InputSystem::Apply(const InputEvent& e) {
       if (!std::isfinite(e.scroll.x) || !std::isfinite(e.scroll.y)) return;
       pointerFrame.push_back(e);  // the UI scrolls what lies under it
       scrollDelta += e.scroll;
+      break;
+    case InputEvent::Type::Text:
+      typed += e.text;
       break;
   }
 }
@@ -318,6 +322,15 @@ const std::vector<InputEvent>& pointerEvents() {
 const std::vector<InputEvent>& frameEvents() {
   return System().frame;
 }
+const std::string& typedText() {
+  return System().typed;
+}
+void SetTextInput(bool on) {
+  System().textInput = on;
+}
+bool textInput() {
+  return System().textInput;
+}
 
 void Inject(const InputEvent& event) {
   System().queue.push_back(event);
@@ -333,6 +346,9 @@ void InjectAxis(GamepadAxis axis, float value) {
 }
 void InjectPointer(int id, PointerPhase phase, Vector2 position) {
   Inject(InputEvent::Pointer(id, phase, position));
+}
+void InjectText(std::string text) {
+  Inject(InputEvent::Text(std::move(text)));
 }
 
 void PollPlatformEvents() {

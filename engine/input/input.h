@@ -15,6 +15,7 @@
 // Names that are not mapped log an error once and read as 0 / false. The mapping comes from "input.json"
 // in the data folder (see input_mapping.h); an app without a data folder uses the defaults.
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -56,12 +57,19 @@ const std::vector<PointerState>& pointers();
 const std::vector<InputEvent>& pointerEvents();
 // Every event processed this frame, in order.
 const std::vector<InputEvent>& frameEvents();
+// The text typed (or pasted) this frame, while text input is on.
+const std::string& typedText();
+// Text input: on while a text field has the focus. The platform then sends typed text (and Ctrl+V the
+// clipboard's) as text events, and a phone shows its keyboard.
+void SetTextInput(bool on);
+bool textInput();
 
 // Synthetic events; processed at the next input step, in the order given.
 void InjectKey(KeyCode key, bool down);
 void InjectGamepadButton(GamepadButton button, bool down);
 void InjectAxis(GamepadAxis axis, float value);
 void InjectPointer(int id, PointerPhase phase, Vector2 position);
+void InjectText(std::string text);
 void Inject(const InputEvent& event);
 
 // SDL's pending events into the queue (keys, pad, mouse and its wheel, touch); a quit request asks the app to

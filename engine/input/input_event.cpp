@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 namespace engine {
@@ -44,6 +45,13 @@ InputEvent InputEvent::Scroll(Vector2 position, Vector2 notches) {
   e.type = Type::Scroll;
   e.position = position;
   e.scroll = notches;
+  return e;
+}
+
+InputEvent InputEvent::Text(std::string text) {
+  InputEvent e;
+  e.type = Type::Text;
+  e.text = std::move(text);
   return e;
 }
 
@@ -97,11 +105,20 @@ std::string EncodeInputEvent(const InputEvent& e) {
     case InputEvent::Type::Scroll:
       return "scroll " + Float(e.position.x) + " " + Float(e.position.y) + " " + Float(e.scroll.x) + " " +
              Float(e.scroll.y);
+    case InputEvent::Type::Text:
+      // A JSON string: the line stays one line whatever was typed.
+      return "text " + nlohmann::json(e.text).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
   }
   return {};
 }
 
 std::optional<InputEvent> DecodeInputEvent(std::string_view line) {
+  constexpr std::string_view kText = "text ";
+  if (line.substr(0, kText.size()) == kText) {
+    auto value = nlohmann::json::parse(line.substr(kText.size()), nullptr, false);
+    if (value.is_discarded() || !value.is_string()) return std::nullopt;
+    return InputEvent::Text(value.get<std::string>());
+  }
   auto w = Words(line);
   if (w.empty()) return std::nullopt;
   auto flag = [](std::string_view s) -> std::optional<bool> {

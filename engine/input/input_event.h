@@ -4,7 +4,7 @@
 //
 // A recorded run is the list of processed events per frame; EncodeInputEvent / DecodeInputEvent give each
 // event a one-line text form ("key Space 1", "axis LeftX 0.5", "pointer -1 down 120 340",
-// "scroll 120 340 0 -1").
+// "scroll 120 340 0 -1", "text \"ab\"").
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,8 +23,8 @@ enum class PointerPhase : uint8_t { Down, Moved, Up };
 
 struct InputEvent {
   // Scroll: the mouse wheel (or a touchpad's two-finger scroll) over `position`, by `scroll` notches (x to
-  // the right, y away from the player: up is positive).
-  enum class Type : uint8_t { Key, GamepadButton, GamepadAxis, Pointer, Scroll };
+  // the right, y away from the player: up is positive). Text: typed or pasted text.
+  enum class Type : uint8_t { Key, GamepadButton, GamepadAxis, Pointer, Scroll, Text };
   Type type = Type::Key;
   KeyCode key = KeyCode::None;
   GamepadButton button = GamepadButton::A;
@@ -35,12 +35,14 @@ struct InputEvent {
   PointerPhase phase = PointerPhase::Down;
   Vector2 position;  // pixels, origin at the bottom left
   Vector2 scroll;    // wheel notches
+  std::string text;  // typed or pasted text (UTF-8), while a text field takes input
 
   static InputEvent Key(KeyCode key, bool down);
   static InputEvent Button(GamepadButton button, bool down);
   static InputEvent Axis(GamepadAxis axis, float value);
   static InputEvent Pointer(int id, PointerPhase phase, Vector2 position);
   static InputEvent Scroll(Vector2 position, Vector2 notches);
+  static InputEvent Text(std::string text);
   bool operator==(const InputEvent&) const = default;
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include "engine/app/app.h"
 #include "engine/input/input_system.h"
@@ -151,6 +152,7 @@ void InputSystem::PollPlatform() {
     return inFrame(pixelHeight > 0 ? Vector2(x, float(pixelHeight) - 1 - y) : Vector2(x, y));
   };
 
+  SyncPlatformTextInput();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     for (size_t i = 0; i < watches.size(); ++i) {
@@ -161,8 +163,29 @@ void InputSystem::PollPlatform() {
       case SDL_QUIT:
         if (app) app->Quit();
         break;
-      case SDL_APP_WILLENTERBACKGROUND:  // the phone may end a program in the background without a word
-        if (app) app->SaveNow();
+      case SDL_TEXTINPUT:
+        if (textInput) queue.push_back(InputEvent::Text(e.text.text));
+        break;
+      // The phone's life cycle: going away pauses what a focus loss pauses, and the app saves at once (the
+      // phone may end a program in the background without a word).
+      case SDL_APP_WILLENTERBACKGROUND:
+        NotifyFocus(false);
+        if (app) app->Notify(PlatformNotice::WillEnterBackground);
+        break;
+      case SDL_APP_DIDENTERBACKGROUND:
+        if (app) app->Notify(PlatformNotice::DidEnterBackground);
+        break;
+      case SDL_APP_WILLENTERFOREGROUND:
+        if (app) app->Notify(PlatformNotice::WillEnterForeground);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        if (app) app->Notify(PlatformNotice::DidEnterForeground);
+        break;
+      case SDL_APP_LOWMEMORY:
+        if (app) app->Notify(PlatformNotice::LowMemory);
+        break;
+      case SDL_RENDER_DEVICE_RESET:  // SDL made a new GPU context: everything on the old one is gone
+        if (app) app->Notify(PlatformNotice::GpuContextLost);
         break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
@@ -181,6 +204,16 @@ void InputSystem::PollPlatform() {
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP:
+        // A paste is text like any typed; one line of it (a field holds one line).
+        if (e.type == SDL_KEYDOWN && textInput && e.key.keysym.sym == SDLK_v &&
+            (e.key.keysym.mod & KMOD_CTRL)) {
+          if (char* clip = SDL_GetClipboardText()) {
+            std::string line = clip;
+            SDL_free(clip);
+            line = line.substr(0, line.find_first_of("\r\n"));
+            if (!line.empty()) queue.push_back(InputEvent::Text(line));
+          }
+        }
         if (e.key.repeat) break;
         if (auto key = FromScancode(e.key.keysym.scancode))
           queue.push_back(InputEvent::Key(*key, e.type == SDL_KEYDOWN));
@@ -278,6 +311,17 @@ void InputSystem::PollPlatform() {
         break;
     }
   }
+}
+
+// SDL keeps text input on by default; it runs only while a field wants text (a phone's keyboard shows).
+void InputSystem::SyncPlatformTextInput() {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  if (textInput == platformText && SDL_IsTextInputActive() == SDL_bool(textInput)) return;
+  if (textInput)
+    SDL_StartTextInput();
+  else
+    SDL_StopTextInput();
+  platformText = textInput;
 }
 
 void InputSystem::ShutdownPlatform() {

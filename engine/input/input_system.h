@@ -46,6 +46,7 @@ struct InputSystem {
   // SDL (input_sdl.cpp).
   void PollPlatform();
   void ShutdownPlatform();
+  void SyncPlatformTextInput();
 
   App* app;
   int hook = 0;
@@ -61,6 +62,9 @@ struct InputSystem {
   Vector2 mousePos;
   Vector2 scrollDelta;  // this frame's wheel notches
   std::vector<InputEvent> frame, pointerFrame;
+  std::string typed;          // this frame's text
+  bool textInput = false;     // a text field wants text
+  bool platformText = false;  // the platform's text input as last set
   std::vector<Observer> observers;
   struct Watch {
     int handle;

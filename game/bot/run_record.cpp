@@ -36,6 +36,7 @@ std::pair<std::string_view, std::string_view> Split(std::string_view line) {
 std::string RunRecord::FormatHeader() const {
   std::string out;
   out += std::string(kMagic) + "\n";
+  if (!gameVersion.empty()) out += "game " + gameVersion + "\n";
   out += "seed " + std::to_string(seed) + "\n";
   out += "fixed-dt " + Double(fixedDelta) + "\n";
   out += "scene " + scene + "\n";
@@ -47,7 +48,14 @@ std::string RunRecord::FormatHeader() const {
     auto mapping = nlohmann::json::parse(inputMapping, nullptr, false);
     if (!mapping.is_discarded()) out += "mapping " + mapping.dump() + "\n";
   }
+  if (screenWidth > 0 && screenHeight > 0)
+    out += "screen " + std::to_string(screenWidth) + " " + std::to_string(screenHeight) + "\n";
+  if (leaderboard) out += "leaderboard " + nlohmann::json(*leaderboard).dump() + "\n";
   return out;
+}
+
+std::string RunRecord::FormatDelta(int frame, double seconds) {
+  return std::to_string(frame) + " dt " + Double(seconds) + "\n";
 }
 
 std::string RunRecord::FormatEntry(const Entry& entry) {
@@ -65,8 +73,15 @@ std::string RunRecord::FormatEnd(int frameCount) {
 
 std::string RunRecord::Format() const {
   std::string out = FormatHeader();
-  for (const Entry& e : entries)
-    out += FormatEntry(e);
+  // In frame order, each frame's length after its entries, as a recording writes them.
+  size_t next = 0;
+  for (size_t frame = 0; frame < frameDeltas.size(); ++frame) {
+    for (; next < entries.size() && entries[next].frame <= int(frame); ++next)
+      out += FormatEntry(entries[next]);
+    out += FormatDelta(int(frame), frameDeltas[frame]);
+  }
+  for (; next < entries.size(); ++next)
+    out += FormatEntry(entries[next]);
   if (frames >= 0) out += FormatEnd(frames);
   return out;
 }
@@ -96,7 +111,10 @@ std::optional<RunRecord> RunRecord::Parse(std::string_view text, std::string& er
     }
     if (ended) return fail("nothing may follow the end line");
     auto [word, rest] = Split(line);
-    if (word == "seed") {
+    if (word == "game") {
+      if (rest.empty() || rest.find(' ') != std::string_view::npos) return fail("bad game version");
+      record.gameVersion = std::string(rest);
+    } else if (word == "seed") {
       if (!Number(rest, record.seed)) return fail("bad seed");
     } else if (word == "fixed-dt") {
       if (!Number(rest, record.fixedDelta) || !(record.fixedDelta >= 0 && record.fixedDelta <= 1))
@@ -121,9 +139,19 @@ std::optional<RunRecord> RunRecord::Parse(std::string_view text, std::string& er
       auto value = nlohmann::json::parse(rest, nullptr, false);
       if (value.is_discarded() || !value.is_object()) return fail("mapping is not a JSON object");
       record.inputMapping = std::string(rest);
+    } else if (word == "screen") {
+      auto [w, h] = Split(rest);
+      if (!Number(w, record.screenWidth) || !Number(h, record.screenHeight) || record.screenWidth <= 0 ||
+          record.screenHeight <= 0 || record.screenWidth > 16384 || record.screenHeight > 16384)
+        return fail("bad screen size");
+    } else if (word == "leaderboard") {
+      auto value = nlohmann::json::parse(rest, nullptr, false);
+      if (value.is_discarded() || !value.is_string()) return fail("leaderboard is not a JSON string");
+      record.leaderboard = value.get<std::string>();
     } else if (word == "end") {
       if (!Number(rest, record.frames) || record.frames < 0) return fail("bad frame count");
-      if (!record.entries.empty() && record.entries.back().frame > record.frames)
+      if ((!record.entries.empty() && record.entries.back().frame > record.frames) ||
+          int(record.frameDeltas.size()) > record.frames)
         return fail("the run ends before its last entry");
       ended = true;
     } else {
@@ -134,6 +162,14 @@ std::optional<RunRecord> RunRecord::Parse(std::string_view text, std::string& er
         return fail("frame " + std::to_string(entry.frame) + " comes after frame " +
                     std::to_string(record.entries.back().frame));
       auto [kind, what] = Split(rest);
+      if (kind == "dt") {
+        double seconds = 0;
+        if (!Number(what, seconds) || !(seconds >= 0 && seconds <= 10)) return fail("bad frame length");
+        if (entry.frame != int(record.frameDeltas.size()))
+          return fail("the length of frame " + std::to_string(record.frameDeltas.size()) + " is missing");
+        record.frameDeltas.push_back(seconds);
+        continue;
+      }
       if (kind == "call") {
         auto command = GameCommand::Decode(what);
         if (!command) return fail("unknown game command \"" + std::string(what) + "\"");

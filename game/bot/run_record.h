@@ -6,6 +6,7 @@
 //
 // The text form, one item a line:
 //   serpentforge-record 1
+//   game 3f9c0a17d2e4b861                   the game version that made it (game_version.h)
 //   seed 1
 //   fixed-dt 0.0333333333
 //   scene Boot
@@ -14,6 +15,10 @@
 //   language 0                             (absent: not set)
 //   mode versus                            the kind of game the run began with (absent: solo)
 //   mapping {...}                          the input mapping in force, one line of JSON
+//   screen 1080 1920                       the screen in pixels (pointer positions are pixels of it)
+//   leaderboard "http://127.0.0.1:8787"    the leaderboard address setting (absent: not set)
+//   0 dt 0                                 a frame's real length in seconds, every frame of a run on the
+//   1 dt 0.016667                          real clock (none on a fixed clock step)
 //   124 axis LeftX 0.5                     an input event (engine/input/input_event.h) at its frame
 //   130 call GamePlay                      a game command (game_command.h) at its frame
 //   end 1500                               the number of frames the run lasted
@@ -39,20 +44,25 @@ struct RunRecord {
     bool operator==(const Entry&) const = default;
   };
 
+  std::string gameVersion;  // empty: not stated
   uint64_t seed = 1;
-  double fixedDelta = 0;  // 0: the run used the real clock
+  double fixedDelta = 0;  // 0: the run used the real clock (see frameDeltas)
   std::string scene = "Boot";
   int64_t clock = 0;
   std::optional<std::string> userData;
   std::optional<int> language;
   std::string mode = "solo";
-  std::string inputMapping;  // JSON; empty: the defaults
+  std::string inputMapping;               // JSON; empty: the defaults
+  int screenWidth = 0, screenHeight = 0;  // 0: not stated
+  std::optional<std::string> leaderboard;
   std::vector<Entry> entries;
-  int frames = -1;  // from the "end" line; -1 when the run did not get to write one
+  std::vector<double> frameDeltas;  // by frame, from 0 on: what the real clock gave each frame
+  int frames = -1;                  // from the "end" line; -1 when the run did not get to write one
 
   // The lines before the entries, each ending in a newline.
   std::string FormatHeader() const;
   static std::string FormatEntry(const Entry& entry);
+  static std::string FormatDelta(int frame, double seconds);
   static std::string FormatEnd(int frames);
   // All of it.
   std::string Format() const;

@@ -9,6 +9,13 @@
 //   bot::ApplyStart(app, record);                             // before the first scene loads
 //   bot::RunReplayer replay(app, record);                     // then run record.frames frames
 //
+//   auto session = bot::RunRecorder::InMemory(start);         // the same, kept in memory:
+//   std::string text = session->Snapshot(frames);             // the record of the run so far
+//
+// On the real clock a recording keeps each frame's length (rounded to the microsecond, which the run then
+// uses too) and a replay gives the frames those lengths back, so a run on the real clock replays as exactly
+// as one on a fixed step. A replay never talks to the leaderboard.
+//
 // Input events are observed as the input step processes them and played back by injecting them just
 // before that step of the same frame. Game commands are observed as they are performed and played back at
 // the end of the frame before the one they are recorded under (the frame counter has moved on by then),
@@ -27,11 +34,12 @@ class App;
 
 namespace bot {
 
-// The start of a run as the app stands now: the app's seed and clock step, `scene`, the local clock, the
-// saved document and language setting, and the input mapping in force. Pins the local clock (below).
+// The start of a run as the app stands now: the game version, the app's seed and clock step, `scene`, the
+// local clock, the saved document, the language and leaderboard settings, the input mapping in force and
+// the screen size. Pins the local clock (below).
 RunRecord CaptureStart(engine::App& app, const std::string& scene);
-// Puts a record's start into the app: the saved document and language setting (removed when the record
-// has none), the input mapping, and the local clock pinned to the record's.
+// Puts a record's start into the app: the saved document, the language and leaderboard settings (removed
+// when the record has none), the input mapping, and the local clock pinned to the record's.
 void ApplyStart(engine::App& app, const RunRecord& record);
 // From now on the local clock (calendar days, stamps) reads `start` (seconds since 1970) plus the app's
 // unscaled game time, so a run on a fixed clock step sees the same days every time.
@@ -43,6 +51,8 @@ class RunRecorder {
   // can't be written.
   static std::unique_ptr<RunRecorder> Open(const std::filesystem::path& path, const RunRecord& start,
                                            std::string& error);
+  // Keeps the record in memory; Snapshot() reads it.
+  static std::unique_ptr<RunRecorder> InMemory(const RunRecord& start);
   // Stops observing; writes the end line unless Finish did.
   ~RunRecorder();
   RunRecorder(const RunRecorder&) = delete;
@@ -52,15 +62,25 @@ class RunRecorder {
   // anything failed to be written.
   bool Finish(int frames);
   int entryCount() const { return entries_; }
+  // An in-memory record so far, ended after `frames` frames (the frames run until now).
+  std::string Snapshot(int frames) const;
+  // Bytes kept in memory so far.
+  size_t size() const { return memory_.size(); }
 
  private:
   RunRecorder() = default;
-  void Write(const RunRecord::Entry& entry);
+  void Observe();
+  void Write(const std::string& line);
+  void StopObserving();
 
   std::filesystem::path path_;
   std::ofstream out_;
+  bool inMemory_ = false;
+  std::string memory_;
   int inputObserver_ = 0;
   int commandObserver_ = 0;
+  engine::App* app_ = nullptr;  // whose frame lengths are kept (a run on the real clock)
+  int deltaFilter_ = 0;
   int entries_ = 0;
   bool finished_ = false;
 };
@@ -84,6 +104,7 @@ class RunReplayer {
   RunRecord record_;
   size_t next_ = 0;
   int hook_ = 0;
+  int deltaFilter_ = 0;
 };
 
 }  // namespace bot

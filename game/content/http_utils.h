@@ -7,6 +7,7 @@
 //   std::string reply = service.Post(R"({"score":12})", "scores");  // throws HttpError on failure
 //
 // Safe from any thread (one request per call; a single instance may be shared).
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -23,6 +24,24 @@ class HttpError : public std::runtime_error {
   int status_;
 };
 
+// One request's extras: limits (0: none) and HTTP Basic credentials (sent only when `user` is set).
+struct HttpOptions {
+  long timeoutSeconds = 0;
+  long connectTimeoutSeconds = 0;
+  size_t maxBytes = 0;  // a longer answer fails
+  std::string user;
+  std::string password;
+  // Polled while the request runs; true gives up at once.
+  std::function<bool()> cancelled;
+};
+
+// What came back: status 0 and `error` when no answer did; the body whatever the status.
+struct HttpAnswer {
+  int status = 0;
+  std::string body;
+  std::string error;
+};
+
 class HttpUtils {
  public:
   explicit HttpUtils(std::string baseUri) : BaseUri(std::move(baseUri)) {}
@@ -32,6 +51,9 @@ class HttpUtils {
   std::string Post(const std::string& data, const std::string& uri) const;
   std::string Put(const std::string& data, const std::string& uri) const;
   std::string Delete(const std::string& data, const std::string& uri) const;
+  // Any method, with a JSON body when `body` is given; never throws, and answers every status.
+  HttpAnswer Request(const char* method, const std::string& uri, const std::string* body,
+                     const HttpOptions& options = {}) const;
 
   std::string BaseUri;
 

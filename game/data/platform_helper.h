@@ -51,6 +51,7 @@ class PlatformHelper final : public engine::Component {
   static constexpr const char* kFullScreenSlotKey = "Ads.FullScreenSlotId";
   static constexpr const char* kDisplayNameKey = "Ads.DisplayName";
   static constexpr const char* kStartDateKey = "Ads.StartDate";
+  static constexpr const char* kNicknameKey = "Profile.Nickname";  // the default profile's name, when set
   static constexpr const char* kDefaultAppId = "5100001";
   static constexpr const char* kDefaultRewardSlot = "910000001";
   static constexpr const char* kDefaultFullScreenSlot = "910000002";

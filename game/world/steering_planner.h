@@ -93,8 +93,9 @@ float SignedYaw(engine::Vector2 from, engine::Vector2 to);
 // food, so the planner steers up to them (as near as its margins allow) and a bite can reach. Returns how
 // many there are; with none the view is left as it was.
 int AddPrey(FieldView& view, float range);
-// The room a hunter keeps from its prey's body: close enough for the bite, clear of the body's touch.
-inline constexpr float kHuntMargin = 0.15f;
+// The room a hunter keeps from its prey's body: close enough for the bite, clear of the body's touch
+// (the head's trigger reaches a little ahead of the head).
+inline constexpr float kHuntMargin = 0.3f;
 
 // Picks the heading as described above. `previous`, when given, is the last plan's direction: a small
 // preference for it keeps the course steady between plans.

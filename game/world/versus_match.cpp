@@ -170,7 +170,7 @@ std::vector<versus::Standing> VersusMatch::Ranking() const {
   if (PlayerSnake* own = OwnSnake()) {
     versus::Standing s;
     s.id = own->uID;
-    s.name = Common::LanguageManager::Instance().GetTextByID(kOwnNameText);
+    s.name = Common::Tr("你");
     s.score = own->GetPropertyValue(PropertyType::Score);
     s.kills = own->kills;
     s.self = true;

@@ -64,7 +64,6 @@ class VersusMatch : public engine::Component {
   static constexpr int kDefaultRivals = 4;
   static constexpr int kFirstRivalRow = 10001;
   static constexpr float kKillScore = 5;
-  static constexpr int kOwnNameText = 16005;  // the own snake's line in the standings: "你"
 
   // The match of the scene, or nullptr (a solo game, the menu).
   static VersusMatch* Instance() { return instance_.get(); }

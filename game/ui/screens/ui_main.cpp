@@ -10,10 +10,12 @@
 #include "engine/ui/text.h"
 #include "game/core/config_manager.h"
 #include "game/core/config_rows.h"
+#include "game/core/language_manager.h"
 #include "game/data/platform_helper.h"
 #include "game/data/task_manager.h"
 #include "game/data/user_data.h"
 #include "game/player/game_manager.h"
+#include "game/services/board_client.h"
 #include "game/services/utils.h"
 #include "game/ui/button_ext.h"
 #include "game/ui/screens/layout_lookup.h"
@@ -23,6 +25,7 @@
 #include "game/ui/screens/ui_store.h"
 #include "game/ui/screens/ui_task_detail.h"
 #include "game/ui/ui_page.h"
+#include "game/world/versus_match.h"
 
 using Common::GameEvent;
 using Common::GameEventID;
@@ -72,9 +75,7 @@ void TaskPanel::InitView() {
 }
 
 void TaskPanel::Start() {
-  SetTaskProgress(TaskType::在线时间);
-  SetTaskProgress(TaskType::游戏局数);
-  SetTaskProgress(TaskType::解锁等级);
+  RefreshTasks();
   RefreshBadge();
   GameEvent::AddListener(GameEventID::UserData, this, &TaskPanel::OnUserData);
 }
@@ -100,9 +101,9 @@ void TaskPanel::SetTaskProgress(TaskType taskType) {
       Common::ConfigManager::Instance().GetConfigByID<Common::Config_Player_Task>(task.taskId);
   if (!config) return;  // logged by the table lookup; the line keeps what it showed
   int32_t done = config->done();
-  main_menu::SetText(name, config->name());
+  main_menu::SetText(name, Common::Tr(config->name()));
   main_menu::SetText(progress,
-                     task.progress < done ? engine::Cat(task.progress, "/", done) : std::string("已完成"));
+                     task.progress < done ? engine::Cat(task.progress, "/", done) : Common::Tr("已完成"));
 }
 
 void TaskPanel::RefreshBadge() {
@@ -127,6 +128,10 @@ void TaskPanel::OnTaskUpdate(const IEventData& evt) {
 }
 
 void TaskPanel::OnUserData(const IEventData&) {
+  RefreshTasks();
+}
+
+void TaskPanel::RefreshTasks() {
   SetTaskProgress(TaskType::在线时间);
   SetTaskProgress(TaskType::游戏局数);
   SetTaskProgress(TaskType::解锁等级);
@@ -158,6 +163,7 @@ void UIMain::InitView() {
   startBtn = button("StartBtn");
   energyValue = text("StartBtn/Power");
   versusBtn = button("VersusBtn");
+  versusRivals = text("VersusBtn/Rivals");
   shareBtn = button("ShareBtn");
   adBtn = button("ADBtn");
   settingsBtn = button("SettingBtn");
@@ -182,8 +188,10 @@ void UIMain::InitView() {
   } else {
     engine::Log::Error("UIMain: the layout has no \"Task\"");
   }
-  // The leaderboard is not reachable from the menu.
-  if (rankBtn) rankBtn->gameObject()->SetActive(false);
+  // The leaderboard is reachable from the menu once its address is set.
+  if (rankBtn) rankButton_ = rankBtn->gameObject();
+  ShowRankButton();
+  boardListener_ = BoardClient::Ins().AddChangeListener([this] { ShowRankButton(); });
 
   EventListen(GameEventID::UserData, [this](const IEventData&) { RefreshView(); });
   EventListen(GameEventID::获取用户信息, [this](const IEventData&) { RefreshView(); });
@@ -203,6 +211,7 @@ void UIMain::RefreshView() {
   int32_t level = data.GetUnlockLevel();
   main_menu::SetText(unlockText, engine::Cat("Lv.", level));
   if (unlockImage) unlockImage->SetFillAmount(float(level) / kUnlockBarLevels);
+  main_menu::SetText(versusRivals, Common::TrFormat("{0}名对手", {std::to_string(VersusMatch::kDefaultRivals)}));
   MarkLastMode();
 }
 
@@ -211,6 +220,22 @@ void UIMain::MarkLastMode() {
   for (engine::Button* button : {startBtn, versusBtn})
     if (engine::Transform* mark = button ? button->transform()->Find("Last") : nullptr)
       mark->gameObject()->SetActive((button == versusBtn) == versus);
+}
+
+void UIMain::OnRefreshLanguage() {
+  UIBase::OnRefreshLanguage();
+  RefreshView();
+  if (taskPanel) taskPanel->RefreshTasks();
+}
+
+void UIMain::ShowRankButton() {
+  if (engine::GameObject* button = rankButton_.get()) button->SetActive(BoardClient::Ins().configured());
+}
+
+void UIMain::Dispose() {
+  if (BoardClient::Exists()) BoardClient::Ins().RemoveChangeListener(boardListener_);
+  boardListener_ = 0;
+  UIBase::Dispose();
 }
 
 void UIMain::OnClickStart() {

@@ -29,6 +29,8 @@ class TaskPanel final : public engine::Component {
   // Shows the type's current task and its progress ("{0}/{1}", or "已完成" once reached) on its line.
   // Types other than the three standing ones change nothing.
   void SetTaskProgress(TaskType taskType);
+  // The three standing tasks' lines.
+  void RefreshTasks();
   // Opens the task detail page, clears the new-finished list and hides the badge.
   void OnClickRewardBtn();
   // The badge shows the number of newly finished tasks, and only when there are some.
@@ -68,6 +70,11 @@ class UIMain : public Common::UIBase {
   void InitView() override;
   // Currencies, energy, name and unlock level from the saved data.
   void RefreshView();
+  // The layout's labels, then the page's own texts and the task lines, in the new language.
+  void OnRefreshLanguage() override;
+  // The rank button shows while a leaderboard address is set.
+  void ShowRankButton();
+  void Dispose() override;
 
   // What the buttons do (after the click sound). The two starts begin a solo or a versus game and, when
   // it begins, remember the choice, which the menu marks ("<button>/Last").
@@ -95,11 +102,16 @@ class UIMain : public Common::UIBase {
   TaskPanel* taskPanel = nullptr;
   engine::Button* startBtn = nullptr;
   engine::Text* energyValue = nullptr;
-  engine::Button* versusBtn = nullptr;  // "VersusBtn"
+  engine::Button* versusBtn = nullptr;   // "VersusBtn"
+  engine::Text* versusRivals = nullptr;  // "VersusBtn/Rivals": how many rivals wait there
   engine::Button* shareBtn = nullptr;
   engine::Button* adBtn = nullptr;
   engine::Button* settingsBtn = nullptr;
   engine::Button* packBtn = nullptr;
   engine::Button* rankBtn = nullptr;
   engine::Button* shopBtn = nullptr;
+
+ private:
+  engine::WeakPtr<engine::GameObject> rankButton_;
+  int boardListener_ = 0;
 };

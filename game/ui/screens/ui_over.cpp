@@ -1,5 +1,6 @@
 // The UIOver page: the results, the reward's count-up and the three ways on.
 #include "game/ui/screens/ui_over.h"
+#include "game/core/language_manager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,11 +63,12 @@ void UIOver::Show() {
     newRecord = snake->newUnlock;
   }
   if (unlockText) {
-    unlockText->SetText("解锁 <size=60>" + screens::FloatText(unlock) + "</size>");
+    unlockText->SetText(Common::TrFormat("解锁 <size=60>{0}</size>", {screens::FloatText(unlock)}));
     engine::Transform& t = unlockText->gameObject()->transform();
     if (t.childCount() > 0) t.GetChild(0)->gameObject()->SetActive(newRecord);
   }
-  if (mergeText) mergeText->SetText("合成 <size=60>" + screens::FloatText(merge) + "</size>");
+  if (mergeText)
+    mergeText->SetText(Common::TrFormat("合成 <size=60>{0}</size>", {screens::FloatText(merge)}));
   if (goldText) goldText->SetText("0");
 
   money = GameReward(snake);
@@ -76,11 +78,10 @@ void UIOver::Show() {
   game::SetActive(killLine, match != nullptr);
   if (match) {
     MakeRoomForVersus();
-    Common::LanguageManager& language = Common::LanguageManager::Instance();
     if (rankText)
-      rankText->SetText(screens::FillNumber(language.GetTextByID(kRankText), float(match->bestRank())));
+      rankText->SetText(Common::TrFormat("排名 <size=60>{0}</size>", {std::to_string(match->bestRank())}));
     if (killText)
-      killText->SetText(screens::FillNumber(language.GetTextByID(kKillText), float(match->kills())));
+      killText->SetText(Common::TrFormat("击杀 <size=60>{0}</size>", {std::to_string(match->kills())}));
   }
   lerpValue = 0;
   lerpTime = 0;

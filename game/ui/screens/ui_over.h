@@ -35,6 +35,8 @@ class UIOver : public Common::UIBase {
   void Show() override;
   // One step of the count-up.
   void OnUpdate();
+  // The back key leaves the page as it is: its way on is one of its buttons.
+  bool OnBack() override { return true; }
   // Pays the reward (truncated) and raises GameOver; only the first call of a game pays.
   void AddGold();
   // The gold a game has earned so far: Level × 10 + Score × 5 of `snake` (0 without one).
@@ -60,8 +62,6 @@ class UIOver : public Common::UIBase {
   engine::WeakPtr<engine::GameObject> killLine;
   engine::Text* rankText = nullptr;
   engine::Text* killText = nullptr;
-  static constexpr int kRankText = 16006;  // "排名 <size=60>{0}</size>"
-  static constexpr int kKillText = 16007;  // "击杀 <size=60>{0}</size>"
 
   float money = 0;      // this showing's reward
   float lerpValue = 0;  // the value the count-up shows

@@ -1,12 +1,17 @@
 // The UIRank page, its list and the list's entries.
 #include "game/ui/screens/ui_rank.h"
+#include "game/core/language_manager.h"
+
+#include <nlohmann/json.hpp>
 
 #include "engine/platform/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/sprite.h"
 #include "game/core/game_event.h"
+#include "game/core/language_manager.h"
 #include "game/data/platform_helper.h"
 #include "game/data/user_data.h"
+#include "game/services/board_client.h"
 #include "game/ui/button_ext.h"
 #include "game/ui/screens/layout_lookup.h"
 #include "game/ui/web_download.h"
@@ -20,16 +25,57 @@ std::shared_ptr<engine::Sprite> AvatarSprite(const std::shared_ptr<engine::Textu
 
 // The score texts of the own line and the entries, plain numbers (no K or M).
 std::string LevelText(int32_t level) {
-  return engine::Cat("解锁等级：", level);
+  return Common::TrFormat("解锁等级：{0}", {std::to_string(level)});
 }
 std::string GoldText(uint64_t gold) {
-  return engine::Cat("金币：", gold);
+  return Common::TrFormat("金币：{0}", {std::to_string(gold)});
 }
 std::string MoneyText(uint64_t money) {
-  return engine::Cat("点卷：", money);
+  return Common::TrFormat("点卷：{0}", {std::to_string(money)});
+}
+
+constexpr int32_t kUnreachableTextId = 17000;  // "can't reach the leaderboard"
+constexpr int kRankingLength = 100;            // the entries one request asks for
+
+const char* RankingName(ScoreType type) {
+  return type == ScoreType::gold ? "gold" : type == ScoreType::money ? "money" : "unlockLevel";
 }
 
 }  // namespace
+
+// ---- RankDataRes ---------------------------------------------------------------------------------------
+
+std::optional<RankDataRes> RankDataRes::FromJson(std::string_view text, std::string& error) {
+  auto json = nlohmann::json::parse(text, nullptr, false);
+  if (!json.is_object() || !json.contains("data") || !json["data"].is_array()) {
+    error = "not a ranking (no \"data\" array)";
+    return std::nullopt;
+  }
+  RankDataRes res;
+  for (const auto& e : json["data"]) {
+    if (!e.is_object()) {
+      error = "a ranking entry is not an object";
+      return std::nullopt;
+    }
+    try {
+      RankItemData r;
+      r.index = e.value("index", 0);
+      r.nickname = e.value("nickname", std::string());
+      r.avatarUrl = e.value("avatarUrl", std::string());
+      r.unlockLevel = e.value("unlockLevel", 0);
+      r.gold = e.value("gold", uint64_t(0));
+      r.money = e.value("money", uint64_t(0));
+      int type = e.value("scoreType", 0);
+      if (type < 0 || type > 2) throw std::out_of_range("scoreType");
+      r.scoreType = ScoreType(type);
+      res.data.push_back(std::move(r));
+    } catch (const std::exception&) {
+      error = "a ranking entry has a field of the wrong kind";
+      return std::nullopt;
+    }
+  }
+  return res;
+}
 
 // ---- RankItem ------------------------------------------------------------------------------------------
 
@@ -114,12 +160,17 @@ void UIRank::InitView() {
     loadingPanel = t->gameObject();
   else
     engine::Log::Error("UIRank: the layout has no \"Panel/Loading\"");
+  errorText = game::FindChildComponent<engine::Text>(root, "Panel/Error", "UIRank");
 
-  // The layout's two tab colours are the selected and the unselected colour.
-  if (engine::Button* b = levelBtn.get())
-    if (auto* image = b->gameObject()->GetComponent<engine::Image>()) selectColor1 = image->color();
-  if (engine::Button* b = goldBtn.get())
-    if (auto* image = b->gameObject()->GetComponent<engine::Image>()) selectColor0 = image->color();
+  // The layout's two tabs are the selected and the unselected look, label included.
+  auto readLook = [](engine::Button* b, engine::Color& colour, LabelLook& label) {
+    if (!b) return;
+    if (auto* image = b->gameObject()->GetComponent<engine::Image>()) colour = image->color();
+    if (auto* text = b->gameObject()->GetComponentInChildren<engine::Text>(true))
+      label = {text->color(), text->outlineSize, text->outlineColor};
+  };
+  readLook(levelBtn.get(), selectColor1, selectLabel1);
+  readLook(goldBtn.get(), selectColor0, selectLabel0);
 
   Common::ButtonExt::OnClickListener(closeBtn.get(), [this] { Close(); });
   Common::ButtonExt::OnClickListener(levelBtn.get(), [this] { OnClickLevelBtn(); });
@@ -146,20 +197,27 @@ void UIRank::Close() {
   Common::GameEvent::TriggerEvent(Common::GameEventID::设置游戏圈按钮显示, true);
 }
 
-void UIRank::SetTabColours(const engine::Color& level, const engine::Color& gold) {
-  if (engine::Button* b = levelBtn.get())
-    if (auto* image = b->gameObject()->GetComponent<engine::Image>()) image->SetColor(level);
-  if (engine::Button* b = goldBtn.get())
-    if (auto* image = b->gameObject()->GetComponent<engine::Image>()) image->SetColor(gold);
+void UIRank::SelectTab(bool level) {
+  auto look = [](engine::Button* b, const engine::Color& colour, const LabelLook& label) {
+    if (!b) return;
+    if (auto* image = b->gameObject()->GetComponent<engine::Image>()) image->SetColor(colour);
+    if (auto* text = b->gameObject()->GetComponentInChildren<engine::Text>(true)) {
+      text->SetColor(label.color);
+      text->outlineSize = label.outlineSize;
+      text->outlineColor = label.outlineColor;
+    }
+  };
+  look(levelBtn.get(), level ? selectColor1 : selectColor0, level ? selectLabel1 : selectLabel0);
+  look(goldBtn.get(), level ? selectColor0 : selectColor1, level ? selectLabel0 : selectLabel1);
 }
 
 void UIRank::OnClickLevelBtn() {
-  SetTabColours(selectColor1, selectColor0);
+  SelectTab(true);
   GetRankData(ScoreType::unlockLevel);
 }
 
 void UIRank::OnClickGoldBtn() {
-  SetTabColours(selectColor0, selectColor1);
+  SelectTab(false);
   GetRankData(ScoreType::gold);
 }
 
@@ -182,6 +240,45 @@ void UIRank::GetRankData(ScoreType scoreType) {
     }
   }
   if (engine::GameObject* loading = loadingPanel.get()) loading->SetActive(true);
+  if (engine::Text* error = errorText.get()) error->gameObject()->SetActive(false);
+  RequestRanking(scoreType);
+}
+
+void UIRank::RequestRanking(ScoreType scoreType) {
+  BoardClient& board = BoardClient::Ins();
+  if (!board.configured() || scoreType == ScoreType::money) return;  // the service ranks no money
+  int request = ++request_;
+  engine::GameObject* root = view.get();
+  board.GetRanking(
+      RankingName(scoreType), 0, kRankingLength,
+      [this, request, scoreType](const BoardClient::Answer& answer) {
+        if (request != request_ || scoreType != shownType_) return;  // the player moved on meanwhile
+        std::string error = answer.error;
+        if (answer.ok()) {
+          auto res = RankDataRes::FromJson(answer.body, error);
+          if (res) {
+            ShowRankData(*res);
+            return;
+          }
+        }
+        engine::Log::Warning("UIRank: no ranking: " + error);
+        ShowRankError(Common::LanguageManager::Instance().GetTextByID(kUnreachableTextId));
+      },
+      root ? root->lifeline() : nullptr);
+}
+
+void UIRank::ShowRankError(const std::string& text) {
+  if (UIRankScrollView* list = uiRankScrollView.get()) list->SetData({});
+  if (engine::GameObject* loading = loadingPanel.get()) loading->SetActive(false);
+  if (engine::Text* error = errorText.get()) {
+    error->SetText(text);
+    error->gameObject()->SetActive(true);
+  }
+}
+
+// The layout's labels, the unreachable message among them, follow the language.
+void UIRank::OnRefreshLanguage() {
+  UIBase::OnRefreshLanguage();
 }
 
 bool UIRank::ShowRankData(const RankDataRes& res) {
@@ -189,5 +286,6 @@ bool UIRank::ShowRankData(const RankDataRes& res) {
     if (r.scoreType != shownType_) return false;
   if (UIRankScrollView* list = uiRankScrollView.get()) list->SetData(res.data);
   if (engine::GameObject* loading = loadingPanel.get()) loading->SetActive(false);
+  if (engine::Text* error = errorText.get()) error->gameObject()->SetActive(false);
   return true;
 }

@@ -5,12 +5,16 @@
 //   UIRank* page = UIPage::Instance()->Open<UIRank>();  // starts on the unlock-level tab
 //   page->ShowRankData(RankDataRes{{RankItemData{...}, ...}});  // records in rank order
 //
-// The host supplies no ranking yet, so nothing here asks for records and the loading panel stays up.
-// Whoever gets a ranking hands it to ShowRankData (which lifts the loading panel) or straight to
-// UIRankScrollView::SetData (which leaves it), with `scoreType` set to the shown tab.
+// With a leaderboard address set, each tab asks the service for its ranking (BoardClient); the answer
+// fills the list and lifts the loading panel, and a service that can't be reached leaves a short error
+// line instead. Without an address nothing is asked and the loading panel stays up. A ranking from
+// elsewhere goes to ShowRankData (which lifts the loading panel) or straight to UIRankScrollView::SetData
+// (which leaves it), with `scoreType` set to the shown tab.
 #include <any>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/math/color.h"
@@ -37,6 +41,10 @@ struct RankItemData {
 // A leaderboard response.
 struct RankDataRes {
   std::vector<RankItemData> data;
+
+  // The service's JSON form ({"data": [{"index": 0, "nickname": ..., "scoreType": 0}, ...]}); nullopt with
+  // `error` for anything else.
+  static std::optional<RankDataRes> FromJson(std::string_view text, std::string& error);
 };
 
 // One entry of the list: avatar, name, rank and score.
@@ -85,9 +93,18 @@ class UIRank : public Common::UIBase {
   engine::WeakPtr<engine::Button> levelBtn;
   engine::WeakPtr<engine::Button> goldBtn;
   engine::WeakPtr<engine::GameObject> loadingPanel;
+  // The short line shown in the list's place when the leaderboard can't be reached.
+  engine::WeakPtr<engine::Text> errorText;
   // The tab colours as laid out: the level tab's (selected) and the gold tab's (not selected).
   engine::Color selectColor1 = engine::Color::white();
   engine::Color selectColor0 = engine::Color::white();
+  // How a tab's label reads on each: light with a dark edge on the selected tab, dark on the pale one.
+  struct LabelLook {
+    engine::Color color = engine::Color::white();
+    float outlineSize = 0;
+    engine::Color outlineColor;
+  };
+  LabelLook selectLabel1, selectLabel0;
 
   // The layout, on the Top layer.
   std::string OnPath() override;
@@ -96,9 +113,13 @@ class UIRank : public Common::UIBase {
   void Show() override;
   // Shows the game-club button again.
   void Close() override;
+  void OnRefreshLanguage() override;
 
-  // The own score for the score type, and the loading panel until a ranking for it arrives.
+  // The own score for the score type, and the loading panel until a ranking for it arrives; with a
+  // leaderboard address, the request for that ranking.
   void GetRankData(ScoreType scoreType);
+  // Shows the error line in the list's place and lifts the loading panel.
+  void ShowRankError(const std::string& text);
   // Shows a ranking for the tab on show and lifts the loading panel. A ranking of another score type (an
   // answer that arrives after the player changed tabs) is ignored: false.
   bool ShowRankData(const RankDataRes& res);
@@ -108,6 +129,9 @@ class UIRank : public Common::UIBase {
   void OnClickGoldBtn();
 
  private:
-  void SetTabColours(const engine::Color& level, const engine::Color& gold);
+  // Colours the tabs (and their labels) with the level tab selected or the gold tab.
+  void SelectTab(bool level);
+  void RequestRanking(ScoreType scoreType);
   ScoreType shownType_ = ScoreType::unlockLevel;
+  int request_ = 0;  // the latest request; older answers are dropped
 };

@@ -78,7 +78,7 @@ void VersusBoard::OnDestroy() {
 }
 
 void VersusBoard::RefreshLanguage() {
-  if (title) title->SetText(Common::LanguageManager::Instance().GetTextByID(kTitleText));
+  if (title) title->SetText(Common::Tr("排名"));
   shownKills_ = -1;  // the counter's words change with the language
 }
 
@@ -109,8 +109,7 @@ void VersusBoard::ShowStandings() {
   int kills = match ? match->kills() : 0;
   if (kills != shownKills_) {
     if (killText) {
-      killText->SetText(
-          screens::FillNumber(Common::LanguageManager::Instance().GetTextByID(kKillsText), float(kills)));
+      killText->SetText(Common::TrFormat("击杀 {0}", {std::to_string(kills)}));
       if (shownKills_ >= 0)
         if (Common::UIScaleAnim* anim = Common::UIScaleAnim::GetIns(killText->gameObject())) anim->Twinkle();
     }

@@ -19,9 +19,6 @@ class VersusBoard : public engine::Component {
  public:
   static constexpr const char* kLayoutPath = "BundleRes/UI/VersusBoard.prefab";
   static constexpr int kShownRows = 5;
-  // Language rows of the board's texts.
-  static constexpr int kTitleText = 16003;  // "排名"
-  static constexpr int kKillsText = 16004;  // "击杀 {0}"
   // The name floats this high over the head, in world units.
   static constexpr float kTagLift = 0.75f;
 

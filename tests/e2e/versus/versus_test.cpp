@@ -29,6 +29,7 @@
 #include "game/player/player_snake.h"
 #include "game/world/custom_terrain.h"
 #include "game/world/food_manager.h"
+#include "game/ui/screens/ui_controls.h"
 #include "game/world/instance_render.h"
 #include "game/world/mount_food.h"
 #include "game/world/player_move.h"
@@ -66,7 +67,16 @@ class VersusTest : public ::testing::Test {
 
   // The play scene in versus, its rivals on the island. With `still` the rivals' brains are off and they
   // stand where they are put; the own snake waits there for its first steer.
+  // The settings the program starts on: a player who has seen the controls page (it would hold the clock
+  // at a first game), and the saved document when the test gives one.
+  void WriteSettings(const std::string& savedDocument = {}) {
+    nlohmann::json values = {{UIControls::kShownKey, 1}};
+    if (!savedDocument.empty()) values["UserData"] = savedDocument;
+    sftest::WriteWholeFile(dataDir / "settings.json", nlohmann::json{{"values", values}, {"version", 1}}.dump());
+  }
+
   void StartGame(bool still) {
+    if (!std::filesystem::exists(dataDir / "settings.json")) WriteSettings();
     // The program, on whatever saved data the test has put in its folder.
     app = std::make_unique<engine::App>(engine::AppOptions{.fixedDelta = kStep,
                                                            .dataDir = dataDir.path(),
@@ -251,7 +261,7 @@ TEST_F(VersusTest, ARivalBittenToDeathFallsAsFoodAndComesBackElsewhere) {
   const uint32_t victimId = rival->uID;
   const std::vector<int> body = {0, 1, 2, 0, 1};
   Place(*rival, 1, 2, 90, body);
-  Place(*own, 0.4f, 1.3f, 0);
+  Place(*own, 0.4f, 1.18f, 0);  // in the bite's reach, short of eating what falls
   app->RunFrames(2);
   rival->AddPropertyValue(PropertyType::Hp, 1 - Hp(*rival));
   FoodManager* field = FoodManager::Instance();
@@ -354,8 +364,7 @@ TEST_F(VersusTest, TheBestWeaponAndArmourOfTheBagCountInAFight) {
       R"("dataGoods":{"10002":{"goodsID":10002,"goodsCount":5}},)"
       R"("dataEquips":{"10000":{"equipId":10000,"equipCount":1},"10001":{"equipId":10001,"equipCount":1},)"
       R"("10002":{"equipId":10002,"equipCount":1}},"dataTasks":{}})";
-  sftest::WriteWholeFile(dataDir / "settings.json",
-                         nlohmann::json{{"values", {{"UserData", saved}}}, {"version", 1}}.dump());
+  WriteSettings(saved);
   StartGame(true);
   ClearTheGround();
   ASSERT_EQ(own->GetPropertyValue(PropertyType::Armor), 1) << "the breastplate is worn";

@@ -1,0 +1,24 @@
+#pragma once
+// Packing bytes for a trip over the network: gzip (RFC 1952) and base64 (RFC 4648, with padding).
+//
+//   std::string body = Common::Base64Encode(Common::Gzip(text));
+//   auto text = Common::Gunzip(*Common::Base64Decode(body), 16 << 20, error);  // nullopt past 16 MiB
+//
+// Decoders refuse what is malformed rather than guess; Gunzip also refuses output beyond its cap, so a
+// small body can't unpack into a huge one.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Common {
+
+std::string Gzip(std::string_view bytes);
+// nullopt with `error` for data that is not gzip, is cut short, or unpacks to more than `maxBytes`.
+std::optional<std::string> Gunzip(std::string_view gz, size_t maxBytes, std::string& error);
+
+std::string Base64Encode(std::string_view bytes);
+// nullopt for text that is not base64 (whitespace is not allowed either).
+std::optional<std::string> Base64Decode(std::string_view text);
+
+}  // namespace Common

@@ -1,0 +1,70 @@
+// The program as it runs for real: an accepted score is on disk before its answer, so a service killed
+// at once (as by a crash or a power cut) loses none of them.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/board/board_fixture.h"
+
+namespace {
+
+using nlohmann::json;
+
+TEST(BoardProgram, AKilledServiceLosesNoAcceptedScore) {
+  sftest::TempDir dir;
+  const int port = boardtest::FreePort();
+  const std::vector<std::string> args = {SF_BOARD_PROGRAM,
+                                         "--listen",
+                                         "127.0.0.1:" + std::to_string(port),
+                                         "--store",
+                                         "sqlite:" + (dir / "board.sqlite").string(),
+                                         "--no-rate-limits",
+                                         "--quiet",
+                                         "--workers",
+                                         "1"};
+  std::map<std::string, uint64_t> accepted;  // the last gold each player was told was taken
+  {
+    boardtest::Process service(args, dir / "first.log");
+    ASSERT_TRUE(boardtest::WaitForHealth(port, 30)) << sftest::ReadWholeFile(dir / "first.log");
+    httplib::Client client("127.0.0.1", port);
+    for (int p = 0; p < 8; ++p) {
+      auto r =
+          client.Post("/v1/players", json{{"nickname", "k" + std::to_string(p)}}.dump(), "application/json");
+      ASSERT_TRUE(r && r->status == 201);
+      json player = json::parse(r->body);
+      httplib::Headers auth = {
+          {"Authorization", boardtest::Credentials(player["playerId"], player["token"])}};
+      for (int i = 1; i <= 5; ++i) {
+        uint64_t gold = 1000 + 10 * i + p;
+        auto s = client.Post("/v1/scores", auth, json{{"gold", gold}}.dump(), "application/json");
+        ASSERT_TRUE(s && s->status == 200);
+        accepted[player["playerId"]] = gold;
+      }
+    }
+    service.Kill();  // no chance to close anything
+  }
+  boardtest::Process again(args, dir / "second.log");
+  ASSERT_TRUE(boardtest::WaitForHealth(port, 30)) << sftest::ReadWholeFile(dir / "second.log");
+  httplib::Client client("127.0.0.1", port);
+  auto r = client.Get("/v1/rankings/gold?limit=100");
+  ASSERT_TRUE(r && r->status == 200);
+  std::map<std::string, uint64_t> kept;
+  json data = json::parse(r->body)["data"];
+  ASSERT_EQ(data.size(), accepted.size());
+  for (const json& e : data)
+    EXPECT_EQ(e["gold"].get<uint64_t>(), 1050 + std::stoi(e["nickname"].get<std::string>().substr(1)));
+  EXPECT_EQ(again.Stop(), 0) << "a stop request ends it cleanly";
+}
+
+TEST(BoardProgram, RefusesToStartWithoutContentOrAStore) {
+  sftest::TempDir dir;
+  boardtest::Process noContent({SF_BOARD_PROGRAM, "--content", (dir / "none").string(), "--listen",
+                                "127.0.0.1:" + std::to_string(boardtest::FreePort())},
+                               dir / "a.log");
+  for (int i = 0; i < 200 && noContent.running(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(noContent.running());
+  EXPECT_NE(sftest::ReadWholeFile(dir / "a.log").find("no game content"), std::string::npos);
+}
+
+}  // namespace

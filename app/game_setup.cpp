@@ -116,6 +116,14 @@ void SetUpGame(engine::App& app, const GameSetupOptions& options) {
   app.AddHook(engine::FramePhase::EndOfFrame, engine::HookOrder::kAudio,
               [] { engine::AudioDevice::Get().Update(engine::Time::unscaledDeltaTime()); });
 
+  // Short of memory, the phone may end the program: give back what the bundles can give again.
+  app.AddNoticeHook([](engine::PlatformNotice notice) {
+    if (notice != engine::PlatformNotice::LowMemory) return;
+    int closed = Common::AssetsManager::ReleaseUnused();
+    engine::Log::Warning(
+        engine::Cat("low memory: ", closed, " bundles closed and the assets nobody holds let go"));
+  });
+
   ConnectTables();
   ConnectTerrain();
   app.scenes().AddSceneLoadedListener(FillMeshCollidersFromRenderMeshes);

@@ -105,10 +105,15 @@ void TemporaryTargets::EndFrame() {
               free_.end());
 }
 
+void TemporaryTargets::Clear() {
+  held_.clear();
+  free_.clear();
+}
+
 // ---- context ---------------------------------------------------------------------------------------------
 
 ScriptableRenderContext::ScriptableRenderContext(RenderDevice& device, TemporaryTargets& temporaries)
-    : device_(device), temporaries_(temporaries) {}
+    : device_(&device), temporaries_(temporaries) {}
 
 void ScriptableRenderContext::BeginCamera(const CameraData* camera, std::shared_ptr<RenderTexture> colour) {
   camera_ = camera;
@@ -122,7 +127,7 @@ bool ScriptableRenderContext::Resolve(const RenderTargetIdentifier& target,
       if (target.builtin() == BuiltinRenderTextureType::CameraTarget && camera_) {
         texture = cameraColor_;
       } else {
-        texture = std::shared_ptr<RenderTexture>(std::shared_ptr<RenderTexture>(), device_.renderTarget());
+        texture = std::shared_ptr<RenderTexture>(std::shared_ptr<RenderTexture>(), device_->renderTarget());
       }
       return true;
     case RenderTargetIdentifier::Kind::Texture:
@@ -141,20 +146,20 @@ bool ScriptableRenderContext::Resolve(const RenderTargetIdentifier& target,
 
 RenderTextureDescriptor ScriptableRenderContext::cameraTargetDescriptor() {
   if (camera_) return camera_->cameraTargetDescriptor;
-  return {device_.width(),      device_.height(), TextureFormat::RGBA8, true,
+  return {device_->width(),     device_->height(), TextureFormat::RGBA8, true,
           FilterMode::Bilinear, WrapMode::Clamp};
 }
 
 std::shared_ptr<RenderTexture> ScriptableRenderContext::GetClearedTemporary(
     int id, const RenderTextureDescriptor& descriptor, const Color& clear) {
   std::shared_ptr<RenderTexture> texture = temporaries_.Get(id, descriptor);
-  RenderTexture* previous = device_.renderTarget();
-  RenderTexture* previousSecond = device_.secondColorTarget();
-  RectInt viewport = device_.viewport();
-  device_.SetRenderTarget(texture.get());
-  device_.Clear(true, descriptor.depth, clear);
-  device_.SetRenderTarget(previous, previousSecond);
-  device_.SetViewport(viewport);
+  RenderTexture* previous = device_->renderTarget();
+  RenderTexture* previousSecond = device_->secondColorTarget();
+  RectInt viewport = device_->viewport();
+  device_->SetRenderTarget(texture.get());
+  device_->Clear(true, descriptor.depth, clear);
+  device_->SetRenderTarget(previous, previousSecond);
+  device_->SetViewport(viewport);
   return texture;
 }
 
@@ -166,11 +171,11 @@ void ScriptableRenderContext::GetTemporary(int id, const RenderTextureDescriptor
 }
 
 FrameStats ScriptableRenderContext::DeviceStats() const {
-  return device_.frameStats();
+  return device_->frameStats();
 }
 
 void ScriptableRenderContext::NotePass(const std::string& name, const FrameStats& before) {
-  const FrameStats& after = device_.frameStats();
+  const FrameStats& after = device_->frameStats();
   PassStats pass;
   pass.name = name;
   pass.drawCalls = after.gpuDrawCalls - before.gpuDrawCalls;
@@ -178,8 +183,8 @@ void ScriptableRenderContext::NotePass(const std::string& name, const FrameStats
   pass.fullScreen = after.blits - before.blits;
   pass.clears = after.clears - before.clears;
   if (pass.drawCalls == 0 && pass.fullScreen == 0 && pass.clears == 0) return;
-  pass.width = device_.targetWidth();
-  pass.height = device_.targetHeight();
+  pass.width = device_->targetWidth();
+  pass.height = device_->targetHeight();
   passStats_.push_back(std::move(pass));
 }
 
@@ -257,16 +262,16 @@ void ScriptableRenderContext::DrawRenderers(const CullingResults& cull, const Dr
   // An override material draws instanced work too, whether or not it was made for instancing.
   std::unique_ptr<Material> instancedOverride;
   for (const Item& item : items) {
-    if (second) device_.SetSecondColorWrites(item.second);
+    if (second) device_->SetSecondColorWrites(item.second);
     if (item.renderer) {
-      device_.DrawMesh(*item.mesh, item.subMesh, *item.material, item.pass, item.renderer->localToWorld,
-                       item.renderer->renderer->propertyBlock());
+      device_->DrawMesh(*item.mesh, item.subMesh, *item.material, item.pass, item.renderer->localToWorld,
+                        item.renderer->renderer->propertyBlock());
       continue;
     }
     const QueuedDraw& q = *item.queued;
     const MaterialPropertyBlock* block = q.block.isEmpty() ? nullptr : &q.block;
     if (!q.instanced && !q.matrices.empty()) {
-      device_.DrawMesh(*item.mesh, item.subMesh, *item.material, item.pass, q.matrices[0], block);
+      device_->DrawMesh(*item.mesh, item.subMesh, *item.material, item.pass, q.matrices[0], block);
       continue;
     }
     const Material* material = item.material;
@@ -277,9 +282,9 @@ void ScriptableRenderContext::DrawRenderers(const CullingResults& cull, const Dr
       }
       material = instancedOverride.get();
     }
-    device_.DrawMeshInstanced(*item.mesh, item.subMesh, *material, item.pass, q.matrices, block);
+    device_->DrawMeshInstanced(*item.mesh, item.subMesh, *material, item.pass, q.matrices, block);
   }
-  if (second) device_.SetSecondColorWrites(false);
+  if (second) device_->SetSecondColorWrites(false);
 }
 
 DrawingSettings ScriptableRenderPass::CreateDrawingSettings(const std::vector<std::string>& shaderTags,

@@ -188,7 +188,7 @@ std::vector<ModelFile> BuildCreatureModels() {
         {"snake_node.obj",
          "snake body-node shell",
          {"Origin at the node's centre (the trail point, same height as the head's centre).",
-          "A cup-bead 0.22 across, a little more than the 0.2 trail step, y from -0.175 (the head's",
+          "A cup-bead 0.24 across, a fifth more than the 0.2 trail step, y from -0.175 (the head's",
           "ground) to -0.08 (rim top); the 0.2 food picture centred on the origin stands in the cup.",
           "Sub-meshes: shell (drawn by the instanced body renderer), rim."},
          std::move(shell),

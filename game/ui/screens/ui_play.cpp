@@ -109,7 +109,12 @@ void UIPlay::InitView() {
   sides->Apply();
   if (settingBtn) Common::ButtonExt::OnClickListener(settingBtn.get(), [this] { OnClickSettingBtn(); });
   overlays.Bind(view.get());
-  view->AddComponent<Common::UIBehaviour>()->Setup([this] { overlays.Step(); });
+  bodyTags.Bind(view.get());
+  // Once the camera has followed the head, so tags and cue sit where this frame draws the snake.
+  view->AddComponent<Common::UIBehaviour>()->SetupLate([this] {
+    bodyTags.Step();
+    overlays.Step();
+  });
 
   ResetView();
 }

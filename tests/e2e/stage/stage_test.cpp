@@ -38,6 +38,7 @@
 #include "game/world/game_main_player_effect.h"
 #include "game/world/mount_food.h"
 #include "game/world/player_move.h"
+#include "tests/e2e/end_program.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -88,14 +89,7 @@ class StageTest : public ::testing::Test {
              R"(", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1]}]}})";
     });
   }
-  ~StageTest() override {
-    render.reset();
-    app.reset();
-    Common::ConfigManager::Dispose();
-    Common::LanguageManager::Dispose();
-    Common::AppConfig::SetContentRoot("");
-    engine::AudioDevice::Close();
-  }
+  ~StageTest() override { sftest::EndProgram(render, app); }
 
   bool Load(const std::string& scene) {
     bool loaded = app->scenes().LoadSceneNow(scene);

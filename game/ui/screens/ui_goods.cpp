@@ -55,8 +55,8 @@ void GoodsItem::SetData(UIGoods* page, const UDataGoods& data) {
     icon->SetEnabled(row != nullptr);
   }
   SetText(countText, std::to_string(data.goodsCount));
-  SetText(nameText, row ? row->name() : std::string());
-  desText = row ? row->des() : std::string();
+  SetText(nameText, row ? Common::Tr(row->name()) : std::string());
+  desText = row ? Common::Tr(row->des()) : std::string();
   effectText.clear();
   SetActive(levelText ? levelText->gameObject() : nullptr, false);
   SetActive(worn, false);
@@ -73,8 +73,8 @@ void GoodsItem::SetEquip(UIGoods* page, const UDataEquip& data) {
     icon->SetEnabled(row != nullptr);
   }
   SetText(countText, std::to_string(data.equipCount));
-  SetText(nameText, row ? row->name() : std::string());
-  desText = row ? row->des() : std::string();
+  SetText(nameText, row ? Common::Tr(row->name()) : std::string());
+  desText = row ? Common::Tr(row->des()) : std::string();
   int level = PlayerEquip::LevelOf(data.equipId);
   SetText(levelText, engine::Cat("Lv.", level));
   SetActive(levelText ? levelText->gameObject() : nullptr, level > 0);
@@ -82,7 +82,7 @@ void GoodsItem::SetEquip(UIGoods* page, const UDataEquip& data) {
   SetActive(worn, wears);
   std::string effects;
   for (const std::string& e : PlayerEquip::EffectTexts(data.equipId))
-    effects += (effects.empty() ? "" : "  ") + e;
+    effects += (effects.empty() ? "" : "  ") + Common::Tr(e);
   if (!effects.empty())
     effectText =
         Common::Tr("属性：") + effects + "\n" + Common::Tr(wears ? "每局开始时穿上" : "同部位已有更好的装备");
@@ -138,6 +138,16 @@ void UIGoods::Show() {
   Common::GameEvent::TriggerEvent(Common::GameEventID::设置游戏圈按钮显示, false);
   UIBase::Show();
   RefreshList();
+}
+
+void UIGoods::OnRefreshLanguage() {
+  UIBase::OnRefreshLanguage();
+  // The entries take the language when the page shows next; a detail in the old one is put away.
+  if (detailPanel && detailTip && detailTip->activeSelf()) return;
+  SetActive(detailTip, true);
+  SetText(nameText, "");
+  SetText(desText, "");
+  if (icon) icon->SetEnabled(false);
 }
 
 void UIGoods::Close() {

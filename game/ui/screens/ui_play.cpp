@@ -1,5 +1,6 @@
 // The play HUD: lookups, buttons, the bus handlers and the refreshes.
 #include "game/ui/screens/ui_play.h"
+#include "game/core/language_manager.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -120,6 +121,7 @@ void UIPlay::InitView() {
 }
 
 void UIPlay::OnRefreshLanguage() {
+  UIBase::OnRefreshLanguage();
   overlays.RefreshLanguage();
 }
 

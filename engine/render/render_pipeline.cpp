@@ -386,7 +386,7 @@ void ScriptableRenderer::RenderCamera(Camera& camera, ScriptableRenderContext& c
   cd.projectionMatrix = camera.projectionMatrix();
   cd.worldSpaceCameraPos = camera.gameObject()->transform().position();
 
-  VolumeManager::Instance().stack().Update(&camera);
+  VolumeManager::Ins().stack().Update(&camera);
 
   const Vector3 eye = cd.worldSpaceCameraPos;
   Shader::SetGlobalVector(kCameraPos, Vector4(eye, 1.0f));

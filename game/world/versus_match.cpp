@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "engine/app/app.h"
 #include "engine/app/time.h"
@@ -16,7 +15,6 @@
 #include "game/core/language_manager.h"
 #include "game/data/data_links.h"
 #include "game/data/user_data.h"
-#include "game/player/player_equip.h"
 #include "game/player/player_manager.h"
 #include "game/player/player_snake.h"
 #include "game/world/custom_terrain.h"
@@ -58,27 +56,6 @@ PlayerSnake* OwnSnake() {
   auto it = players.find(DataLinks::SelfPlayerId());
   if (it == players.end() || it->second->disposed()) return nullptr;
   return dynamic_cast<PlayerSnake*>(it->second.get());
-}
-
-// The strongest owned item of a slot: the one whose effects add up to the most, the later row on a tie.
-int BestOwned(EquipType slot) {
-  auto& configs = Common::ConfigManager::Instance();
-  const auto* rows = configs.GetConfigAll<Common::Config_Player_Equip>();
-  if (!rows) return 0;
-  UserData& data = UserData::Instance();
-  int best = 0;
-  float bestAmount = -std::numeric_limits<float>::infinity();
-  for (const Common::Config_Player_Equip* row : *rows) {
-    if (row->type() != static_cast<int>(slot) || data.GetEquipCount(row->ID()) <= 0) continue;
-    float amount = 0;
-    for (int effect : row->effect())
-      if (const auto* e = configs.GetConfigByID<Common::Config_Player_Effect>(effect)) amount += e->buff();
-    if (amount >= bestAmount) {
-      best = row->ID();
-      bestAmount = amount;
-    }
-  }
-  return best;
 }
 
 }  // namespace
@@ -128,12 +105,6 @@ void VersusMatch::Start() {
 
 void VersusMatch::Update() {
   if (!started_) return;
-  // The own snake dresses once the saved inventory is at hand.
-  if (!equipped_ && UserData::Instance().isInit())
-    if (PlayerSnake* own = OwnSnake()) {
-      WearEquipment(*own);
-      equipped_ = true;
-    }
   float now = engine::Time::time();
   for (size_t i = 0; i < pending_.size();) {
     if (now >= pending_[i].at && Spawn(pending_[i].row)) {
@@ -144,16 +115,6 @@ void VersusMatch::Update() {
   }
   int rank = ownRank();
   if (rank > 0 && (bestRank_ == 0 || rank < bestRank_)) bestRank_ = rank;
-}
-
-void VersusMatch::WearEquipment(PlayerSnake& own) {
-  for (EquipType slot : {EquipType::Weapon, EquipType::Armor}) {
-    int id = BestOwned(slot);
-    if (id == 0) continue;
-    own.AddEquip(id);
-    own.UseEquip(id);
-    engine::Log::Info(engine::Cat("versus: the snake wears equipment ", id));
-  }
 }
 
 std::vector<RivalSnake*> VersusMatch::Rivals() const {

@@ -10,8 +10,8 @@
 //   their types where they lay; the killer (the snake whose bite or body hurt it last) gains a kill and
 //   kKillScore of score, and the victim's kill effects when its body did it (a bite's are paid by the
 //   skill). A rival leaves the registry; the own snake keeps its head and tail for the game-over page.
-// - Equipment: the own snake wears the best owned weapon and armour of the saved inventory, so their
-//   attack and armour count in fights.
+// - Equipment: the own snake wears the bag's best pieces, as every game does; among rivals their attack
+//   and armour count (a bite deals the biter's Hurt less the bitten one's Armor).
 // - Standings: every snake on the island by score (Ranking); the own snake's rank counts every rival with
 //   as much score or more as ahead of it, so it has to pass them. The best rank it held, its kills and
 //   the rivals' deaths are kept for the HUD, the game-over page and the report.
@@ -111,7 +111,6 @@ class VersusMatch : public engine::Component {
   void OnPlayerDie(const Common::IEventData& evt);
   void OnPlayerRevive(const Common::IEventData& evt);
   bool Spawn(int row);
-  void WearEquipment(PlayerSnake& own);
   void DropBody(PlayerSnake& victim);
 
   engine::Rng random_;
@@ -120,6 +119,5 @@ class VersusMatch : public engine::Component {
   int rivalDeaths_ = 0;
   int bestRank_ = 0;
   bool started_ = false;
-  bool equipped_ = false;
   static inline engine::WeakPtr<VersusMatch> instance_;
 };

@@ -211,7 +211,8 @@ void UIMain::RefreshView() {
   int32_t level = data.GetUnlockLevel();
   main_menu::SetText(unlockText, engine::Cat("Lv.", level));
   if (unlockImage) unlockImage->SetFillAmount(float(level) / kUnlockBarLevels);
-  main_menu::SetText(versusRivals, Common::TrFormat("{0}名对手", {std::to_string(VersusMatch::kDefaultRivals)}));
+  main_menu::SetText(versusRivals,
+                     Common::TrFormat("{0}名对手", {std::to_string(VersusMatch::kDefaultRivals)}));
   MarkLastMode();
 }
 

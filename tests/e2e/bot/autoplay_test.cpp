@@ -208,8 +208,9 @@ TEST(Autoplay, VersusGamesKillAndDieOnBothSidesAndReplayToTheSameReport) {
 }
 
 // A solo run recorded on the game without rivals (seed 3, a new player, 4000 frames through a death and a
-// second game; recorded again whenever the solo game changes on purpose, last at main 8f4b7fb): the solo
-// game must still play it to the very same end, whatever the versus game adds.
+// second game; recorded again whenever the solo game changes on purpose, last at main 1fb01fb): the solo
+// game must still play it to the very same end, whatever the versus game adds. (The fixture keeps the game's
+// part of the report: what the renderer drew differs, the menu has its versus start now.)
 TEST(Autoplay, ASoloRunFromBeforeRivalsStillReplaysToItsReport) {
   sftest::TempDir dir;
   const fs::path fixtures = fs::path(SF_FIXTURES);

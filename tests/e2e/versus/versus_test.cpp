@@ -27,9 +27,9 @@
 #include "game/player/player_evasion.h"
 #include "game/player/player_manager.h"
 #include "game/player/player_snake.h"
+#include "game/ui/screens/ui_controls.h"
 #include "game/world/custom_terrain.h"
 #include "game/world/food_manager.h"
-#include "game/ui/screens/ui_controls.h"
 #include "game/world/instance_render.h"
 #include "game/world/mount_food.h"
 #include "game/world/player_move.h"
@@ -72,7 +72,8 @@ class VersusTest : public ::testing::Test {
   void WriteSettings(const std::string& savedDocument = {}) {
     nlohmann::json values = {{UIControls::kShownKey, 1}};
     if (!savedDocument.empty()) values["UserData"] = savedDocument;
-    sftest::WriteWholeFile(dataDir / "settings.json", nlohmann::json{{"values", values}, {"version", 1}}.dump());
+    sftest::WriteWholeFile(dataDir / "settings.json",
+                           nlohmann::json{{"values", values}, {"version", 1}}.dump());
   }
 
   void StartGame(bool still) {

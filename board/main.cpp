@@ -2,6 +2,7 @@
 // routes until it is told to stop (SIGINT, SIGTERM). Started as --replay-worker it is one replay's worker.
 #include <httplib.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <charconv>
 #include <cstdio>
@@ -122,6 +123,13 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
   return o;
 }
 
+// The library listens with a queue of 5 pending connections: a burst of new clients then waits a second
+// for its SYNs to be sent again. Listening again on the bound socket sets a longer queue.
+class Server : public httplib::Server {
+ public:
+  void WidenBacklog() { ::listen(svr_sock_, 1024); }
+};
+
 std::filesystem::path Self() {
   std::error_code ec;
   auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -211,18 +219,20 @@ int main(int argc, char** argv) {
     r->enabled = o.rateLimits;
   board::Service service(*store, pool, settings);
 
-  httplib::Server http;
+  Server http;
   int threads = o.threads;
   http.new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
   http.set_read_timeout(10);
   http.set_write_timeout(10);
   http.set_keep_alive_timeout(5);
   http.set_keep_alive_max_count(1000);
+  http.set_tcp_nodelay(true);  // answers go out whole at once, not after the client's delayed ack
   service.Install(http);
   if (!http.bind_to_port(o.host, o.port)) {
     std::fprintf(stderr, "serpentforge-board: cannot listen on %s:%d\n", o.host.c_str(), o.port);
     return 1;
   }
+  http.WidenBacklog();
   std::thread stopper([&] {
     int signal = 0;
     sigwait(&stopSignals, &signal);
@@ -231,6 +241,8 @@ int main(int argc, char** argv) {
   std::printf(
       "serpentforge-board: listening on http://%s:%d (store: %s; proves records of game version %s)\n",
       o.host.c_str(), o.port, store->engineName(), settings.gameVersion.c_str());
+  std::printf("Put this address in the game's settings (the leaderboard address): http://%s:%d\n",
+              o.host == "0.0.0.0" ? "127.0.0.1" : o.host.c_str(), o.port);
   std::fflush(stdout);
   http.listen_after_bind();
   pthread_kill(stopper.native_handle(), SIGTERM);  // stopped some other way: let the stopper go too

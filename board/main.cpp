@@ -17,6 +17,7 @@
 #include "board/service.h"
 #include "board/store.h"
 #include "game/bot/game_version.h"
+#include "game/content/transfer_encoding.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ constexpr const char* kUsage = R"(serpentforge-board: the Serpent Forge leaderbo
   --no-rate-limits        for load tests on a private machine only
   --quiet                 no line per request
   --version               the game version whose records this service proves
+  --reverify PLAYER_ID    replays the player's kept records again and says whether each still proves its
+                          level (records of another game version need a service of that version)
   --help
 )";
 
@@ -51,6 +54,7 @@ struct Options {
   bool worker = false;
   bool version = false;
   bool help = false;
+  std::string reverify;
 };
 
 template <class T>
@@ -111,6 +115,10 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
       o.quiet = true;
     } else if (a == "--replay-worker") {
       o.worker = true;
+    } else if (a == "--reverify") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      o.reverify = *v;
     } else if (a == "--version") {
       o.version = true;
     } else if (a == "--help" || a == "-h") {
@@ -165,6 +173,39 @@ std::string DefaultStore() {
   return (dir / "board.sqlite").string();
 }
 
+// Replays every kept record of a player again; 0 when each one of this version still proves its level.
+int Reverify(board::Store& store, board::Verifier& verifier, const std::string& playerId) {
+  std::vector<board::KeptRecord> records = store.RecordsOf(playerId);
+  if (records.empty()) {
+    std::printf("no kept records for player %s\n", playerId.c_str());
+    return 1;
+  }
+  const std::string version(bot::GameVersion());
+  int failed = 0;
+  for (const board::KeptRecord& r : records) {
+    std::printf("record of %lld ms, game version %s, unlock level %d -> %d, %lld frames: ",
+                static_cast<long long>(r.receivedMs), r.gameVersion.c_str(), r.startLevel, r.unlockLevel,
+                static_cast<long long>(r.frames));
+    std::string error;
+    auto text = Common::Gunzip(r.compressed, 64u << 20, error);
+    if (r.gameVersion != version) {
+      std::printf("another game version; verify it with a service of version %s\n", r.gameVersion.c_str());
+      continue;
+    }
+    board::ReplayOutcome out = text ? verifier.Replay(*text) : board::ReplayOutcome{};
+    if (!text) out.reason = error;
+    if (out.kind == board::ReplayOutcome::Kind::Replayed && out.unlockLevel == r.unlockLevel) {
+      std::printf("proves it again (%.2f s)\n", out.seconds);
+    } else {
+      ++failed;
+      std::printf("FAILS: %s\n", out.kind == board::ReplayOutcome::Kind::Replayed
+                                      ? ("replays to " + std::to_string(out.unlockLevel)).c_str()
+                                      : out.reason.c_str());
+    }
+  }
+  return failed ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -212,6 +253,8 @@ int main(int argc, char** argv) {
                           .workers = o.workers,
                           .queue = o.queue,
                           .timeLimitSeconds = o.replaySeconds});
+  if (!o.reverify.empty()) return Reverify(*store, pool, o.reverify);
+
   board::ServiceSettings settings;
   settings.gameVersion = std::string(bot::GameVersion());
   settings.accessLog = !o.quiet;

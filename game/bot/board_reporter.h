@@ -25,8 +25,8 @@ namespace bot {
 
 class BoardReporter : public Common::ListenerOwner {
  public:
-  // A record packs to about 25 bytes a second of play; past this the run is too long to prove.
-  static constexpr size_t kMaxPackedRecord = 1 << 20;
+  // Past this much record text the run is far too long to prove (a record packs to about 1 kB for every
+  // 30 s of play, and the service takes 1 MiB packed), and the reporter stops keeping it.
   static constexpr size_t kMaxRecordInMemory = 64u << 20;
 
   BoardReporter(engine::App& app, const RunRecord& start);
@@ -44,7 +44,6 @@ class BoardReporter : public Common::ListenerOwner {
   std::unique_ptr<RunRecorder> recorder_;
   int hook_ = 0;
   bool due_ = false;
-  bool tooLong_ = false;
   int sent_ = 0;
 };
 

@@ -32,6 +32,7 @@ class BoardClient : public engine::Singleton<BoardClient> {
   static constexpr long kConnectTimeoutSeconds = 5;
   // At the end, requests still queued get this long to go out.
   static constexpr int kDrainSeconds = 5;
+  static constexpr size_t kMaxPackedRecord = 1 << 20;
 
   struct Answer {
     int status = 0;     // the HTTP status; 0 when the service could not be reached
@@ -60,9 +61,10 @@ class BoardClient : public engine::Singleton<BoardClient> {
 
   // GET /v1/rankings/<type>?offset=&limit=
   void GetRanking(const std::string& type, int offset, int limit, Callback done, Owner owner = nullptr);
-  // POST /v1/scores with the saved gold and unlock level, and the compressed run record that proves the
-  // level when it is above the proven one (empty: none).
-  void SubmitScore(uint64_t gold, int32_t unlockLevel, std::string compressedRecord, Callback done = nullptr);
+  // POST /v1/scores with the saved gold and unlock level, and the run record (its text; empty: none) that
+  // proves the level when it is above the proven one. The record is packed on the request thread; one that
+  // packs to more than kMaxPackedRecord goes unsent (the service would refuse it).
+  void SubmitScore(uint64_t gold, int32_t unlockLevel, std::string record, Callback done = nullptr);
   // The unlock level the service last said was proven for this install (0 before any).
   int32_t provenLevel() const { return provenLevel_; }
   // Requests sent and not yet answered on the main thread.

@@ -317,9 +317,7 @@ void BoardClient::Send(Job job) {
     // Answered all the same, at the next frame's start, so callers see one path.
     Answer answer;
     answer.error = offline() ? "offline" : "no leaderboard address is set";
-    if (!worker_) worker_ = std::make_unique<Worker>(std::filesystem::path());
-    std::lock_guard lock(worker_->mutex);
-    worker_->answers.emplace_back(std::move(job), std::move(answer));
+    unsent_.emplace_back(std::move(job), std::move(answer));
     ++pending_;
     return;
   }
@@ -337,11 +335,13 @@ void BoardClient::Send(Job job) {
 }
 
 void BoardClient::DeliverAnswers() {
-  if (!worker_) return;
   std::vector<std::pair<Job, Answer>> ready;
-  {
+  ready.swap(unsent_);
+  if (worker_) {
     std::lock_guard lock(worker_->mutex);
-    ready.swap(worker_->answers);
+    for (auto& answered : worker_->answers)
+      ready.push_back(std::move(answered));
+    worker_->answers.clear();
   }
   for (auto& [job, answer] : ready) {
     --pending_;

@@ -77,6 +77,7 @@ class BoardClient : public engine::Singleton<BoardClient> {
   void DeliverAnswers();
 
   std::unique_ptr<Worker> worker_;
+  std::vector<std::pair<Job, Answer>> unsent_;  // answered without the network (offline, no address)
   std::vector<std::pair<int, std::function<void()>>> listeners_;
   int nextListener_ = 1;
   int hook_ = 0;

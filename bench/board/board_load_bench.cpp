@@ -3,8 +3,11 @@
 //
 //   health/<store>    GET /v1/health: the service's own cost per request (the reference of the run)
 //   reads/<store>     GET /v1/rankings/unlockLevel?offset=<0..999>&limit=50
+//   paced_reads/...   the same reads sent at a steady SF_BOARD_BENCH_RATE (1000 a second) over the clients,
+//                     each timed from when it was due: the latency a player sees at that load
 //   mixed/<store>     nine reads to one POST /v1/scores (gold, from 1,000 registered players)
 //   replay/5min       proving a bot's 5-minute run (9,000 frames at 1/30 s) in a replay worker, one at a time
+//                     (cpu_s_per_run: the worker's processor time)
 //   replay/reference  the same record through the game's own --replay
 //
 // Counters: req_per_s, p50_ms, p90_ms, p99_ms, max_ms (reads and writes apart in mixed), runs_per_s for the
@@ -192,12 +195,16 @@ struct Latencies {
   }
 };
 
-enum class Mix { Health, Reads, Mixed };
+enum class Mix { Health, Reads, Mixed, PacedReads };
 
 void RunLoad(benchmark::State& state, const std::string& engine, Mix mix) {
   Board& b = BoardFor(engine);
   const double seconds = double(Setting("SF_BOARD_BENCH_SECONDS", 10));
   const int clients = int(Setting("SF_BOARD_BENCH_CLIENTS", 64));
+  // Paced: the requests leave on a schedule (rate spread over the clients) and each is timed from when it
+  // was due, so a slow answer also counts for the ones it held up.
+  const double rate = double(Setting("SF_BOARD_BENCH_RATE", 1000));
+  const auto interval = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(clients / rate));
   for (auto _ : state) {
     std::vector<Latencies> reads(clients), writes(clients);
     std::atomic<int> failures{0};
@@ -210,9 +217,14 @@ void RunLoad(benchmark::State& state, const std::string& engine, Mix mix) {
         c.set_tcp_nodelay(true);
         std::mt19937 rng(uint32_t(t) + 1);
         uint64_t gold = 1000;
+        auto due = Clock::now() + interval * t / clients;
         for (int n = 0; Clock::now() < until; ++n) {
           bool write = mix == Mix::Mixed && n % 10 == 9 && !b.writers.empty();
-          auto start = Clock::now();
+          if (mix == Mix::PacedReads) {
+            std::this_thread::sleep_until(due);
+            due += interval;
+          }
+          auto start = mix == Mix::PacedReads ? due - interval : Clock::now();
           httplib::Result r = [&] {
             if (mix == Mix::Health) return c.Get("/v1/health");
             if (!write)
@@ -237,6 +249,7 @@ void RunLoad(benchmark::State& state, const std::string& engine, Mix mix) {
     if (mix == Mix::Mixed) allWrites.Report(state, "write_", seconds);
     state.counters["failures"] = failures.load();
     state.counters["clients"] = clients;
+    if (mix == Mix::PacedReads) state.counters["rate"] = rate;
   }
 }
 
@@ -265,6 +278,7 @@ void BM_Replay5Min(benchmark::State& state) {
                           .workers = 1,
                           .timeLimitSeconds = 300});
   int proven = 0;
+  double cpu = 0;
   for (auto _ : state) {
     board::ReplayOutcome out = pool.Replay(record);
     if (out.kind != board::ReplayOutcome::Kind::Replayed || out.frames != 9000) {
@@ -272,7 +286,10 @@ void BM_Replay5Min(benchmark::State& state) {
       break;
     }
     proven = out.unlockLevel;
+    cpu += out.cpuSeconds;
   }
+  // Processor time is what "on one core" asks; wall time also counts whatever else the cores ran.
+  state.counters["cpu_s_per_run"] = state.iterations() ? cpu / double(state.iterations()) : 0;
   state.counters["runs_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["unlock_level"] = proven;
   state.counters["record_kB_packed"] = double(Common::Gzip(record).size()) / 1024;
@@ -304,9 +321,11 @@ void BM_GameReplayReference(benchmark::State& state) {
 
 BENCHMARK_CAPTURE(RunLoad, health / sqlite, std::string("sqlite"), Mix::Health)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(RunLoad, reads / sqlite, std::string("sqlite"), Mix::Reads)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(RunLoad, paced_reads / sqlite, std::string("sqlite"), Mix::PacedReads)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(RunLoad, mixed / sqlite, std::string("sqlite"), Mix::Mixed)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(RunLoad, health / redis, std::string("redis"), Mix::Health)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(RunLoad, reads / redis, std::string("redis"), Mix::Reads)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(RunLoad, paced_reads / redis, std::string("redis"), Mix::PacedReads)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(RunLoad, mixed / redis, std::string("redis"), Mix::Mixed)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_Replay5Min)->Name("replay/5min")->Iterations(5)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_GameReplayReference)->Name("replay/reference")->Iterations(5)->UseRealTime()->Unit(benchmark::kSecond);

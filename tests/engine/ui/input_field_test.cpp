@@ -19,6 +19,7 @@ class InputFieldTest : public sftest::UiTest {
   void SetUp() override {
     UiTest::SetUp();
     Input::Install(*app_);
+    UISystem::Ins().Attach(*app_, static_cast<RenderDevice*>(nullptr));  // pointers reach the UI each frame
     Image* box = ImageElement("Field", nullptr, {600, 80}, {0, 0});
     GameObject* label = Element("Text", box->gameObject(), {0, 0}, {1, 1}, {0, 0});
     text = label->AddComponent<Text>();
@@ -40,6 +41,12 @@ class InputFieldTest : public sftest::UiTest {
     Input::InjectKey(key, false);
     app_->RunFrame();
   }
+  // A click as the platform sends it: down and up in one frame, through the input queue.
+  void Click(Vector2 at) {
+    Input::InjectPointer(-1, PointerPhase::Down, at);
+    Input::InjectPointer(-1, PointerPhase::Up, at);
+    app_->RunFrame();
+  }
   // What the box shows, without the blinking caret.
   std::string Shown() const {
     std::string t = text->text();
@@ -57,8 +64,8 @@ TEST_F(InputFieldTest, AClickFocusesAndTypedTextGoesInUntilReturn) {
   EXPECT_TRUE(placeholder->gameObject()->activeSelf());
   Type("ignored");  // not focused: nothing goes in
   EXPECT_EQ(field->text(), "");
-  Tap(CentreOf(field->gameObject()));
-  ASSERT_TRUE(field->isFocused());
+  Click(CentreOf(field->gameObject()));
+  ASSERT_TRUE(field->isFocused()) << "the press that focused it does not end the edit";
   EXPECT_TRUE(Input::textInput());
   EXPECT_FALSE(placeholder->gameObject()->activeSelf());
   Type("http://");
@@ -96,8 +103,7 @@ TEST_F(InputFieldTest, EscapePutsTheTextBackAndAPressElsewhereEndsTheEdit) {
 
   field->Focus();
   Type("!");
-  Input::InjectPointer(-1, PointerPhase::Down, {5, 5});  // far from the box
-  app_->RunFrame();
+  Click({5, 5});  // far from the box
   EXPECT_FALSE(field->isFocused());
   EXPECT_EQ(ended.back(), "keep!");
 

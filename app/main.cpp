@@ -22,6 +22,7 @@
 #include "game/bot/board_reporter.h"
 #include "game/bot/run_recording.h"
 #include "game/bot/run_stats.h"
+#include "game/content/assets_manager.h"
 #include "game/core/language_manager.h"
 #include "game/data/platform_helper.h"
 #include "game/services/board_client.h"
@@ -184,6 +185,11 @@ int main(int argc, char** argv) {
                                            .width = window.x,
                                            .height = window.y,
                                            .desktop = true});
+    // Without readable content a script's run would only pile up errors; a window shows what it can.
+    if (cl.headless && !Common::AssetsManager::ContentReadable()) {
+      engine::Log::Error("the content can't be read (see above); ending");
+      return 1;
+    }
     std::string first = cl.scene.empty() ? "Boot" : cl.scene;
 
     // The run's counters for the report, then the start of a recording or a replay, then the bot.
@@ -224,6 +230,7 @@ int main(int argc, char** argv) {
       ++framesRun;
     }
     engine::ProcessMemory memory = engine::ReadProcessMemory();  // before the renderer lets go of anything
+    if (render) app::AddPipelineReport(*render);
     render.reset();
     if (recorder) recorded = recorder->Finish(framesRun);
     if (replayer && !replayer->finished())

@@ -120,6 +120,8 @@ std::unique_ptr<engine::RenderSystem> SetUpRendering(engine::App& app, const Ren
   settings.gles = options.gles;
   settings.width = options.width;
   settings.height = options.height;
+  // Compiled shader programs are kept with the player's data, so a second start skips compiling them.
+  if (!app.options().dataDir.empty()) settings.programCacheDir = app.options().dataDir / "shader_cache";
   settings.title = "Serpent Forge";
   if (options.desktop) {
     settings.fitDisplay = true;
@@ -132,6 +134,15 @@ std::unique_ptr<engine::RenderSystem> SetUpRendering(engine::App& app, const Ren
   // The null backend keeps every draw of the frame for tests to read; the game needs only its counts.
   device->SetDrawRecording(false);
   auto render = std::make_unique<engine::RenderSystem>(std::move(device));
+  // A lost GPU context is made again with the same settings (the window's size as it is then).
+  render->SetDeviceFactory([settings](int width, int height) mutable {
+    settings.fitDisplay = false;  // the window stays the size the player left it at
+    settings.width = width;
+    settings.height = height;
+    auto again = engine::CreateRenderDeviceWithFallback(settings);
+    if (again) again->SetDrawRecording(false);
+    return again;
+  });
   render->AttachTo(app);
   return render;
 }

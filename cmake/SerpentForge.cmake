@@ -55,9 +55,12 @@ function(sf_module target)
   target_link_libraries(${target} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
 endfunction()
 
-# sf_test(<name> LIBS ...): one GoogleTest executable from the folder's *.cpp files, registered with CTest.
+# sf_test(<name> LIBS ... [SLOW filter]): one GoogleTest executable from the folder's *.cpp files, registered
+# with CTest. SLOW is a GoogleTest filter ("Suite.*:Other/*") of its tests that take seconds each (drawings at
+# three phone sizes, whole runs of the program): they get the label "slow", so `ctest -LE slow` is the
+# quick loop while a plain ctest (and scripts/test) still runs everything.
 function(sf_test name)
-  cmake_parse_arguments(T "" "" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(T "" "SLOW" "LIBS;SOURCES" ${ARGN})
   if(NOT T_SOURCES)
     file(GLOB T_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   endif()
@@ -66,7 +69,14 @@ function(sf_test name)
   # The shared main (tests/support/test_main.cpp) points the tests at this build's content on its own.
   target_link_libraries(${name} PRIVATE ${T_LIBS} sf_test_main sf_test_support GTest::gmock Threads::Threads)
   # A test that hangs fails after five minutes instead of holding the suite to CTest's 25-minute default.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 300)
+  if(T_SLOW)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST TEST_FILTER "${T_SLOW}"
+                         PROPERTIES TIMEOUT 300 LABELS slow)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST TEST_FILTER "-${T_SLOW}"
+                         PROPERTIES TIMEOUT 300)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 300)
+  endif()
 endfunction()
 
 # sf_bench(<name> SOURCES ... LIBS ...): a Google Benchmark executable.

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "engine/app/app.h"
 #include "engine/audio/alsa_messages.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/mixer_data.h"
@@ -32,7 +33,10 @@ Capture& OutputCapture() {
   return *capture;
 }
 
+std::atomic<std::uint64_t> mixed{0};  // frames mixed since the mixer opened
+
 void CaptureOutput(void*, Uint8* stream, int len) {
+  mixed.fetch_add(std::uint64_t(len) / (2 * sizeof(Sint16)), std::memory_order_release);
   Capture& c = OutputCapture();
   if (!c.on.load(std::memory_order_acquire)) return;
   const Sint16* samples = reinterpret_cast<const Sint16*>(stream);
@@ -51,14 +55,16 @@ int MixerVolume(float v) {
 
 }  // namespace
 
-AudioDevice& AudioDevice::Get() {
+AudioDevice& AudioDevice::Ins() {
   static AudioDevice* device = new AudioDevice();  // never destroyed: clips may outlive static teardown
   return *device;
 }
 
 bool AudioDevice::Open(const AudioDeviceSettings& settings) {
-  AudioDevice& d = Get();
+  AudioDevice& d = Ins();
   if (d.backend_ != AudioBackend::Closed) return d.hasOutput();
+  // Opened for the app's run: its teardown closes it, so the next app starts from a fresh device.
+  if (App* app = App::TryCurrent()) app->OnTeardown([] { Close(); });
   d.sampleRate_ = settings.sampleRate;
   std::string why;
   if (!settings.forceNull) {
@@ -79,6 +85,7 @@ bool AudioDevice::Open(const AudioDeviceSettings& settings) {
       d.backend_ = AudioBackend::Mixer;
       Mix_MasterVolume(MixerVolume(d.master_));
       Mix_VolumeMusic(MIX_MAX_VOLUME);
+      mixed = 0;
       Mix_SetPostMix(CaptureOutput, nullptr);
       Log::Info(Cat("audio: ", SDL_GetCurrentAudioDriver(), " output, ", settings.sampleRate, " Hz stereo, ",
                     channels, " channels"));
@@ -94,7 +101,7 @@ bool AudioDevice::Open(const AudioDeviceSettings& settings) {
 }
 
 void AudioDevice::Close() {
-  AudioDevice& d = Get();
+  AudioDevice& d = Ins();
   if (d.backend_ == AudioBackend::Mixer) {
     Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
@@ -172,6 +179,10 @@ void AudioDevice::StartCapture(float maxSeconds) {
   c.limit = maxSeconds > 0 ? std::size_t(double(maxSeconds) * sampleRate_) * 2 : 0;
   c.samples.reserve(c.limit);
   c.on = hasOutput();
+}
+
+std::uint64_t AudioDevice::mixedFrames() const {
+  return hasOutput() ? mixed.load(std::memory_order_acquire) : 0;
 }
 
 std::vector<float> AudioDevice::StopCapture() {

@@ -1,6 +1,9 @@
 // Colour text: "#RRGGBB[AA]" parsing and formatting.
 #include "engine/math/color.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 
 namespace {
@@ -46,6 +49,19 @@ std::string Color::ToHex(Color c, bool withAlpha) {
   put(c.b);
   if (withAlpha) put(c.a);
   return s;
+}
+
+float Color::RelativeLuminance() const {
+  auto linear = [](float c) {
+    c = Mathf::Clamp01(c);
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+  };
+  return 0.2126f * linear(r) + 0.7152f * linear(g) + 0.0722f * linear(b);
+}
+
+float Color::ContrastRatio(Color x, Color y) {
+  float lx = x.RelativeLuminance(), ly = y.RelativeLuminance();
+  return (std::max(lx, ly) + 0.05f) / (std::min(lx, ly) + 0.05f);
 }
 
 }  // namespace engine

@@ -46,6 +46,13 @@ struct Color {
   static bool FromHex(std::string_view text, Color& out);
   // "#RRGGBB", or "#RRGGBBAA" with alpha; channels are clamped and rounded to 0..255.
   static std::string ToHex(Color c, bool withAlpha = false);
+
+  // The relative luminance of the colour read as sRGB (as its "#RRGGBB" text gives it), 0 black to 1
+  // white; alpha is ignored.
+  float RelativeLuminance() const;
+  // The contrast ratio of two colours as readability guidelines (WCAG) define it: 1 for the same
+  // luminance, 21 for black on white.
+  static float ContrastRatio(Color x, Color y);
 };
 
 }  // namespace engine

@@ -57,6 +57,22 @@ std::string ReadProperty(Material& material, const std::string& key, const Json&
     material.SetTexture(id, std::move(texture));
     return "";
   }
+  // A texture with its sampling: {"texture": path, "filter": "point" | "bilinear" | "trilinear"}.
+  if (value.is_object() && value.size() == 2 && value.contains("texture") && value.contains("filter")) {
+    const Json& filter = value["filter"];
+    static const std::pair<const char*, FilterMode> kFilters[] = {{"point", FilterMode::Point},
+                                                                  {"bilinear", FilterMode::Bilinear},
+                                                                  {"trilinear", FilterMode::Trilinear}};
+    const auto* mode = std::find_if(std::begin(kFilters), std::end(kFilters),
+                                    [&](const auto& f) { return filter.is_string() && filter == f.first; });
+    if (mode == std::end(kFilters)) return "filter is \"point\", \"bilinear\" or \"trilinear\"";
+    if (!value["texture"].is_string()) return "texture needs an asset path";
+    std::string problem = ReadProperty(material, key, value["texture"], context, sourceName);
+    if (problem.empty())
+      if (const std::shared_ptr<TextureBase>& texture = material.GetTexture(id))
+        texture->SetFilterMode(mode->second);
+    return problem;
+  }
   if (!value.is_object() || value.size() != 1)
     return "expected a number, an array, a path or {\"type\": value}";
   auto first = value.begin();

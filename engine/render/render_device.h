@@ -49,6 +49,9 @@ struct DeviceSettings {
   // shows the frame centred with dark bars, and the default framebuffer is the frame's size.
   float minAspect = 0, maxAspect = 0;
   int maxInstancesPerDraw = 1023;
+  // A folder to keep compiled shader programs in between runs, where the driver hands them out (GL
+  // program binaries); empty: compile every run.
+  std::filesystem::path programCacheDir;
 };
 
 // One draw, blit or clear as the device received it (kept for the current frame when recording).
@@ -91,6 +94,8 @@ class RenderDevice {
   const DeviceSettings& settings() const { return settings_; }
   // A one-line description ("headless GL 3.3 core: llvmpipe ...").
   virtual std::string description() const = 0;
+  // Process-unique, never reused: what a resource's GPU copy records as its maker.
+  uint64_t serial() const { return serial_; }
   // The SDL_Window* of the window backend as an opaque handle (for the input module), else null.
   virtual void* nativeWindow() const { return nullptr; }
 
@@ -171,9 +176,16 @@ class RenderDevice {
   bool drawRecording() const { return recording_; }
   const std::vector<DrawRecord>& drawRecords() const { return records_; }
   const FrameStats& frameStats() const { return stats_; }
+  // Shader programs this device made: compiled from source, or taken from the program cache.
+  struct ProgramCounts {
+    int compiled = 0;
+    int fromCache = 0;
+  };
+  const ProgramCounts& programCounts() const { return programCounts_; }
 
  protected:
   RenderDevice(const DeviceSettings& settings, GraphicsApi api);
+  ProgramCounts programCounts_;  // the backend counts
 
   // One GPU draw: a chunk of at most maxInstancesPerDraw() instances when instanced.
   struct DrawChunk {
@@ -201,7 +213,6 @@ class RenderDevice {
   // Logs an error the first time this exact message comes up on this device.
   void ErrorOnce(const std::string& message);
   void SetDefaultSize(int width, int height);
-  uint64_t serial() const { return serial_; }
   const Matrix4x4& viewProjectionMatrix() const { return viewProjection_; }
 
   DeviceSettings settings_;

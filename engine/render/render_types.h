@@ -19,7 +19,9 @@ struct RectInt {
 // Alpha8 (textures only, not render targets): one byte of coverage per texel, sampled as white with that
 // alpha (glyph atlases).
 enum class TextureFormat { RGBA8, R32F, Alpha8 };
-enum class FilterMode { Point, Bilinear };
+// Trilinear: bilinear within and between the levels of a mip chain the device builds at upload, for
+// RGBA8 pictures drawn much smaller than they are stored (other textures sample it as bilinear).
+enum class FilterMode { Point, Bilinear, Trilinear };
 enum class WrapMode { Repeat, Clamp };
 
 // Faces are front-facing when their corners run clockwise on screen (left-handed engine convention).

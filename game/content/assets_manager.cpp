@@ -39,6 +39,7 @@ struct State {
   std::unique_ptr<ResMap> resMapDic;  // null until first needed
   std::string streamingAssetsPath;
   std::string dataPath;
+  bool keyRefused = false;  // the map did not unscramble with the asset key: said once, nothing loads
 };
 
 State*& StatePointer() {
@@ -62,10 +63,30 @@ std::string_view AsText(const std::vector<uint8_t>& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-// Adds the (scrambled, when isEncrypt) map text to the map.
+// A map unscrambled with the key it was made with is plain printable text with entries; under another key
+// the text scrambler leaves control characters all over it.
+bool LooksLikeAMap(std::string_view text) {
+  for (char c : text)
+    if (uint8_t(c) < 0x20 || uint8_t(c) == 0x7F) return false;
+  return text.find('|') != std::string_view::npos;
+}
+
+// Adds the (scrambled, when isEncrypt) map text to the map. A map that does not unscramble with the asset
+// key means no bundle can be read with it either: said once, clearly, instead of once for every asset.
 void AddMapText(const std::vector<uint8_t>& bytes, ResMap& map) {
   std::string text = SerializeHelper::ConvertToString(bytes);
-  if (AppConfig::isEncrypt) text = FileHelper::TextDecrypt(text, AppConfig::AssetSecretKey());
+  if (AppConfig::isEncrypt) {
+    text = FileHelper::TextDecrypt(text, AppConfig::AssetSecretKey());
+    if (!text.empty() && !LooksLikeAMap(text)) {
+      S().keyRefused = true;
+      engine::Log::Error(
+          engine::Cat("content: the bundles can't be read with the asset key of the setting \"",
+                      AppConfig::kAssetSecretKeySetting,
+                      "\": the resource map does not unscramble with it (was the content "
+                      "packed with another key?); no content is loaded"));
+      return;
+    }
+  }
   ParseResMap(text, map);
 }
 
@@ -135,6 +156,7 @@ std::string GetFileName(const std::string& bundleName) {
   EnsureResMap();
   auto it = s.resMapDic->find(bundleName);
   if (it != s.resMapDic->end()) return it->second;
+  if (s.keyRefused) return "";  // said once already
   engine::Log::Error(bundleName + " == null");
   return "";
 }
@@ -142,6 +164,7 @@ std::string GetFileName(const std::string& bundleName) {
 // Opens a bundle of the local streaming folder and records it; null (logged) when it can't be read.
 LoadedBundle* OpenStreamingBundle(const std::string& bundleName) {
   std::string file = GetFileName(bundleName);
+  if (S().keyRefused) return nullptr;
   std::string uri = S().streamingAssetsPath + "/" + Lower(file);
   UrlFetch fetch(uri);
   fetch.Wait();
@@ -174,6 +197,7 @@ LoadedBundle* BundleOf(const std::string& resName, std::string& bundleName, std:
   State& s = S();
   auto it = s.bundleDic.find(bundleName);
   if (it != s.bundleDic.end()) return it->second.get();
+  if (s.keyRefused) return nullptr;  // said once already
   if (s.dataPath.empty()) return OpenStreamingBundle(bundleName);
   engine::Log::Error("请先预加载资源");
   return nullptr;
@@ -242,6 +266,22 @@ void AssetsManager::UnLoadAllBundle(bool unloadAllLoadedObjects) {
   s.bundleDic.clear();
 }
 
+int AssetsManager::ReleaseUnused() {
+  State& s = S();
+  if (!s.dataPath.empty()) return 0;  // remote bundles come back only through a preload
+  int closed = 0;
+  for (auto it = s.bundleDic.begin(); it != s.bundleDic.end();) {
+    std::erase_if(it->second->assets, [](const auto& entry) { return entry.second.use_count() == 1; });
+    if (it->second->assets.empty()) {
+      it = s.bundleDic.erase(it);
+      ++closed;
+    } else {
+      ++it;
+    }
+  }
+  return closed;
+}
+
 const std::string& AssetsManager::streamingAssetsPath() {
   return S().streamingAssetsPath;
 }
@@ -264,6 +304,12 @@ std::vector<std::string> AssetsManager::LoadedBundleNames() {
     names.push_back(name);
   std::sort(names.begin(), names.end());
   return names;
+}
+
+bool AssetsManager::ContentReadable() {
+  State& s = S();
+  if (AppConfig::isEncrypt && s.dataPath.empty()) EnsureResMap();
+  return !s.keyRefused && (!AppConfig::isEncrypt || !s.dataPath.empty() || !s.resMapDic->empty());
 }
 
 const std::map<std::string, std::string>* AssetsManager::resMapDic() {

@@ -97,6 +97,9 @@ class AssetsManager {
   // Forgets every bundle. With `unloadAllLoadedObjects`, assets already taken from them are released too
   // (they stay valid objects but lose their content).
   static void UnLoadAllBundle(bool unloadAllLoadedObjects);
+  // Short of memory: forgets the assets nobody holds any more and closes the bundles left with none, in
+  // local mode, where a later Load opens them again. Returns how many bundles were closed.
+  static int ReleaseUnused();
 
   // The content root's "Bundle" folder, fixed at first use.
   static const std::string& streamingAssetsPath();
@@ -109,6 +112,9 @@ class AssetsManager {
   // it can't be had.
   static std::vector<std::string> AssetNames(const std::string& folder);
   static std::vector<std::string> LoadedBundleNames();
+  // False when the local content can't be read at all: no resource map, or one that does not unscramble
+  // with the asset key (logged once). Reads the map if it was not read yet.
+  static bool ContentReadable();
   // The resource map, or null before it is first needed.
   static const std::map<std::string, std::string>* resMapDic();
 

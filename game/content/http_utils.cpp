@@ -19,6 +19,16 @@ void InitCurlOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+void SetWebRequest(CURL* c, const char* address, long maxRedirects, char* errorText) {
+  curl_easy_setopt(c, CURLOPT_URL, address);
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, maxRedirects);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+}
+
 }  // namespace detail
 
 namespace {
@@ -83,13 +93,7 @@ HttpAnswer HttpUtils::Request(const char* method, const std::string& uri, const 
   Transfer transfer{&answer.body, &options};
   char errorText[CURL_ERROR_SIZE] = "";
   CURL* c = curl.get();
-  curl_easy_setopt(c, CURLOPT_URL, address.c_str());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 1L);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+  detail::SetWebRequest(c, address.c_str(), 1L, errorText);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, AppendLimited);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
   if (options.timeoutSeconds > 0) curl_easy_setopt(c, CURLOPT_TIMEOUT, options.timeoutSeconds);

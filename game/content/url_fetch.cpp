@@ -6,9 +6,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "game/content/curl_init.h"
 
@@ -53,27 +57,95 @@ std::string FileUrlPath(const std::string& address) {
   return path;
 }
 
-size_t AppendData(char* data, size_t size, size_t count, void* user) {
-  auto* out = static_cast<std::vector<uint8_t>*>(user);
-  out->insert(out->end(), data, data + size * count);
-  return size * count;
+std::mutex& LimitsMutex() {
+  static std::mutex m;
+  return m;
+}
+UrlFetch::Limits& CurrentLimits() {
+  static UrlFetch::Limits limits;
+  return limits;
 }
 
 }  // namespace
 
+// One HTTP transfer on its own thread; the owner reads the outcome once `ended` is set.
 struct UrlFetch::Http {
-  CURLM* multi = nullptr;
-  CURL* easy = nullptr;
-  char errorText[CURL_ERROR_SIZE] = "";
+  std::thread thread;
+  std::atomic<bool> ended{false};
+  std::atomic<bool> cancel{false};
+  std::vector<uint8_t> body;
+  std::string error;
+  size_t maxBytes = 0;
+  bool tooLarge = false;
 
   ~Http() {
-    if (multi && easy) curl_multi_remove_handle(multi, easy);
-    if (easy) curl_easy_cleanup(easy);
-    if (multi) curl_multi_cleanup(multi);
+    cancel = true;
+    if (thread.joinable()) thread.join();
+  }
+
+  static size_t OnData(char* data, size_t size, size_t count, void* user) {
+    auto* http = static_cast<Http*>(user);
+    size_t n = size * count;
+    if (http->body.size() + n > http->maxBytes) {
+      http->tooLarge = true;
+      return 0;  // aborts the transfer
+    }
+    http->body.insert(http->body.end(), data, data + n);
+    return n;
+  }
+  static int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<Http*>(user)->cancel ? 1 : 0;
+  }
+
+  void Run(std::string address, Limits limits) {
+    maxBytes = limits.maxBytes;
+    char errorText[CURL_ERROR_SIZE] = "";
+    CURL* c = curl_easy_init();
+    if (!c) {
+      error = "cannot start a request";
+      ended = true;
+      return;
+    }
+    detail::SetWebRequest(c, address.c_str(), 10L, errorText);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, limits.totalSeconds);
+    // A server that sends nothing for stallSeconds is given up on.
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.maxBytes));
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Http::OnData);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Http::OnProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
+    CURLcode result = curl_easy_perform(c);
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(c);
+    if (tooLarge || result == CURLE_FILESIZE_EXCEEDED)
+      error = "the response is larger than " + std::to_string(maxBytes) + " bytes";
+    else if (result == CURLE_OPERATION_TIMEDOUT)
+      error = std::string("timed out: ") + (errorText[0] ? errorText : curl_easy_strerror(result));
+    else if (result != CURLE_OK)
+      error = errorText[0] ? errorText : curl_easy_strerror(result);
+    else if (status >= 400)
+      error = "HTTP error " + std::to_string(status);
+    if (!error.empty()) body.clear();
+    ended.store(true, std::memory_order_release);
   }
 };
 
-UrlFetch::UrlFetch(std::string address) : address_(std::move(address)) {}
+void UrlFetch::SetLimits(const Limits& limits) {
+  std::lock_guard lock(LimitsMutex());
+  CurrentLimits() = limits;
+}
+
+UrlFetch::Limits UrlFetch::limits() {
+  std::lock_guard lock(LimitsMutex());
+  return CurrentLimits();
+}
+
+UrlFetch::UrlFetch(std::string address) : address_(std::move(address)), limits_(limits()) {}
 
 UrlFetch::~UrlFetch() {
   if (file_) std::fclose(static_cast<std::FILE*>(file_));
@@ -98,23 +170,8 @@ bool UrlFetch::Poll() {
     if (StartsWithNoCase(address_, "http://") || StartsWithNoCase(address_, "https://")) {
       detail::InitCurlOnce();
       http_ = std::make_unique<Http>();
-      http_->multi = curl_multi_init();
-      http_->easy = curl_easy_init();
-      if (!http_->multi || !http_->easy) {
-        Finish("cannot start a request");
-        return true;
-      }
-      CURL* c = http_->easy;
-      curl_easy_setopt(c, CURLOPT_URL, address_.c_str());
-      curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-      curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-      curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-      curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
-      curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-      curl_easy_setopt(c, CURLOPT_ERRORBUFFER, http_->errorText);
-      curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, AppendData);
-      curl_easy_setopt(c, CURLOPT_WRITEDATA, &data_);
-      curl_multi_add_handle(http_->multi, c);
+      http_->thread = std::thread(
+          [http = http_.get(), address = address_, limits = limits_] { http->Run(address, limits); });
     } else if (StartsWithNoCase(address_, "file://")) {
       path_ = FileUrlPath(address_);
       if (path_.empty()) {
@@ -142,15 +199,34 @@ bool UrlFetch::PollFile() {
     struct stat info;
     if (fstat(fileno(opened), &info) == 0 && S_ISREG(info.st_mode)) {
       expected_ = size_t(info.st_size);
+      if (expected_ > limits_.maxBytes) {
+        Finish("the file is larger than " + std::to_string(limits_.maxBytes) + " bytes");
+        return true;
+      }
       data_.reserve(expected_);
     }
   }
   auto* file = static_cast<std::FILE*>(file_);
   size_t have = data_.size();
-  size_t want = expected_ > have ? std::clamp<size_t>(expected_ - have, 64 << 10, kFileStepBytes) : 64 << 10;
-  data_.resize(have + want);
-  size_t n = std::fread(data_.data() + have, 1, want, file);
-  data_.resize(have + n);
+  size_t n = 0, want = 0;
+  if (expected_ > have) {
+    want = std::min<size_t>(expected_ - have, kFileStepBytes);
+    data_.resize(have + want);
+    n = std::fread(data_.data() + have, 1, want, file);
+    data_.resize(have + n);
+  }
+  if (data_.size() >= expected_ && n == want) {
+    // All that the size promised is in: look for more on the side, so a file read whole keeps a buffer of
+    // its exact size (a bundle stays in memory for the whole run).
+    uint8_t more[64 << 10];
+    want = sizeof more;
+    n = std::fread(more, 1, want, file);
+    data_.insert(data_.end(), more, more + n);
+  }
+  if (data_.size() > limits_.maxBytes) {  // a file that grows while read, or no regular file at all
+    Finish("the file is larger than " + std::to_string(limits_.maxBytes) + " bytes");
+    return true;
+  }
   if (n == want) return false;
   if (std::ferror(file)) {
     int code = errno;
@@ -162,31 +238,16 @@ bool UrlFetch::PollFile() {
 }
 
 bool UrlFetch::PollHttp() {
-  int running = 0;
-  CURLMcode step = curl_multi_perform(http_->multi, &running);
-  if (step != CURLM_OK) {
-    Finish(curl_multi_strerror(step));
-    return true;
-  }
-  int queued = 0;
-  while (CURLMsg* message = curl_multi_info_read(http_->multi, &queued)) {
-    if (message->msg != CURLMSG_DONE) continue;
-    CURLcode result = message->data.result;
-    if (result != CURLE_OK) {
-      Finish(http_->errorText[0] ? http_->errorText : curl_easy_strerror(result));
-      return true;
-    }
-    long status = 0;
-    curl_easy_getinfo(http_->easy, CURLINFO_RESPONSE_CODE, &status);
-    Finish(status >= 400 ? "HTTP error " + std::to_string(status) : "");
-    return true;
-  }
-  return false;
+  if (!http_->ended.load(std::memory_order_acquire)) return false;
+  http_->thread.join();
+  data_ = std::move(http_->body);
+  Finish(std::move(http_->error));
+  return true;
 }
 
 void UrlFetch::Wait() {
   while (!Poll()) {
-    if (http_) curl_multi_poll(http_->multi, nullptr, 0, 100, nullptr);
+    if (http_) std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the transfer's thread works
   }
 }
 

@@ -1,13 +1,16 @@
 #pragma once
-// UrlFetch: reads a file path, a file:// address or an http(s):// address, a bounded step at a time, so a
-// multi-frame routine can download without stalling a frame. Wait() finishes it in place.
+// UrlFetch: reads a file path, a file:// address or an http(s):// address, so a multi-frame routine can
+// download without stalling a frame: a file a bounded step per Poll(), an address on a thread of its own.
+// Wait() finishes it in place.
 //
 //   Common::UrlFetch fetch("https://cdn.example.test/bundles/resMap.txt");
 //   while (!fetch.Poll()) { /* next frame */ }
 //   if (fetch.ok()) use(fetch.data()); else log(fetch.error());
 //
-// HTTP counts an error status (400 and up) or a failed connection as failure. The request is released
-// when the download ends, either way. Not shared between threads.
+// HTTP counts an error status (400 and up) or a failed connection as failure. Every download is bounded:
+// a body past the size limit, a server that does not connect or stops sending, or a transfer past the total
+// time fails with the reason. The request is released when the download ends, either way; a fetch
+// destroyed mid-way cancels its transfer. One owner; not shared between threads.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +22,18 @@ class UrlFetch {
  public:
   // At most this much of a local file is read per Poll().
   static constexpr size_t kFileStepBytes = size_t(4) << 20;
+
+  // The bounds of a download. Bundles are larger than the pictures the web downloads fetch, so the size
+  // cap is larger; the times are the same kind: to connect, without a byte, in all.
+  struct Limits {
+    size_t maxBytes = size_t(64) << 20;
+    long connectSeconds = 10;
+    long stallSeconds = 15;
+    long totalSeconds = 120;
+  };
+  // The limits for fetches made from now on (tests shorten them).
+  static void SetLimits(const Limits& limits);
+  static Limits limits();
 
   explicit UrlFetch(std::string address);
   ~UrlFetch();
@@ -42,6 +57,7 @@ class UrlFetch {
   void Finish(std::string error);
   bool PollFile();
   bool PollHttp();
+  void StartHttp();
 
   struct Http;
   std::string address_;
@@ -49,6 +65,7 @@ class UrlFetch {
   std::unique_ptr<Http> http_;
   void* file_ = nullptr;  // std::FILE*, opened on the first step
   size_t expected_ = 0;   // the file's size when opened
+  Limits limits_;
   std::vector<uint8_t> data_;
   std::string error_;
   bool done_ = false;

@@ -17,11 +17,17 @@ class UIBehaviour final : public engine::Component {
   SF_COMPONENT(UIBehaviour)
  public:
   Action OnUpdate;
+  // After every part's Update (the camera has followed its target by then).
+  Action OnLateUpdate;
   void Setup(Action onUpdate) { OnUpdate = std::move(onUpdate); }
+  void SetupLate(Action onLateUpdate) { OnLateUpdate = std::move(onLateUpdate); }
 
  protected:
   void Update() override {
     if (OnUpdate) OnUpdate();
+  }
+  void LateUpdate() override {
+    if (OnLateUpdate) OnLateUpdate();
   }
 };
 

@@ -8,6 +8,9 @@
 // so a frame of 1 / followSpeed seconds or longer lands on the goal. A destroyed target leaves the camera
 // where it is.
 //
+// On a screen narrower than 9:16 (a tall phone) it widens the camera's vertical field of view so the view
+// keeps the width it has at 9:16: the player sees as much of the field to either side on every phone.
+//
 //   camera->gameObject()->AddComponent<CameraMotion>()->Follow(&head->transform());
 #include "engine/math/vector.h"
 #include "engine/scene/component.h"
@@ -22,6 +25,14 @@ class CameraMotion : public engine::Component {
   engine::Vector3 cameraStartPoint;
   // Easing rate per second.
   float followSpeed = 8;
+  // The narrowest aspect (width / height) that the scene's field of view is meant for.
+  float referenceAspect = 9.0f / 16.0f;
+  // The camera's vertical field of view as the scene set it, in degrees (read when the part first runs).
+  float referenceFieldOfView = 0;
+
+  // The vertical field of view that shows, at `aspect`, the width `fieldOfView` shows at `referenceAspect`
+  // (the same one when the screen is at least that wide).
+  static float FieldOfViewFor(float fieldOfView, float aspect, float referenceAspect);
 
   void Follow(engine::Transform* target);
 

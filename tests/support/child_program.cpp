@@ -5,8 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <thread>
-
 namespace sftest {
 
 ChildProgram::ChildProgram(const std::string& program, const std::vector<std::string>& args,
@@ -78,15 +76,6 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args,
                const std::filesystem::path& console, const std::vector<std::string>& environment) {
   ChildProgram child(program, args, console, environment);
   return child.Wait();
-}
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
 }
 
 }  // namespace sftest

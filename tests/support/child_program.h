@@ -12,9 +12,10 @@
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
+
+#include "tests/support/wait_for.h"
 
 namespace sftest {
 
@@ -42,9 +43,5 @@ class ChildProgram {
 // Runs `program` to its end: ChildProgram, then Wait().
 int RunProgram(const std::string& program, const std::vector<std::string>& args,
                const std::filesystem::path& console, const std::vector<std::string>& environment = {});
-
-// Polls `done` until it holds or `limit` passes; true if it held. For waiting on another process's
-// progress: the test states what it waits for, never how long that should take.
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 }  // namespace sftest

@@ -2,9 +2,11 @@
 #include "tools/artgen/food_sheets.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
+#include "tools/artgen/colour_vision.h"
 #include "tools/artgen/math3.h"
 
 namespace artgen {
@@ -98,6 +100,18 @@ float ShapeDistance(int shape, float x, float y, float s) {
   }
 }
 
+// A backdrop colour in hue, saturation and value.
+struct Backdrop {
+  float hue, saturation, value;
+  Rgba Colour() const { return Hsv(hue, saturation, value); }
+};
+
+// The backdrop shape of node type k: neighbouring types differ, and a golden type takes another shape
+// than the plain type that shows the same picture.
+int ShapeForType(int k) {
+  return (k + 2 * TierForType(k)) % 5;
+}
+
 // A four-point sparkle centred at (cx, cy) with radius r.
 float SparkleDistance(float x, float y, float cx, float cy, float r) {
   float dx = std::fabs(x - cx), dy = std::fabs(y - cy);
@@ -141,55 +155,129 @@ Image NumberLabel(GlyphSource& glyphs, int number, int pixelSize, float outline)
   return label;
 }
 
+// Cell k's backdrop in `backdrop`'s colours, `cellSize` pixels square: a soft shadow, the rim, the face
+// lit from the upper left and, on golden cells, a gold rim and sparkles.
+Image BackdropCell(int k, const Backdrop& backdrop, int cellSize) {
+  const int tier = TierForType(k);
+  const float half = cellSize * 0.5f, s = cellSize * 0.45f;
+  const float px = cellSize / 128.0f;  // the design's pixel
+  Image cell(cellSize, cellSize);
+  int shape = ShapeForType(k);
+  Rgba base = backdrop.Colour();
+  Rgba light = Mix(base, {1, 1, 1, 1}, tier == 0 ? 0.55f : 0.4f);
+  Rgba rim = tier == 0
+                 ? Hsv(backdrop.hue, std::min(1.0f, backdrop.saturation + 0.13f), backdrop.value * 0.74f)
+                 : Rgba{0.98f, 0.78f, 0.22f, 1};
+  auto dist = [&](float x, float y) { return ShapeDistance(shape, x - half, y - half, s); };
+  cell.FillShape(
+      0, 0, cellSize, cellSize, [&](float x, float y) { return dist(x, y - 2 * px) - px; },
+      [](float, float, float) {
+        return Rgba{0.05f, 0.05f, 0.12f, 0.28f};
+      },
+      3.0f * px);
+  cell.FillShape(0, 0, cellSize, cellSize, dist, [&](float, float, float) { return rim; });
+  float rimWidth = tier == 0 ? cellSize * 0.035f : cellSize * 0.045f;
+  cell.FillShape(
+      0, 0, cellSize, cellSize, [&](float x, float y) { return dist(x, y) + rimWidth; },
+      [&](float x, float y, float) {
+        float gx = (x - half * 0.6f) / cellSize, gy = (y - half * 0.55f) / cellSize;
+        return Mix(light, base, std::sqrt(gx * gx + gy * gy) * 1.6f);
+      });
+  if (tier > 0) {
+    Rgba spark{1, 0.97f, 0.75f, 0.95f};
+    for (const auto& at : {std::array<float, 3>{0.2f, 0.2f, 0.11f}, std::array<float, 3>{0.8f, 0.15f, 0.06f}})
+      cell.FillShape(
+          0, 0, cellSize, cellSize,
+          [&](float x, float y) {
+            return SparkleDistance(x, y, cellSize * at[0], cellSize * at[1], cellSize * at[2]);
+          },
+          [&](float, float, float) { return spark; });
+  }
+  return cell;
+}
+
+// The size of a cell's picture, and how far it sits above the cell's centre.
+int PictureSize(int cellSize) {
+  return static_cast<int>(cellSize * 0.66f);
+}
+int PictureLift(int cellSize) {
+  return cellSize / 32;
+}
+
+// A cell as a bead shows it at the smallest phone size: about ten texels across, standing in the bead's
+// lining, in CIELAB for each sight, with the level number left out.
+constexpr int kSeenSize = 10;
+using SeenCell = std::array<std::vector<std::array<float, 3>>, 3>;
+SeenCell SeeCell(const Image& backdrop, const Image& picture) {
+  Image cell(backdrop.Width(), backdrop.Height());
+  cell.Fill({0.9f, 0.97f, 0.78f, 1});
+  cell.DrawOver(backdrop, 0, 0);
+  cell.DrawOver(picture, 0, -PictureLift(backdrop.Width()));
+  Image small = Resample(cell, kSeenSize, kSeenSize);
+  SeenCell seen;
+  for (size_t v = 0; v < 3; ++v)
+    for (int y = 0; y < kSeenSize; ++y)
+      for (int x = 0; x < kSeenSize; ++x)
+        seen[v].push_back(SeenLab(small.Get(x, y), kSights[v]));
+  return seen;
+}
+
+// The mean difference between two seen cells for the eye least able to tell them apart.
+float WorstSeenDifference(const SeenCell& a, const SeenCell& b) {
+  float worst = 1e9f;
+  for (size_t v = 0; v < 3; ++v) {
+    float sum = 0;
+    for (size_t i = 0; i < a[v].size(); ++i)
+      sum += LabDistance(a[v][i], b[v][i]);
+    worst = std::min(worst, sum / static_cast<float>(a[v].size()));
+  }
+  return worst;
+}
+
+// The backdrops of the hundred cells, picked one type after another from a palette of soft colours:
+// each the colour in which the cell, picture and all, stands furthest from every cell before it for the
+// eye least able to tell them apart (normal sight or either red-green colour blindness). No two types
+// then lean on a colour difference that part of the players can't see.
+std::vector<Backdrop> ChooseBackdrops(GlyphSource& glyphs, std::string* error) {
+  constexpr int kProbeCell = 24;  // cells drawn this small to judge them
+  std::vector<Backdrop> palette;
+  const float tones[][2] = {{0.42f, 0.97f}, {0.65f, 0.92f}, {0.55f, 0.7f}, {0.28f, 0.84f}, {0.7f, 0.56f}};
+  for (const auto& tone : tones)
+    for (int h = 0; h < 24; ++h)
+      palette.push_back({0.03f + h / 24.0f, tone[0], tone[1]});
+  std::vector<Backdrop> chosen;
+  std::vector<SeenCell> seen;
+  for (int k = 0; k < kSheetCells * kSheetCells; ++k) {
+    Image picture = PictureLayer(glyphs, PictureForType(k), PictureSize(kProbeCell), kProbeCell, error);
+    if (picture.Width() == 0) return {};
+    size_t best = 0;
+    float bestScore = -1;
+    SeenCell bestSeen;
+    for (size_t c = 0; c < palette.size(); ++c) {
+      SeenCell candidate = SeeCell(BackdropCell(k, palette[c], kProbeCell), picture);
+      float score = 1e9f;
+      for (const SeenCell& earlier : seen)
+        score = std::min(score, WorstSeenDifference(candidate, earlier));
+      if (score > bestScore) bestScore = score, best = c, bestSeen = std::move(candidate);
+    }
+    chosen.push_back(palette[best]);
+    seen.push_back(std::move(bestSeen));
+  }
+  return chosen;
+}
+
 }  // namespace
 
 Image BuildFoodAtlas(GlyphSource& glyphs, int cellSize, std::string* error) {
   Image atlas(cellSize * kSheetCells, cellSize * kSheetCells);
-  const float half = cellSize * 0.5f, s = cellSize * 0.45f;
+  const std::vector<Backdrop> backdrops = ChooseBackdrops(glyphs, error);
+  if (backdrops.empty()) return {};
   for (int k = 0; k < kSheetCells * kSheetCells; ++k) {
-    int tier = TierForType(k);
     const FoodPicture& pic = PictureForType(k);
-    Image cell(cellSize, cellSize);
-    // Neighbouring types differ in hue (golden-ratio steps) and in shape.
-    float hue = 0.03f + 0.618034f * k;
-    int shape = k % 5;
-    Rgba base = tier == 0 ? Hsv(hue, 0.42f, 0.97f) : Hsv(hue + 0.5f, 0.55f, 0.88f);
-    Rgba light = Mix(base, {1, 1, 1, 1}, tier == 0 ? 0.55f : 0.3f);
-    Rgba rim = tier == 0 ? Hsv(hue, 0.55f, 0.72f) : Rgba{0.98f, 0.78f, 0.22f, 1};
-    auto dist = [&](float x, float y) { return ShapeDistance(shape, x - half, y - half, s); };
-    // Soft shadow, the rim, then the face with a light from the upper left.
-    cell.FillShape(
-        0, 0, cellSize, cellSize, [&](float x, float y) { return dist(x, y - 2) - 1; },
-        [](float, float, float) {
-          return Rgba{0.05f, 0.05f, 0.12f, 0.28f};
-        },
-        3.0f);
-    cell.FillShape(0, 0, cellSize, cellSize, dist, [&](float, float, float) { return rim; });
-    float rimWidth = tier == 0 ? cellSize * 0.035f : cellSize * 0.06f;
-    cell.FillShape(
-        0, 0, cellSize, cellSize, [&](float x, float y) { return dist(x, y) + rimWidth; },
-        [&](float x, float y, float) {
-          float gx = (x - half * 0.6f) / cellSize, gy = (y - half * 0.55f) / cellSize;
-          return Mix(light, base, std::sqrt(gx * gx + gy * gy) * 1.6f);
-        });
-    if (tier > 0) {
-      Rgba spark{1, 0.97f, 0.75f, 0.95f};
-      cell.FillShape(
-          0, 0, cellSize, cellSize,
-          [&](float x, float y) {
-            return SparkleDistance(x, y, cellSize * 0.2f, cellSize * 0.2f, cellSize * 0.11f);
-          },
-          [&](float, float, float) { return spark; });
-      cell.FillShape(
-          0, 0, cellSize, cellSize,
-          [&](float x, float y) {
-            return SparkleDistance(x, y, cellSize * 0.8f, cellSize * 0.15f, cellSize * 0.06f);
-          },
-          [&](float, float, float) { return spark; });
-    }
-    Image picture = PictureLayer(glyphs, pic, static_cast<int>(cellSize * 0.66f), cellSize, error);
+    Image cell = BackdropCell(k, backdrops[static_cast<size_t>(k)], cellSize);
+    Image picture = PictureLayer(glyphs, pic, PictureSize(cellSize), cellSize, error);
     if (picture.Width() == 0) return {};
-    cell.DrawOver(picture, 0, -cellSize / 32);
+    cell.DrawOver(picture, 0, -PictureLift(cellSize));
     Image number = NumberLabel(glyphs, k + 1, std::max(10, cellSize * 15 / 64), cellSize / 48.0f);
     if (number.Width() > 0) {
       cell.DrawOver(number, cellSize - number.Width() - cellSize / 32,

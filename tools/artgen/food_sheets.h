@@ -1,7 +1,8 @@
 #pragma once
 // The food pictures and the two 10 x 10 picture sheets built from them:
 // - the food atlas: cell of node type k at column k mod 10, row k div 10 counted from the top; each cell
-//   a soft rounded backdrop (shape and colour differ between neighbouring types), the food emoji, and
+//   a soft rounded backdrop (shape differs between neighbouring types, colour is chosen so that every
+//   pair of types stays apart for red-green colour-blind eyes too), the food emoji, and
 //   the level number k + 1 in the lower right corner with a dark outline;
 // - the level icon sheet: the same pictures on round medal badges, level L at the same cell as type L.
 // The picture list runs from small and cheap to big and precious; types past its end reuse it on

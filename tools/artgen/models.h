@@ -18,11 +18,11 @@ struct ModelFile {
 };
 
 // Sizes follow the snake's trail: the body shows one bead per trail step of 0.2 units (the snake's
-// nodeStepLength), so a bead is a little wider than a step and its neighbours just touch, and the head
-// is about two beads across. The shapes are designed at a larger size and scaled down by these.
+// nodeStepLength), so a bead is a fifth wider than a step and its neighbours overlap a little into one
+// body, and the head is about two beads across. The shapes are designed at a larger size and scaled down by these.
 constexpr float kTrailStep = 0.2f;
 constexpr float kHeadScale = 0.5f;    // the head's design (1 across, ground 0.35 below its centre)
-constexpr float kNodeScale = 0.275f;  // the bead's design (0.8 across) to 0.22
+constexpr float kNodeScale = 0.3f;    // the bead's design (0.8 across) to 0.24
 
 // The food quad is 1 x 1 so the game's instance scales (0.3 on the floor, 0.2 x node scale on the
 // body) show pictures of 0.3 and 0.2 units: a body picture no wider than a trail step.

@@ -157,6 +157,14 @@ bool GlDevice::Initialise() {
     floatRenderable_ = epoxy_has_gl_extension("GL_EXT_color_buffer_float");
     floatLinear_ = epoxy_has_gl_extension("GL_OES_texture_float_linear");
   }
+  // Compiled programs are kept between runs where the driver hands them out, keyed by the driver.
+  GLint binaryFormats = 0;
+  if (gles || version >= 41 || epoxy_has_gl_extension("GL_ARB_get_program_binary"))
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &binaryFormats);
+  if (binaryFormats > 0 && !settings().programCacheDir.empty())
+    programCache_ =
+        ProgramCache(settings().programCacheDir, Cat(GlString(GL_VENDOR), "\n", renderer_, "\n", version_,
+                                                     "\n", GlString(GL_SHADING_LANGUAGE_VERSION)));
   // Front faces run clockwise (left-handed engine).
   glFrontFace(GL_CW);
   glVertexAttrib4f(kColorLocation, 1, 1, 1, 1);

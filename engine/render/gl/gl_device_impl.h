@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/render/gl/gl_context.h"
+#include "engine/render/gl/gl_program_cache.h"
 #include "engine/render/render_device.h"
 
 namespace engine::gl {
@@ -131,6 +132,11 @@ class GlDevice final : public RenderDevice {
   // Programs (gl_program.cpp).
   GlProgram* UseProgram(const Shader& shader, int pass, bool instanced);
   bool BuildProgram(const Shader& shader, int pass, bool instanced, GlProgram& program);
+  // A linked program from the stage sources (0, logged once, if they don't compile or link); kept in the
+  // program cache when there is one.
+  GLuint LinkProgram(const std::string& vertex, const std::string& fragment, const std::string& where);
+  // The program from the cache, or 0 when it has none the driver takes.
+  GLuint LoadCachedProgram(const std::string& vertex, const std::string& fragment);
   // `blit`: camera matrices are identity and `mainTex` is bound as _MainTex.
   void ApplyUniforms(const GlProgram& program, const Material* material, const MaterialPropertyBlock* block,
                      const Matrix4x4& objectToWorld, bool blit, const TextureBase* mainTex);
@@ -145,6 +151,7 @@ class GlDevice final : public RenderDevice {
 
   std::unique_ptr<GlContext> context_;
   std::shared_ptr<DeviceLife> life_;
+  ProgramCache programCache_;
   std::string renderer_, version_;
   bool floatRenderable_ = true, floatLinear_ = true;
   GLuint defaultFramebuffer_ = 0, defaultColor_ = 0, defaultDepth_ = 0;

@@ -64,28 +64,24 @@ GlProgram* GlDevice::UseProgram(const Shader& shader, int pass, bool instanced) 
   return program.state == GlProgram::State::Ready ? &program : nullptr;
 }
 
-bool GlDevice::BuildProgram(const Shader& shader, int pass, bool instanced, GlProgram& program) {
-  const ShaderPass& p = shader.pass(pass);
-  std::string where =
-      Cat(shader.sourceName().empty() ? std::string() : shader.sourceName() + ": ", "shader '", shader.name(),
-          "' pass '", p.name, "'", instanced ? " (instanced)" : "");
+GLuint GlDevice::LinkProgram(const std::string& vertex, const std::string& fragment,
+                             const std::string& where) {
   std::string log;
-  GLuint vs = Compile(GL_VERTEX_SHADER,
-                      BuildStageSource(context_->gles(), true, instanced, shader, p.vertexSource), log);
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, log);
   if (!vs) {
     ErrorOnce(Cat(where, ": vertex stage does not compile:\n", log));
-    return false;
+    return 0;
   }
-  GLuint fs = Compile(GL_FRAGMENT_SHADER,
-                      BuildStageSource(context_->gles(), false, instanced, shader, p.fragmentSource), log);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, log);
   if (!fs) {
     glDeleteShader(vs);
     ErrorOnce(Cat(where, ": fragment stage does not compile:\n", log));
-    return false;
+    return 0;
   }
   GLuint id = glCreateProgram();
   glAttachShader(id, vs);
   glAttachShader(id, fs);
+  if (programCache_.enabled()) glProgramParameteri(id, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
   glLinkProgram(id);
   glDeleteShader(vs);
   glDeleteShader(fs);
@@ -94,8 +90,53 @@ bool GlDevice::BuildProgram(const Shader& shader, int pass, bool instanced, GlPr
   if (!ok) {
     ErrorOnce(Cat(where, ": does not link:\n", ShaderLog(id, true)));
     glDeleteProgram(id);
-    return false;
+    return 0;
   }
+  ++programCounts_.compiled;
+  if (programCache_.enabled()) {
+    GLint length = 0;
+    glGetProgramiv(id, GL_PROGRAM_BINARY_LENGTH, &length);
+    ProgramCache::Binary binary;
+    binary.bytes.resize(size_t(std::max(length, 0)));
+    GLenum format = 0;
+    GLsizei written = 0;
+    if (length > 0) glGetProgramBinary(id, length, &written, &format, binary.bytes.data());
+    binary.bytes.resize(size_t(std::max(written, 0)));
+    binary.format = format;
+    programCache_.Store(vertex, fragment, binary);
+  }
+  return id;
+}
+
+GLuint GlDevice::LoadCachedProgram(const std::string& vertex, const std::string& fragment) {
+  std::optional<ProgramCache::Binary> binary = programCache_.Find(vertex, fragment);
+  if (!binary) return 0;
+  GLuint id = glCreateProgram();
+  glProgramBinary(id, binary->format, binary->bytes.data(), GLsizei(binary->bytes.size()));
+  GLint ok = GL_FALSE;
+  glGetProgramiv(id, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    // Stale or damaged (the driver says so): compile afresh, which writes it again.
+    glDeleteProgram(id);
+    programCache_.Forget(vertex, fragment);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    return 0;
+  }
+  ++programCounts_.fromCache;
+  return id;
+}
+
+bool GlDevice::BuildProgram(const Shader& shader, int pass, bool instanced, GlProgram& program) {
+  const ShaderPass& p = shader.pass(pass);
+  std::string where =
+      Cat(shader.sourceName().empty() ? std::string() : shader.sourceName() + ": ", "shader '", shader.name(),
+          "' pass '", p.name, "'", instanced ? " (instanced)" : "");
+  std::string vertex = BuildStageSource(context_->gles(), true, instanced, shader, p.vertexSource);
+  std::string fragment = BuildStageSource(context_->gles(), false, instanced, shader, p.fragmentSource);
+  GLuint id = programCache_.enabled() ? LoadCachedProgram(vertex, fragment) : 0;
+  if (!id) id = LinkProgram(vertex, fragment, where);
+  if (!id) return false;
   program.id = id;
 
   GLint count = 0, maxLength = 0;
@@ -174,7 +215,7 @@ const PropertyValue* GlDevice::Lookup(int id, const Material* material,
     if (const PropertyValue* v = block->Lookup(id)) return v;
   if (material)
     if (const PropertyValue* v = material->Lookup(id)) return v;
-  return GlobalShaderProperties::Instance().Lookup(id);
+  return GlobalShaderProperties::Ins().Lookup(id);
 }
 
 const TextureBase* GlDevice::DefaultTexture(const Material* material, int id) const {

@@ -108,7 +108,10 @@ GlMeshData* GlDevice::UseMesh(const Mesh& mesh) {
 
 void GlDevice::ApplySampling(GLuint texture, const TextureBase& source) {
   glBindTexture(GL_TEXTURE_2D, texture);
-  bool linear = source.filterMode() == FilterMode::Bilinear;
+  bool linear = source.filterMode() != FilterMode::Point;
+  // Only uploaded textures carry a mip chain (UseTexture builds it).
+  bool mipmapped = source.filterMode() == FilterMode::Trilinear && !source.isRenderTexture() &&
+                   source.format() == TextureFormat::RGBA8;
   if (linear && source.format() == TextureFormat::R32F && !floatLinear_) {
     ErrorOnce(
         "GL ES: float textures cannot filter bilinearly here (no OES_texture_float_linear); using point");
@@ -116,7 +119,8 @@ void GlDevice::ApplySampling(GLuint texture, const TextureBase& source) {
   }
   GLint filter = linear ? GL_LINEAR : GL_NEAREST;
   GLint wrap = source.wrapMode() == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                  mipmapped && linear ? GL_LINEAR_MIPMAP_LINEAR : filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -153,6 +157,7 @@ GLuint GlDevice::UseTexture(const TextureBase& source) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  data);
+    if (texture.filterMode() == FilterMode::Trilinear) glGenerateMipmap(GL_TEXTURE_2D);
   }
   texture.Uploaded();
   ApplySampling(d->texture, texture);

@@ -1,5 +1,6 @@
 // The play HUD: lookups, buttons, the bus handlers and the refreshes.
 #include "game/ui/screens/ui_play.h"
+#include "game/core/language_manager.h"
 
 #include <cstdint>
 
@@ -105,12 +106,18 @@ void UIPlay::InitView() {
   sides->Apply();
   if (settingBtn) Common::ButtonExt::OnClickListener(settingBtn.get(), [this] { OnClickSettingBtn(); });
   overlays.Bind(view.get());
-  view->AddComponent<Common::UIBehaviour>()->Setup([this] { overlays.Step(); });
+  bodyTags.Bind(view.get());
+  // Once the camera has followed the head, so tags and cue sit where this frame draws the snake.
+  view->AddComponent<Common::UIBehaviour>()->SetupLate([this] {
+    bodyTags.Step();
+    overlays.Step();
+  });
 
   ResetView();
 }
 
 void UIPlay::OnRefreshLanguage() {
+  UIBase::OnRefreshLanguage();
   overlays.RefreshLanguage();
 }
 
@@ -186,7 +193,7 @@ void UIPlay::UseProp(int goodsID) {
   PlayerSnake* snake = OwnSnake();
   if (!snake) return;
   if (!snake->CanUseGoods(goodsID)) {
-    Common::UIPage::Instance()->Open<UITipBox>(std::string(kLifeFull));
+    Common::UIPage::Instance()->Open<UITipBox>(Common::Tr(kLifeFull));
     return;
   }
   snake->UseGoods(goodsID, 1);

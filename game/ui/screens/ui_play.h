@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "game/ui/screens/body_tags.h"
 #include "game/ui/screens/play_overlays.h"
 #include "game/ui/screens/ui_unlock_scroll_view.h"
 #include "game/ui/ui_base.h"
@@ -38,6 +39,7 @@ class UIPlay : public Common::UIBase {
   engine::WeakPtr<Common::UIButton> prop1;
   engine::WeakPtr<Common::UIButton> prop2;
   PlayOverlays overlays;
+  BodyTags bodyTags;
 
   // The layout, on the Middle layer.
   std::string OnPath() override;

@@ -98,6 +98,13 @@ class UIRank : public Common::UIBase {
   // The tab colours as laid out: the level tab's (selected) and the gold tab's (not selected).
   engine::Color selectColor1 = engine::Color::white();
   engine::Color selectColor0 = engine::Color::white();
+  // How a tab's label reads on each: light with a dark edge on the selected tab, dark on the pale one.
+  struct LabelLook {
+    engine::Color color = engine::Color::white();
+    float outlineSize = 0;
+    engine::Color outlineColor;
+  };
+  LabelLook selectLabel1, selectLabel0;
 
   // The layout, on the Top layer.
   std::string OnPath() override;
@@ -122,7 +129,8 @@ class UIRank : public Common::UIBase {
   void OnClickGoldBtn();
 
  private:
-  void SetTabColours(const engine::Color& level, const engine::Color& gold);
+  // Colours the tabs (and their labels) with the level tab selected or the gold tab.
+  void SelectTab(bool level);
   void RequestRanking(ScoreType scoreType);
   ScoreType shownType_ = ScoreType::unlockLevel;
   int request_ = 0;  // the latest request; older answers are dropped

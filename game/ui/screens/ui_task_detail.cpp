@@ -2,6 +2,7 @@
 #include "game/ui/screens/ui_task_detail.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/platform/log.h"
 #include "engine/ui/image.h"
@@ -11,6 +12,7 @@
 #include "game/core/config_manager.h"
 #include "game/core/config_rows.h"
 #include "game/core/game_event.h"
+#include "game/core/language_manager.h"
 #include "game/data/task_manager.h"
 #include "game/data/user_data.h"
 #include "game/ui/button_ext.h"
@@ -68,6 +70,16 @@ bool TaskDetailItem::isActive() const {
   return gameObject()->activeSelf();
 }
 
+engine::Color TaskDetailItem::ReadableShade(engine::Color card) {
+  // Deepened first, so the shade keeps the card's hue rather than turning grey as it darkens.
+  engine::Color deep{std::pow(card.r, 2.2f), std::pow(card.g, 2.2f), std::pow(card.b, 2.2f), 1};
+  for (float k = 1; k > 0; k -= 0.02f) {
+    engine::Color shade{deep.r * k, deep.g * k, deep.b * k, 1};
+    if (engine::Color::ContrastRatio(shade, card) >= 4.6f) return shade;
+  }
+  return engine::Color::black();
+}
+
 void TaskDetailItem::Show(bool isShow) {
   gameObject()->SetActive(isShow);
 }
@@ -77,12 +89,12 @@ void TaskDetailItem::SetData(const Common::Config_Player_Task& task, const std::
   InitView();
   Show(true);
   if (background) background->SetColor(stateColor);
-  if (nameText) nameText->SetText(task.name());
+  if (nameText) nameText->SetText(Common::Tr(task.name()));
   if (progressText) {
-    progressText->SetText(progress);
-    progressText->SetColor(stateColor);
+    progressText->SetText(Common::Tr(progress));
+    progressText->SetColor(ReadableShade(stateColor));
   }
-  if (rewardText) rewardText->SetText(progress == "已完成" ? "奖励已发" : "任务奖励");
+  if (rewardText) rewardText->SetText(Common::Tr(progress == "已完成" ? "奖励已发" : "任务奖励"));
   task_detail::Hide(goldText);
   task_detail::Hide(moneyText);
   for (engine::Text* slot : goodsList)

@@ -32,9 +32,11 @@ class TaskDetailItem final : public engine::Component {
 
   // Looks up the entry's texts; once.
   void InitView();
-  // Shows the entry with the task's name and rewards, `progress` in `stateColor`, on a background of
-  // `stateColor`.
+  // Shows the entry with the task's name and rewards on a background of `stateColor`, and `progress` in a
+  // deep shade of it (ReadableShade), so it reads on the card.
   void SetData(const Common::Config_Player_Task& task, const std::string& progress, engine::Color stateColor);
+  // The darkest needed shade of a card's hue that a text on the card reads in (4.6:1 or better).
+  static engine::Color ReadableShade(engine::Color card);
   // Shows one reward entry of the task (a TaskRewardType value as `rewardType`).
   void SetReward(int rewardId, int rewardType, int rewardCount);
   // The first item slot not yet in use, or null when all are.

@@ -198,4 +198,21 @@ TEST(ProgramContent, AContentFolderFromTheEnvironmentIsSaid) {
       << ReadWholeFile(dir / "console.txt");
 }
 
+TEST(ProgramContent, ABundleKeyThatDoesNotMatchIsSaidOnceAndEndsAHeadlessRun) {
+  sftest::TempDir dir;
+  sftest::WriteWholeFile(dir / "data" / "settings.json",
+                         R"({"version": 1, "values": {"AssetSecretKey": "Wrong123"}})");
+  EXPECT_EQ(RunGame({"--headless", "--no-gpu", "--frames", "30", "--data-dir", (dir / "data").string()},
+                    dir / "console.txt"),
+            1);
+  std::string console = ReadWholeFile(dir / "console.txt");
+  size_t said = console.find("can't be read with the asset key");
+  EXPECT_NE(said, std::string::npos) << console;
+  EXPECT_EQ(console.find("can't be read with the asset key", said + 1), std::string::npos) << "said once";
+  int errors = 0;
+  for (size_t at = console.find("[error]"); at != std::string::npos; at = console.find("[error]", at + 1))
+    ++errors;
+  EXPECT_LT(errors, 10) << console;
+}
+
 }  // namespace

@@ -32,12 +32,14 @@
 #include "game/player/game_manager.h"
 #include "game/player/player_manager.h"
 #include "game/player/player_snake.h"
+#include "game/ui/screens/ui_controls.h"
 #include "game/ui/ui_assets.h"
 #include "game/world/custom_terrain.h"
 #include "game/world/food_manager.h"
 #include "game/world/game_main_player_effect.h"
 #include "game/world/mount_food.h"
 #include "game/world/player_move.h"
+#include "tests/e2e/end_program.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -77,6 +79,7 @@ class StageTest : public ::testing::Test {
   void Start(bool gpu) {
     app = std::make_unique<engine::App>(engine::AppOptions{
         .fixedDelta = 1.0 / 30.0, .dataDir = dataDir.path(), .contentDir = sftest::BuildRoot() / "app"});
+    app->settings().SetInt(UIControls::kShownKey, 1);  // these games are not a player's first
     render = app::SetUpProgram(*app, {.noGpu = !gpu, .width = 270, .height = 480});
     ASSERT_TRUE(render);
     // Page layouts are the screens' content, checked with their pages: the shipped one where it exists,
@@ -88,14 +91,7 @@ class StageTest : public ::testing::Test {
              R"(", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1]}]}})";
     });
   }
-  ~StageTest() override {
-    render.reset();
-    app.reset();
-    Common::ConfigManager::Dispose();
-    Common::LanguageManager::Dispose();
-    Common::AppConfig::SetContentRoot("");
-    engine::AudioDevice::Close();
-  }
+  ~StageTest() override { sftest::EndProgram(render, app); }
 
   bool Load(const std::string& scene) {
     bool loaded = app->scenes().LoadSceneNow(scene);

@@ -3,9 +3,7 @@
 // silent, and a looping music clip joins end to start without a gap.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "engine/audio/audio_source.h"
 #include "tests/engine/audio/audio_test_support.h"
@@ -16,6 +14,9 @@ using engine::AudioClip;
 using engine::AudioDevice;
 using engine::AudioSource;
 
+using sftest::Listen;
+using sftest::Peak;
+
 class AudioOutputTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -24,39 +25,9 @@ class AudioOutputTest : public ::testing::Test {
   }
   void TearDown() override { AudioDevice::Close(); }
 
-  static void Wait(float seconds) { std::this_thread::sleep_for(std::chrono::duration<float>(seconds)); }
-
-  // Lets the mixer settle on what was just started, then records `seconds` of its output.
-  static std::vector<float> Listen(float seconds) {
-    Wait(0.1f);
-    AudioDevice::Get().StartCapture(seconds);
-    Wait(seconds + 0.15f);
-    return AudioDevice::Get().StopCapture();
-  }
-
-  static float Peak(const std::vector<float>& s) {
-    float p = 0;
-    for (float x : s)
-      p = std::max(p, std::abs(x));
-    return p;
-  }
-
-  // Strength of one frequency in the left channel (Goertzel), as an amplitude.
-  static float Tone(const std::vector<float>& s, float hz) {
-    double w = 2 * M_PI * hz / 44100, c = 2 * std::cos(w), s1 = 0, s2 = 0;
-    std::size_t n = s.size() / 2;
-    for (std::size_t i = 0; i < n; ++i) {
-      double s0 = s[2 * i] + c * s1 - s2;
-      s2 = s1;
-      s1 = s0;
-    }
-    return float(2 * std::sqrt(s1 * s1 + s2 * s2 - c * s1 * s2) / double(n));
-  }
-
+  static float Tone(const std::vector<float>& s, float hz) { return sftest::ToneLevel(s, hz); }
   static std::shared_ptr<AudioClip> Tone(float hz, float amplitude, bool streamed) {
-    auto clip = AudioClip::FromMp3(sftest::ToneMp3(1.0f, hz, amplitude, true), "tone", streamed);
-    EXPECT_TRUE(clip);
-    return clip;
+    return sftest::ToneClip(hz, amplitude, streamed);
   }
 };
 
@@ -83,11 +54,11 @@ TEST_F(AudioOutputTest, TheMasterVolumeScalesEffectsAndMusic) {
     };
     for (Case c : {Case{1, 1, 0.5f}, Case{0.5f, 1, 0.25f}, Case{0.5f, 0.5f, 0.125f}, Case{0, 1, 0}}) {
       SCOPED_TRACE(testing::Message() << "master " << c.master << " volume " << c.volume);
-      AudioDevice::Get().SetMasterVolume(c.master);
+      AudioDevice::Ins().SetMasterVolume(c.master);
       source.SetVolume(c.volume);
       EXPECT_NEAR(Peak(Listen(0.2f)), c.expected, 0.04f);
     }
-    AudioDevice::Get().SetMasterVolume(1);
+    AudioDevice::Ins().SetMasterVolume(1);
   }
 }
 
@@ -108,10 +79,10 @@ TEST_F(AudioOutputTest, LoopingMusicJoinsEndToStartWithoutAGap) {
   AudioSource source;
   source.SetClip(Tone(441, amplitude, true));
   source.SetLoop(true);
-  AudioDevice::Get().StartCapture(2.6f);
+  AudioDevice::Ins().StartCapture(2.6f);
   source.Play();
-  Wait(2.5f);
-  auto out = AudioDevice::Get().StopCapture();
+  sftest::WaitForMix(2.5f);
+  auto out = AudioDevice::Ins().StopCapture();
   std::size_t frames = out.size() / 2, first = 0;
   while (first < frames && std::abs(out[2 * first]) < 0.01f)
     ++first;

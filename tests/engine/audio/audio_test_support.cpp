@@ -1,14 +1,15 @@
 // Helpers of the audio tests.
 #include "tests/engine/audio/audio_test_support.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_for.h"
 #include "tools/soundgen/mp3_codec.h"
 
 namespace sftest {
@@ -45,6 +46,66 @@ std::vector<std::uint8_t> ToneMp3(float seconds, float hz, float amplitude, bool
   return soundgen::EncodeMp3(pcm, 160);
 }
 
+bool WaitForMix(float seconds) {
+  engine::AudioDevice& device = engine::AudioDevice::Ins();
+  if (!device.hasOutput()) {
+    const float step = 1.0f / 60;
+    for (float t = 0; t < seconds; t += step)
+      device.Update(step);
+    return true;
+  }
+  const double rate = device.sampleRate();
+  const std::uint64_t start = device.mixedFrames();
+  const std::uint64_t target = start + std::uint64_t(double(seconds) * rate);
+  std::uint64_t seen = start;
+  // The limit only catches a mixer that stopped: ten times the sound asked for, and half a minute more.
+  auto limit = std::chrono::milliseconds(int(30000 + 10000 * seconds));
+  bool mixed = WaitFor(
+      [&] {
+        std::uint64_t now = device.mixedFrames();
+        if (now > seen) device.Update(float(double(now - seen) / rate));
+        seen = now;
+        return now >= target;
+      },
+      std::chrono::duration_cast<std::chrono::milliseconds>(limit));
+  EXPECT_TRUE(mixed) << "the mixer made no progress: " << (seen - start) << " of " << (target - start)
+                     << " frames";
+  return mixed;
+}
+
+std::vector<float> Listen(float seconds) {
+  WaitForMix(0.1f);
+  engine::AudioDevice::Ins().StartCapture(seconds);
+  WaitForMix(seconds + 0.05f);  // and one mixing pass more, so the capture is full
+  return engine::AudioDevice::Ins().StopCapture();
+}
+
+float Peak(const std::vector<float>& samples) {
+  float peak = 0;
+  for (float x : samples)
+    peak = std::max(peak, std::abs(x));
+  return peak;
+}
+
+float ToneLevel(const std::vector<float>& samples, float hz) {
+  // Goertzel over the left channel.
+  double w = 2 * M_PI * hz / 44100, c = 2 * std::cos(w), s1 = 0, s2 = 0;
+  std::size_t n = samples.size() / 2;
+  if (n == 0) return 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    double s0 = samples[2 * i] + c * s1 - s2;
+    s2 = s1;
+    s1 = s0;
+  }
+  return float(2 * std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - c * s1 * s2)) / double(n));
+}
+
+std::shared_ptr<engine::AudioClip> ToneClip(float hz, float amplitude, bool streamed) {
+  auto clip = engine::AudioClip::FromMp3(ToneMp3(1.0f, hz, amplitude, true), "tone", streamed);
+  EXPECT_TRUE(clip);
+  return clip;
+}
+
 void AudioFixture::SetUp() {
   UseDummyAudioDriver();
   engine::AudioDeviceSettings settings;
@@ -57,20 +118,6 @@ void AudioFixture::SetUp() {
 
 void AudioFixture::TearDown() {
   engine::AudioDevice::Close();
-}
-
-void AudioFixture::Run(float seconds) {
-  const float step = 1.0f / 60;
-  if (mixer()) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<float>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      device().Update(0.005f);
-    }
-    return;
-  }
-  for (float t = 0; t < seconds; t += step)
-    device().Update(step);
 }
 
 std::string BackendName(const ::testing::TestParamInfo<engine::AudioBackend>& info) {

@@ -100,6 +100,17 @@ TEST(Color, LerpAndOperators) {
   EXPECT_EQ(Color::clear().a, 0.0f);
 }
 
+TEST(Color, ContrastRatioAsTheReadabilityGuidelinesDefineIt) {
+  EXPECT_NEAR(Color::ContrastRatio(Color::black(), Color::white()), 21, 1e-3f);
+  EXPECT_NEAR(Color::ContrastRatio(Color::white(), Color::black()), 21, 1e-3f);
+  EXPECT_FLOAT_EQ(Color::ContrastRatio(Color::gray(), Color::gray()), 1);
+  Color orange, white;
+  ASSERT_TRUE(Color::FromHex("#C46A00", orange));
+  ASSERT_TRUE(Color::FromHex("#FFFFFF", white));
+  EXPECT_NEAR(Color::ContrastRatio(orange, white), 3.88f, 0.01f);  // what a checker reports for it
+  EXPECT_NEAR(Color::gray().RelativeLuminance(), 0.214f, 0.001f);
+}
+
 TEST(Rect, EdgesContainsAndOverlaps) {
   Rect r(10, 20, 30, 40);
   EXPECT_EQ(r.xMax(), 40.0f);

@@ -20,6 +20,7 @@
 #include "tests/game/content/loopback_http_server.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_for.h"
 
 namespace {
 
@@ -216,7 +217,7 @@ TEST_F(AssetsManagerTest, BrokenContentGivesALoggedErrorAndNull) {
          other.key = "Other123";
          other.WriteMap("config|0f3a9c21d4e5b6a7.bundle,ui|5b1c0e9f2a3d4c8b.bundle");
        },
-       "ui == null"},
+       "can't be read with the asset key"},
       {"bundle missing from the map",
        [&](sftest::ContentFolder& c) {
          c.WriteBundle(bundle, {{"UIMain.prefab", "main page"}});
@@ -265,6 +266,24 @@ TEST_F(AssetsManagerTest, TheKeyIsASetting) {
   EXPECT_EQ(Text(AssetsManager::Load<TextAsset>("BundleRes/UI/UIMain.prefab")), "main page");
 }
 
+// Content packed with one key and a setting with another: one clear line, then nothing more for any asset.
+TEST_F(AssetsManagerTest, AKeyThatDoesNotMatchTheContentIsSaidOnceAndNothingLoads) {
+  WriteStandardContent();
+  engine::Settings::Current().SetString(AppConfig::kAssetSecretKeySetting, "Other123");
+  sftest::LogCapture log;
+  EXPECT_FALSE(AssetsManager::ContentReadable());
+  for (const char* path : {"BundleRes/UI/UIMain.prefab", "BundleRes/UI/UITipBox.prefab",
+                           "BundleRes/Config/Config_Food.csv", "BundleRes/Audio/Click.mp3"})
+    EXPECT_EQ(AssetsManager::LoadAsset(path), nullptr) << path;
+  ASSERT_EQ(log.Count(LogLevel::Error), 1);
+  EXPECT_TRUE(
+      log.Contains(LogLevel::Error, "can't be read with the asset key of the setting \"AssetSecretKey\""));
+
+  AssetsManager::Reset();
+  engine::Settings::Current().DeleteKey(AppConfig::kAssetSecretKeySetting);
+  EXPECT_TRUE(AssetsManager::ContentReadable());
+}
+
 TEST_F(AssetsManagerTest, UnscrambledContentNamesBundleFilesByBundle) {
   AppConfig::isEncrypt = false;
   content.WriteBundle("ui", {{"UIMain.prefab", "main page"}}, /*scramble=*/false);
@@ -298,9 +317,8 @@ class RemoteAssetsTest : public AssetsManagerTest {
 
   // Steps a routine the way the frame loop does, one call per frame; returns the number of frames.
   static int Run(Common::PreloadRoutine& routine) {
-    int frames = 1;
-    for (; frames < 20000 && !routine.Step(); ++frames)
-      std::this_thread::sleep_for(std::chrono::microseconds(250));  // frames take time; downloads too
+    int frames = 0;
+    EXPECT_TRUE(sftest::WaitFor([&] { return ++frames, routine.Step(); })) << "the preload never finished";
     return frames;
   }
 };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "tests/game/content/loopback_http_server.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_for.h"
 
 namespace {
 
@@ -69,6 +71,25 @@ TEST(HttpUtils, ErrorStatusFailedConnectionAndRedirectLoopsThrow) {
   EXPECT_THROW(HttpUtils("file:///etc").Get("passwd"), HttpError);  // only http and https
 }
 
+TEST(UrlFetch, AFileIsReadWholeIntoABufferOfJustItsSize) {
+  sftest::TempDir dir;
+  // Several read steps and a tail shorter than one: the buffer never grows past the file (a bundle stays
+  // in memory for the whole run).
+  for (size_t size : {size_t(0), size_t(1000), size_t(UrlFetch::kFileStepBytes) * 2 + 12345}) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+      bytes[i] = char(i * 7);
+    sftest::WriteWholeFile(dir / "bundle", bytes);
+    UrlFetch fetch((dir / "bundle").string());
+    fetch.Wait();
+    ASSERT_TRUE(fetch.ok()) << fetch.error();
+    EXPECT_EQ(fetch.data().size(), size);
+    EXPECT_EQ(fetch.data().capacity(), size);
+    EXPECT_TRUE(std::equal(fetch.data().begin(), fetch.data().end(), bytes.begin(),
+                           [](uint8_t got, char put) { return got == uint8_t(put); }));
+  }
+}
+
 TEST(UrlFetch, HttpDownloadsStepByStepAndErrorStatusIsFailure) {
   sftest::LoopbackHttpServer server([](const HttpRequest& r) {
     if (r.path == "/gone") return HttpResponse{404, "gone", {}};
@@ -89,6 +110,55 @@ TEST(UrlFetch, HttpDownloadsStepByStepAndErrorStatusIsFailure) {
   EXPECT_FALSE(gone.ok());
   EXPECT_TRUE(gone.data().empty());
   EXPECT_NE(gone.error().find("404"), std::string::npos);
+}
+
+// Restores the download limits a test changed.
+struct LimitsFor {
+  explicit LimitsFor(UrlFetch::Limits limits) { UrlFetch::SetLimits(limits); }
+  ~LimitsFor() { UrlFetch::SetLimits({}); }
+};
+
+TEST(UrlFetch, ABodyOrFilePastTheSizeLimitFailsAndKeepsNothing) {
+  sftest::LoopbackHttpServer server([](const HttpRequest&) {
+    return HttpResponse{200, std::string(300000, 'z'), {}};
+  });
+  sftest::TempDir dir;
+  sftest::WriteWholeFile(dir / "big.bin", std::string(300000, 'q'));
+  LimitsFor small({.maxBytes = 100000});
+  for (std::string address : {server.base() + "/big", (dir / "big.bin").string()}) {
+    UrlFetch fetch(address);
+    fetch.Wait();
+    EXPECT_FALSE(fetch.ok()) << address;
+    EXPECT_NE(fetch.error().find("larger than 100000 bytes"), std::string::npos) << fetch.error();
+    EXPECT_TRUE(fetch.data().empty());
+  }
+}
+
+// The transfer runs on a thread of its own: a server holding its answer never holds up the caller, and
+// one that stops sending is given up on.
+TEST(UrlFetch, AServerThatHoldsItsAnswerNeverBlocksTheCallerAndAStalledOneIsGivenUpOn) {
+  std::atomic<bool> answer{false};
+  sftest::LoopbackHttpServer server([&](const HttpRequest& r) {
+    if (r.path == "/held") sftest::WaitFor([&] { return answer.load(); });
+    if (r.path == "/stalled") sftest::WaitFor([&] { return answer.load(); }, std::chrono::seconds(120));
+    return HttpResponse{200, "late", {}};
+  });
+  {
+    UrlFetch held(server.base() + "/held");
+    for (int frame = 0; frame < 20; ++frame)
+      EXPECT_FALSE(held.Poll()) << "the server has not answered yet";
+    answer = true;
+    ASSERT_TRUE(sftest::WaitFor([&] { return held.Poll(); }));
+    EXPECT_TRUE(held.ok()) << held.error();
+    EXPECT_EQ(std::string(held.data().begin(), held.data().end()), "late");
+  }
+  answer = false;
+  LimitsFor impatient({.stallSeconds = 1, .totalSeconds = 60});
+  UrlFetch stalled(server.base() + "/stalled");
+  EXPECT_TRUE(sftest::WaitFor([&] { return stalled.Poll(); }));
+  EXPECT_FALSE(stalled.ok());
+  EXPECT_NE(stalled.error().find("timed out"), std::string::npos) << stalled.error();
+  answer = true;  // lets the server's thread go
 }
 
 TEST(UrlFetch, FilesAndFileAddressesAreReadInBoundedSteps) {
@@ -123,13 +193,9 @@ TEST(UrlFetch, FilesAndFileAddressesAreReadInBoundedSteps) {
   }
 }
 
-// Waits (up to a few seconds) for a file a started process writes.
+// Waits for a file a started process writes.
 bool AppearsSoon(const fs::path& file) {
-  for (int i = 0; i < 500; ++i) {
-    if (fs::exists(file)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
+  return sftest::WaitFor([&] { return fs::exists(file); });
 }
 
 void Script(const fs::path& file, const std::string& body) {
@@ -139,9 +205,12 @@ void Script(const fs::path& file, const std::string& body) {
 
 TEST(CmdHelper, StartsTheCommandFileAndReturnsAtOnce) {
   sftest::TempDir dir;
-  Script(dir / "run.sh", "sleep 1; echo done > \"" + (dir / "marker").string() + "\"");
+  // The command waits for the test's go-ahead: had the call waited for it, it would never return.
+  Script(dir / "run.sh", "while [ ! -e \"" + (dir / "go").string() +
+                             "\" ]; do sleep 0.01; done; echo done > \"" + (dir / "marker").string() + "\"");
   EXPECT_TRUE(Common::CmdHelper::StartProc((dir / "run.sh").string()));
-  EXPECT_FALSE(fs::exists(dir / "marker"));  // still running: the call did not wait for it
+  EXPECT_FALSE(fs::exists(dir / "marker"));
+  sftest::WriteWholeFile(dir / "go", "");
   EXPECT_TRUE(AppearsSoon(dir / "marker"));
 }
 

@@ -195,11 +195,22 @@ TEST_F(ConfigGetters, AnAbsentColumnReadsAsTheEmptyString) {
   EXPECT_TRUE(log.Contains("Config_Player_Skill 7: column nope holds \"\", not an int"));
 }
 
+// Rows keep their cells as text: a cell that changes between two reads reads as it now stands.
 TEST_F(ConfigGetters, EveryReadParsesAnew) {
-  Load("7,1|2,1,1,a,1,d");
-  std::vector<int32_t> first = row.effect();
-  first.push_back(99);
+  const std::string header =
+      "id,effect(int[]),cd(float[]),time(float),animations(string[]),intervalTime(float[]),des(string)";
+  auto table = std::make_shared<std::string>(header + "\n7,1|2,1,0.5,a,1,d\n");
+  auto columns = Common::ConfigColumns::Parse(header, nullptr, table);
+  ASSERT_TRUE(columns);
+  const size_t line = table->find("7,");
+  ASSERT_TRUE(row.InitData(columns, std::string_view(*table).substr(line, table->size() - line - 1)));
   EXPECT_EQ(row.effect(), (std::vector<int32_t>{1, 2}));
+  EXPECT_FLOAT_EQ(row.time(), 0.5f);
+  // The row views the table's text; the same cells, other digits.
+  (*table)[table->find("1|2")] = '4';
+  (*table)[table->find("0.5")] = '9';
+  EXPECT_EQ(row.effect(), (std::vector<int32_t>{4, 2}));
+  EXPECT_FLOAT_EQ(row.time(), 9.5f);
 }
 
 }  // namespace

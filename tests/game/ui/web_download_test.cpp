@@ -17,6 +17,7 @@
 #include "game/ui/web_download.h"
 #include "tests/game/ui/game_ui_fixture.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/wait_for.h"
 
 namespace {
 
@@ -109,15 +110,14 @@ class WebDownloadTest : public sftest::GameUiTest {
     WebDownload::SetLimits(WebDownload::kDefaultMaxBytes, WebDownload::kDefaultTimeoutSeconds);
     GameUiTest::TearDown();
   }
-  // Runs frames until `done` or 10 s of real time.
+  // Runs frames until `done` (the limit only ends a wait that would never end).
   template <class F>
   bool RunUntil(F done) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done() && std::chrono::steady_clock::now() < end) {
+    return sftest::WaitFor([&] {
+      if (done()) return true;
       app_->RunFrame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return done();
+      return false;
+    });
   }
   bool Settled() { return WebDownload::Ins()->pendingCount() == 0; }
 

@@ -1,14 +1,19 @@
 // The two 10 x 10 picture sheets: decoded back from their PNG bytes, every cell is filled, no two cells
-// look alike, and the cell borders stay clear so filtering never bleeds one cell into the next.
+// look alike, and the cell borders stay clear so filtering never bleeds one cell into the next; the food
+// pictures stay apart at a bead's size on screen for red-green colour-blind players too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <sstream>
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
+#include "tools/artgen/colour_vision.h"
 #include "tools/artgen/food_sheets.h"
 
 namespace {
@@ -90,6 +95,56 @@ TEST_F(ArtgenSheets, BothSheetsHaveAHundredFilledDistinctCellsWithClearBorders) 
       }
     }
     EXPECT_GT(closest, 0.01f) << "cells " << closestA << " and " << closestB << " look alike";
+  }
+}
+
+// A food picture as the player sees it on a bead at the smallest phone size (about ten texels of the
+// look's block grid across), standing in the bead's cup, as CIELAB colours seen with `sight`.
+constexpr int kSeenSize = 10;
+std::vector<std::array<float, 3>> SeenCell(const artgen::Image& atlas, int cell, int k, artgen::Sight sight) {
+  artgen::Image one(cell, cell);
+  one.Fill({0.9f, 0.97f, 0.78f, 1});  // the bead's lining behind the picture
+  artgen::Image picture(cell, cell);
+  for (int y = 0; y < cell; ++y)
+    for (int x = 0; x < cell; ++x) {
+      const float* from = atlas.At((k % 10) * cell + x, (k / 10) * cell + y);
+      std::copy(from, from + 4, picture.At(x, y));
+    }
+  one.DrawOver(picture, 0, 0);
+  artgen::Image seen = artgen::Resample(one, kSeenSize, kSeenSize);
+  std::vector<std::array<float, 3>> lab;
+  for (int y = 0; y < kSeenSize; ++y)
+    for (int x = 0; x < kSeenSize; ++x)
+      lab.push_back(artgen::SeenLab(seen.Get(x, y), sight));
+  return lab;
+}
+
+// Every pair of food types stays apart by its picture (backdrop shape and colour, and the food it shows)
+// for players with normal sight and with either red-green colour blindness: as a bead shows them, two
+// pictures differ by a mean CIELAB difference of at least 7.5, plain to see side by side.
+TEST_F(ArtgenSheets, EveryPairOfFoodPicturesStaysDistinctUnderRedGreenColourBlindness) {
+  const int cell = 128;
+  std::string error;
+  artgen::Image atlas = artgen::BuildFoodAtlas(*glyphs_, cell, &error);
+  ASSERT_EQ(error, "");
+  for (artgen::Sight sight : artgen::kSights) {
+    SCOPED_TRACE(artgen::SightName(sight));
+    std::vector<std::vector<std::array<float, 3>>> seen;
+    for (int k = 0; k < 100; ++k)
+      seen.push_back(SeenCell(atlas, cell, k, sight));
+    float closest = 1e9f;
+    int closestA = -1, closestB = -1;
+    for (int a = 0; a < 100; ++a)
+      for (int b = a + 1; b < 100; ++b) {
+        float sum = 0;
+        for (size_t i = 0; i < seen[a].size(); ++i)
+          sum += artgen::LabDistance(seen[a][i], seen[b][i]);
+        float mean = sum / static_cast<float>(seen[a].size());
+        if (mean < closest) closest = mean, closestA = a, closestB = b;
+      }
+    std::printf("%s: closest pair %d and %d, mean difference %.1f\n", artgen::SightName(sight), closestA,
+                closestB, closest);
+    EXPECT_GE(closest, 7.5f) << "types " << closestA << " and " << closestB << " look alike";
   }
 }
 

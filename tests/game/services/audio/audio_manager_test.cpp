@@ -1,4 +1,5 @@
-// The music fade on game time, the effects channel, and the holder that survives scene loads.
+// The music fade on game time, the effects channel, the holder that survives scene loads, and the music as
+// the mixer plays it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include "engine/app/app.h"
 #include "engine/audio/audio_device.h"
 #include "game/services/audio_manager.h"
+#include "tests/engine/audio/audio_test_support.h"
 #include "tests/support/temp_dir.h"
 
 using Common::AudioManager;
@@ -92,4 +94,50 @@ TEST_F(AudioManagerTest, TheHolderSurvivesSceneLoadsAndMissingPathsPlayNothing) 
   EXPECT_FALSE(audio.bgm().isPlaying());
   audio.UnPauseBGM();  // no clip: nothing happens
   EXPECT_FALSE(audio.bgm().isPlaying());
+}
+
+// The music on the real mixer (SDL's dummy driver mixes in real time): what is heard when a track starts,
+// switches, pauses, resumes and stops.
+class AudioManagerMusicTest : public AudioManagerTest {
+ protected:
+  void SetUp() override {
+    AudioManagerTest::SetUp();
+    ASSERT_TRUE(engine::AudioDevice::Open()) << "no mixer on SDL's dummy driver";
+  }
+  static float Heard(float hz) { return sftest::ToneLevel(sftest::Listen(0.25f), hz); }
+};
+
+TEST_F(AudioManagerMusicTest, ATrackPlaysSwitchesPausesResumesAndStops) {
+  AudioManager& audio = AudioManager::Instance();
+  audio.SetBGMVolume(1, 1, false);
+  audio.PlayBGM(sftest::ToneClip(441, 0.4f, true));
+  EXPECT_NEAR(Heard(441), 0.4f, 0.06f) << "the menu's track plays";
+
+  audio.PlayBGM(sftest::ToneClip(1323, 0.4f, true));
+  auto switched = sftest::Listen(0.25f);
+  EXPECT_NEAR(sftest::ToneLevel(switched, 1323), 0.4f, 0.06f) << "the play scene's track replaces it";
+  EXPECT_LT(sftest::ToneLevel(switched, 441), 0.03f) << "and the old one is gone";
+
+  audio.PauseBGM();
+  EXPECT_LT(sftest::Peak(sftest::Listen(0.2f)), 0.01f) << "paused: silence";
+  audio.UnPauseBGM();
+  EXPECT_NEAR(Heard(1323), 0.4f, 0.06f) << "resumed";
+  audio.StopBGM();
+  EXPECT_LT(sftest::Peak(sftest::Listen(0.2f)), 0.01f) << "stopped: silence";
+  EXPECT_FALSE(audio.bgm().isPlaying());
+}
+
+TEST_F(AudioManagerMusicTest, TheShippedTracksPlayByTheirPathsAndTheFadeIsHeard) {
+  AudioManager& audio = AudioManager::Instance();
+  audio.PlayBGM("BundleRes/Audio/BGM1.mp3");
+  audio.SetBGMVolume(0.3f, 0.1f, true);
+  ASSERT_TRUE(audio.bgm().isPlaying());
+  EXPECT_LT(sftest::Peak(sftest::Listen(0.2f)), 0.005f) << "a fade starts from silence";
+  Play(5);  // half the fade
+  float half = sftest::Peak(sftest::Listen(0.5f));
+  EXPECT_GT(half, 0.01f) << "the menu music is heard";
+  audio.SetBGMVolume(0.3f, 1, false);
+  EXPECT_GT(sftest::Peak(sftest::Listen(0.5f)), half * 1.3f) << "louder at its full volume";
+  audio.PlayBGM("BundleRes/Audio/BGM2.mp3");
+  EXPECT_GT(sftest::Peak(sftest::Listen(0.5f)), 0.01f) << "the play music is heard";
 }

@@ -70,7 +70,10 @@ TEST_F(MenuTaskDetail, ListsTheTasksInProgressThenTheFinishedOnesWithTheirReward
     EXPECT_EQ(TextOf(shown[i]->rewardText), expected[i].caption);
     ASSERT_NE(shown[i]->background, nullptr);
     EXPECT_TRUE(SameColour(shown[i]->background->color(), expected[i].colour));
-    EXPECT_TRUE(SameColour(shown[i]->progressText->color(), expected[i].colour));
+    // The progress reads on its card: a deep shade of the card's colour, not the card's colour itself.
+    engine::Color progress = shown[i]->progressText->color();
+    EXPECT_GE(engine::Color::ContrastRatio(progress, expected[i].colour), 4.5f);
+    EXPECT_TRUE(SameColour(progress, TaskDetailItem::ReadableShade(expected[i].colour)));
   }
   EXPECT_TRUE(SameColour(UITaskDetail::kProgressColor, {255 / 255.0f, 194 / 255.0f, 136 / 255.0f, 1}));
   EXPECT_TRUE(SameColour(UITaskDetail::kDoneColor, {136 / 255.0f, 255 / 255.0f, 137 / 255.0f, 1}));

@@ -1,0 +1,95 @@
+// The level tags beside the body's beads.
+#include "game/ui/screens/body_tags.h"
+
+#include <string>
+
+#include "engine/render/camera.h"
+#include "engine/render/mesh.h"
+#include "engine/scene/document.h"
+#include "engine/ui/rect_transform.h"
+#include "game/player/player_manager.h"
+#include "game/player/player_snake.h"
+#include "game/world/instance_render.h"
+#include "game/world/player_snake_body.h"
+#include "game/world/snake_body_node.h"
+
+namespace {
+
+engine::GameObject* FindBelow(engine::GameObject* root, const char* path) {
+  engine::Transform* t = root ? root->transform().Find(path) : nullptr;
+  return t ? t->gameObject() : nullptr;
+}
+
+}  // namespace
+
+void BodyTags::Bind(engine::GameObject* hudRoot) {
+  root_ = FindBelow(hudRoot, kRootPath);
+  template_ = FindBelow(hudRoot, kTemplatePath);
+  if (template_) template_->SetActive(false);
+}
+
+engine::Text* BodyTags::NextTag() {
+  if (shown_ < static_cast<int>(tags_.size())) {
+    engine::Text* tag = tags_[static_cast<size_t>(shown_)].get();
+    if (tag) {
+      ++shown_;
+      return tag;
+    }
+    tags_.resize(static_cast<size_t>(shown_));  // a tag destroyed from outside: make them again
+  }
+  if (shown_ >= kMaxTags || !template_ || !root_) return nullptr;
+  engine::GameObject* copy = engine::Instantiate(*template_, &root_->transform());
+  auto* text = copy ? copy->GetComponent<engine::Text>() : nullptr;
+  if (!text) return nullptr;
+  tags_.emplace_back(text);
+  ++shown_;
+  return text;
+}
+
+void BodyTags::Step() {
+  shown_ = 0;
+  engine::Camera* camera = engine::Camera::main();
+  if (camera && root_ && root_->activeInHierarchy()) {
+    for (auto& [id, player] : PlayerManager::Ins().playerDic) {
+      const auto* snake = dynamic_cast<const PlayerSnake*>(player.get());
+      const engine::GameObject* head = snake && !snake->disposed() ? snake->sceneObject.get() : nullptr;
+      const auto* body = head && head->activeInHierarchy() ? head->GetComponent<PlayerSnakeBody>() : nullptr;
+      if (body && !TagBody(*snake, *body)) break;
+    }
+  }
+  for (size_t k = static_cast<size_t>(shown_); k < tags_.size(); ++k)
+    if (engine::Text* tag = tags_[k].get(); tag && tag->gameObject()->activeSelf())
+      tag->gameObject()->SetActive(false);
+}
+
+bool BodyTags::TagBody(const PlayerSnake& snake, const PlayerSnakeBody& body) {
+  engine::Camera* camera = engine::Camera::main();
+  const InstanceRenderBodyNode* shells = body.renderBodyNode.get();
+  if (!shells || !shells->data || !shells->data->mesh) return true;
+  const float beadWidth = shells->data->mesh->bounds().extents.x * 2;
+  const engine::Vector3 right = camera->transform()->right();
+  const engine::Vector3 up = camera->transform()->up();
+  const std::vector<SnakeNodeData>& chain = snake.GetNodeFromBody();
+  for (const auto& weak : body.bodyNodes) {
+    const SnakeBodyNode* node = weak.get();
+    if (!node || node->nodeIndex < 0 || node->nodeIndex >= static_cast<int>(chain.size())) continue;
+    const int type = chain[static_cast<size_t>(node->nodeIndex)].nodeType;
+    if (type < 0) continue;  // the tail pieces
+    const float width = beadWidth * node->transform()->localScale().x;
+    const engine::Vector3 at =
+        node->transform()->position() + right * (width * kOffsetRight) - up * (width * kOffsetDown);
+    const engine::Vector3 view = camera->WorldToViewportPoint(at);
+    if (view.z <= 0 || view.x < -0.05f || view.x > 1.05f || view.y < -0.05f || view.y > 1.05f) continue;
+    engine::Text* tag = NextTag();
+    if (!tag) return false;
+    engine::GameObject* object = tag->gameObject();
+    if (!object->activeSelf()) object->SetActive(true);
+    if (auto* rect = object->GetComponent<engine::RectTransform>()) {
+      rect->SetAnchors({view.x, view.y}, {view.x, view.y});
+      rect->SetAnchoredPosition({0, 0});
+    }
+    std::string number = std::to_string(LevelNumber(type));
+    if (tag->text() != number) tag->SetText(number);
+  }
+  return true;
+}

@@ -25,8 +25,8 @@
 #include "game/content/assets_manager.h"
 #include "game/core/language_manager.h"
 #include "game/data/platform_helper.h"
-#include "game/services/board_client.h"
 #include "game/flow/splash_set.h"
+#include "game/services/board_client.h"
 
 #ifdef SF_SHARED_MAIN
 // The phone's Java activity loads the program as libmain.so and calls its SDL_main (SDL_main.h renames
@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
     engine::App game(options);
     engine::Log::Info(engine::Cat("serpentforge starting; data in ", options.dataDir.string()));
     if (!cl.nickname.empty()) game.settings().SetString(PlatformHelper::kNicknameKey, cl.nickname);
-    if (cl.leaderboardGiven && !BoardClient::Ins().SetAddress(cl.leaderboard)) {
+    if (cl.leaderboardGiven && !game::BoardClient::Ins().SetAddress(cl.leaderboard)) {
       std::fprintf(stderr, "serpentforge: --leaderboard wants an http:// or https:// address\n");
       return 2;
     }

@@ -187,7 +187,7 @@ int Reverify(board::Store& store, board::Verifier& verifier, const std::string& 
                 static_cast<long long>(r.receivedMs), r.gameVersion.c_str(), r.startLevel, r.unlockLevel,
                 static_cast<long long>(r.frames));
     std::string error;
-    auto text = Common::Gunzip(r.compressed, 64u << 20, error);
+    auto text = game::Gunzip(r.compressed, 64u << 20, error);
     if (r.gameVersion != version) {
       std::printf("another game version; verify it with a service of version %s\n", r.gameVersion.c_str());
       continue;
@@ -199,8 +199,8 @@ int Reverify(board::Store& store, board::Verifier& verifier, const std::string& 
     } else {
       ++failed;
       std::printf("FAILS: %s\n", out.kind == board::ReplayOutcome::Kind::Replayed
-                                      ? ("replays to " + std::to_string(out.unlockLevel)).c_str()
-                                      : out.reason.c_str());
+                                     ? ("replays to " + std::to_string(out.unlockLevel)).c_str()
+                                     : out.reason.c_str());
     }
   }
   return failed ? 1 : 0;

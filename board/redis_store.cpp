@@ -321,7 +321,8 @@ std::vector<RankedRow> RedisStore::Ranking(ScoreKind kind, int64_t offset, int64
     }
     RedisReply cards = c.Command(args);
     for (size_t i = 0; i < ids.size(); ++i)
-      rows.push_back({offset + int64_t(i), RowFromCard(ids[i], i < cards->elements ? Str(cards->element[i]) : "")});
+      rows.push_back(
+          {offset + int64_t(i), RowFromCard(ids[i], i < cards->elements ? Str(cards->element[i]) : "")});
     return rows;
   });
 }
@@ -358,8 +359,10 @@ void RedisStore::Import(const std::vector<PlayerRow>& rows) {
         c.Append({"HSET", kCards, r.id, Card(r)});
         sent += 2;
         if (r.unlockLevel) {
-          c.Append({"HSET", key, "level", std::to_string(*r.unlockLevel), "levelMs", std::to_string(r.levelMs)});
-          c.Append({"ZADD", RankKey(ScoreKind::UnlockLevel), std::to_string(*r.unlockLevel), Member(r.levelMs, r.id)});
+          c.Append(
+              {"HSET", key, "level", std::to_string(*r.unlockLevel), "levelMs", std::to_string(r.levelMs)});
+          c.Append({"ZADD", RankKey(ScoreKind::UnlockLevel), std::to_string(*r.unlockLevel),
+                    Member(r.levelMs, r.id)});
           sent += 2;
         }
         if (r.gold) {

@@ -242,7 +242,7 @@ std::optional<PlayerRow> Service::Authenticate(const httplib::Request& req, http
     // Base64 of "id:token".
     std::string text = header.substr(kBasic.size());
     if (text.size() > 256) return refuse("the credentials are malformed");
-    std::optional<std::string> d = Common::Base64Decode(text);
+    std::optional<std::string> d = game::Base64Decode(text);
     if (!d) return refuse("the credentials are malformed");
     decoded = std::move(*d);
   }

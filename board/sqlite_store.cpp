@@ -62,7 +62,8 @@ const std::string kCountLevel = "SELECT COUNT(*) FROM players WHERE unlock_level
 const std::string kCountGold = "SELECT COUNT(*) FROM players WHERE gold IS NOT NULL";
 const std::string kPing = "SELECT 1";
 const std::string kImportPlayer =
-    "INSERT OR REPLACE INTO players(id, token_hash, nickname, avatar_url, created_ms, unlock_level, level_ms, "
+    "INSERT OR REPLACE INTO players(id, token_hash, nickname, avatar_url, created_ms, unlock_level, "
+    "level_ms, "
     "gold, gold_ms) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
 const std::string kInsertRecord =
     "INSERT INTO records(player_id, game_version, start_level, unlock_level, frames, received_ms, record) "

@@ -164,9 +164,9 @@ Board& BoardFor(const std::string& engine) {
 
   b->port = FreePort();
   b->service = std::make_unique<Child>(
-      std::vector<std::string>{SF_BOARD_PROGRAM, "--listen", "127.0.0.1:" + std::to_string(b->port), "--store", spec,
-                               "--content", SF_BENCH_CONTENT_DIR, "--no-rate-limits", "--quiet", "--threads", "160",
-                               "--workers", "1"},
+      std::vector<std::string>{SF_BOARD_PROGRAM, "--listen", "127.0.0.1:" + std::to_string(b->port),
+                               "--store", spec, "--content", SF_BENCH_CONTENT_DIR, "--no-rate-limits",
+                               "--quiet", "--threads", "160", "--workers", "1"},
       b->dir / "service.log");
   if (!WaitHealthy(b->port)) {
     std::fprintf(stderr, "bench: the service did not start (%s)\n", (b->dir / "service.log").c_str());
@@ -186,7 +186,9 @@ struct Latencies {
   std::vector<double> ms;
   void Report(benchmark::State& state, const std::string& prefix, double seconds) {
     std::sort(ms.begin(), ms.end());
-    auto at = [&](double q) { return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, size_t(q * double(ms.size())))]; };
+    auto at = [&](double q) {
+      return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, size_t(q * double(ms.size())))];
+    };
     state.counters[prefix + "req_per_s"] = double(ms.size()) / seconds;
     state.counters[prefix + "p50_ms"] = at(0.50);
     state.counters[prefix + "p90_ms"] = at(0.90);
@@ -204,7 +206,8 @@ void RunLoad(benchmark::State& state, const std::string& engine, Mix mix) {
   // Paced: the requests leave on a schedule (rate spread over the clients) and each is timed from when it
   // was due, so a slow answer also counts for the ones it held up.
   const double rate = double(Setting("SF_BOARD_BENCH_RATE", 1000));
-  const auto interval = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(clients / rate));
+  const auto interval =
+      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(clients / rate));
   for (auto _ : state) {
     std::vector<Latencies> reads(clients), writes(clients);
     std::atomic<int> failures{0};
@@ -228,9 +231,10 @@ void RunLoad(benchmark::State& state, const std::string& engine, Mix mix) {
           httplib::Result r = [&] {
             if (mix == Mix::Health) return c.Get("/v1/health");
             if (!write)
-              return c.Get(("/v1/rankings/unlockLevel?offset=" + std::to_string(rng() % 1000) + "&limit=50").c_str());
+              return c.Get(
+                  ("/v1/rankings/unlockLevel?offset=" + std::to_string(rng() % 1000) + "&limit=50").c_str());
             const auto& [id, token] = b.writers[(size_t(t) * 7919 + size_t(n)) % b.writers.size()];
-            httplib::Headers auth = {{"Authorization", "Basic " + Common::Base64Encode(id + ":" + token)}};
+            httplib::Headers auth = {{"Authorization", "Basic " + game::Base64Encode(id + ":" + token)}};
             return c.Post("/v1/scores", auth, nlohmann::json{{"gold", ++gold}}.dump(), "application/json");
           }();
           double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -259,8 +263,8 @@ const std::string& FiveMinuteRecord() {
     fs::path dir = fs::temp_directory_path() / ("sf-board-bench-run-" + std::to_string(getpid()));
     fs::create_directories(dir);
     std::string command = std::string("'") + SF_PROGRAM +
-                          "' --headless --no-gpu --autoplay --seed 1 --frames 9000 --data-dir '" + dir.string() +
-                          "' --record '" + (dir / "run.txt").string() + "' > /dev/null 2>&1";
+                          "' --headless --no-gpu --autoplay --seed 1 --frames 9000 --data-dir '" +
+                          dir.string() + "' --record '" + (dir / "run.txt").string() + "' > /dev/null 2>&1";
     if (std::system(command.c_str()) != 0) std::fprintf(stderr, "bench: the bot's run failed\n");
     std::ifstream in(dir / "run.txt", std::ios::binary);
     std::stringstream s;
@@ -292,7 +296,7 @@ void BM_Replay5Min(benchmark::State& state) {
   state.counters["cpu_s_per_run"] = state.iterations() ? cpu / double(state.iterations()) : 0;
   state.counters["runs_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["unlock_level"] = proven;
-  state.counters["record_kB_packed"] = double(Common::Gzip(record).size()) / 1024;
+  state.counters["record_kB_packed"] = double(game::Gzip(record).size()) / 1024;
 }
 
 void BM_GameReplayReference(benchmark::State& state) {
@@ -319,15 +323,43 @@ void BM_GameReplayReference(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(RunLoad, health / sqlite, std::string("sqlite"), Mix::Health)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(RunLoad, reads / sqlite, std::string("sqlite"), Mix::Reads)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(RunLoad, paced_reads / sqlite, std::string("sqlite"), Mix::PacedReads)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(RunLoad, mixed / sqlite, std::string("sqlite"), Mix::Mixed)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(RunLoad, health / redis, std::string("redis"), Mix::Health)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(RunLoad, reads / redis, std::string("redis"), Mix::Reads)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(RunLoad, paced_reads / redis, std::string("redis"), Mix::PacedReads)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(RunLoad, mixed / redis, std::string("redis"), Mix::Mixed)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(RunLoad, health / sqlite, std::string("sqlite"), Mix::Health)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(RunLoad, reads / sqlite, std::string("sqlite"), Mix::Reads)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(RunLoad, paced_reads / sqlite, std::string("sqlite"), Mix::PacedReads)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(RunLoad, mixed / sqlite, std::string("sqlite"), Mix::Mixed)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(RunLoad, health / redis, std::string("redis"), Mix::Health)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(RunLoad, reads / redis, std::string("redis"), Mix::Reads)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(RunLoad, paced_reads / redis, std::string("redis"), Mix::PacedReads)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(RunLoad, mixed / redis, std::string("redis"), Mix::Mixed)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 BENCHMARK(BM_Replay5Min)->Name("replay/5min")->Iterations(5)->UseRealTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_GameReplayReference)->Name("replay/reference")->Iterations(5)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_GameReplayReference)
+    ->Name("replay/reference")
+    ->Iterations(5)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();

@@ -27,15 +27,16 @@ void BoardReporter::OnGameOver(const Common::IEventData&) {
 
 void BoardReporter::Report() {
   due_ = false;
-  BoardClient& board = BoardClient::Ins();
-  if (!board.configured() || BoardClient::offline()) return;
+  game::BoardClient& board = game::BoardClient::Ins();
+  if (!board.configured() || game::BoardClient::offline()) return;
   UserData& data = UserData::Instance();
   int32_t level = data.GetUnlockLevel();
   // The record so far: copied here, packed and sent on the client's thread.
   std::string record;
   if (level > board.provenLevel() && recorder_) {
     if (recorder_->size() > kMaxRecordInMemory) {
-      engine::Log::Warning("leaderboard: this run is too long to prove; its unlock level waits for a new start");
+      engine::Log::Warning(
+          "leaderboard: this run is too long to prove; its unlock level waits for a new start");
       recorder_.reset();
     } else {
       record = recorder_->Snapshot(app_.clock().frameCount);

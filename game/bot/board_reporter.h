@@ -1,6 +1,6 @@
 #pragma once
 // BoardReporter: after each game, sends the player's gold and unlock level to the leaderboard
-// (BoardClient), and with them the record of the run so far when the unlock level is above the one the
+// (game::BoardClient), and with them the record of the run so far when the unlock level is above the one the
 // service has proven, so the service can replay the run and prove it. The run is recorded in memory from
 // the program's start, the only point a record can start from; nothing is sent without a leaderboard
 // address, and a replay makes no reporter.

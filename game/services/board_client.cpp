@@ -24,6 +24,8 @@
 #include "game/content/transfer_encoding.h"
 #include "game/data/user_data.h"
 
+namespace game {
+
 namespace {
 
 std::atomic<bool>& OfflineFlag() {
@@ -222,14 +224,15 @@ struct BoardClient::Worker {
 
   // Packs the run record into the body, off the main thread; one too long to prove goes without.
   static void PackRecord(Job& job) {
-    std::string packed = Common::Gzip(job.record);
+    std::string packed = game::Gzip(job.record);
     job.record.clear();
     auto body = nlohmann::json::parse(job.body.value_or("{}"), nullptr, false);
     if (packed.size() > kMaxPackedRecord) {
-      engine::Log::Warning("leaderboard: this run is too long to prove (" + std::to_string(packed.size() >> 10) +
+      engine::Log::Warning("leaderboard: this run is too long to prove (" +
+                           std::to_string(packed.size() >> 10) +
                            " KiB packed); its unlock level waits for a shorter one");
     } else if (body.is_object()) {
-      body["record"] = Common::Base64Encode(packed);
+      body["record"] = game::Base64Encode(packed);
       job.body = body.dump();
     }
   }
@@ -380,3 +383,5 @@ void BoardClient::SubmitScore(uint64_t gold, int32_t unlockLevel, std::string re
   job.done = std::move(done);
   Send(std::move(job));
 }
+
+}  // namespace game

@@ -5,7 +5,7 @@
 // private file of the data folder, never in the saved game or a log), keeps the service's copy of the
 // nickname and avatar up to date, posts scores and reads rankings.
 //
-//   auto& board = BoardClient::Ins();
+//   auto& board = game::BoardClient::Ins();
 //   if (board.configured())
 //     board.GetRanking("gold", 0, 50, [](const BoardClient::Answer& a) { ... }, page->lifeline());
 //
@@ -21,6 +21,8 @@
 
 #include "engine/app/app.h"
 #include "engine/scene/object.h"
+
+namespace game {
 
 class BoardClient : public engine::Singleton<BoardClient> {
  public:
@@ -84,3 +86,5 @@ class BoardClient : public engine::Singleton<BoardClient> {
   int pending_ = 0;
   int32_t provenLevel_ = 0;
 };
+
+}  // namespace game

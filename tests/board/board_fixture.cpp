@@ -165,7 +165,7 @@ bool WaitForHealth(int port, double seconds) {
 }
 
 std::string Pack(const std::string& text) {
-  return Common::Base64Encode(Common::Gzip(text));
+  return game::Base64Encode(game::Gzip(text));
 }
 
 const ProvingRun& BotRun() {
@@ -194,7 +194,7 @@ const ProvingRun& BotRun() {
 }
 
 std::string Credentials(const std::string& id, const std::string& token) {
-  return "Basic " + Common::Base64Encode(id + ":" + token);
+  return "Basic " + game::Base64Encode(id + ":" + token);
 }
 
 }  // namespace boardtest

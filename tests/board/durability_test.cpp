@@ -84,23 +84,27 @@ TEST(BoardProgram, ReverifiesAPlayersKeptRecords) {
   {
     auto store = board::OpenStore(spec, error);
     ASSERT_TRUE(store) << error;
-    std::string packed = Common::Gzip(run.text);
-    store->KeepRecord({"00000000000000aa", std::string(bot::GameVersion()), 0, run.unlockLevel, 2400, 1, packed});
-    store->KeepRecord({"00000000000000bb", std::string(bot::GameVersion()), 0, run.unlockLevel + 3, 2400, 1, packed});
+    std::string packed = game::Gzip(run.text);
+    store->KeepRecord(
+        {"00000000000000aa", std::string(bot::GameVersion()), 0, run.unlockLevel, 2400, 1, packed});
+    store->KeepRecord(
+        {"00000000000000bb", std::string(bot::GameVersion()), 0, run.unlockLevel + 3, 2400, 1, packed});
   }
   auto reverify = [&](const std::string& id) {
     std::string command = std::string("'") + SF_BOARD_PROGRAM + "' --store '" + spec + "' --content '" +
                           boardtest::ContentDir().string() + "' --reverify " + id + " > '" +
                           (dir / "out.txt").string() + "' 2>&1";
     int status = std::system(command.c_str());
-    return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, sftest::ReadWholeFile(dir / "out.txt"));
+    return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                          sftest::ReadWholeFile(dir / "out.txt"));
   };
   auto [good, goodText] = reverify("00000000000000aa");
   EXPECT_EQ(good, 0) << goodText;
   EXPECT_NE(goodText.find("proves it again"), std::string::npos) << goodText;
   auto [bad, badText] = reverify("00000000000000bb");
   EXPECT_EQ(bad, 1) << badText;
-  EXPECT_NE(badText.find("FAILS: replays to " + std::to_string(run.unlockLevel)), std::string::npos) << badText;
+  EXPECT_NE(badText.find("FAILS: replays to " + std::to_string(run.unlockLevel)), std::string::npos)
+      << badText;
 }
 
 }  // namespace

@@ -74,10 +74,10 @@ bool BodyTags::TagBody(const PlayerSnake& snake, const PlayerSnakeBody& body) {
     const SnakeBodyNode* node = weak.get();
     if (!node || node->nodeIndex < 0 || node->nodeIndex >= static_cast<int>(chain.size())) continue;
     const int type = chain[static_cast<size_t>(node->nodeIndex)].nodeType;
-    if (type < 0) continue;  // the tail pieces
+    if (type < 0 || node->waitingToPop()) continue;  // the tail pieces, and a node not shown yet
     const float width = beadWidth * node->transform()->localScale().x;
     const engine::Vector3 at =
-        node->transform()->position() + right * (width * kOffsetRight) - up * (width * kOffsetDown);
+        node->drawnPosition() + right * (width * kOffsetRight) - up * (width * kOffsetDown);
     const engine::Vector3 view = camera->WorldToViewportPoint(at);
     if (view.z <= 0 || view.x < -0.05f || view.x > 1.05f || view.y < -0.05f || view.y > 1.05f) continue;
     engine::Text* tag = NextTag();

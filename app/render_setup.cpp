@@ -134,6 +134,15 @@ std::unique_ptr<engine::RenderSystem> SetUpRendering(engine::App& app, const Ren
   // The null backend keeps every draw of the frame for tests to read; the game needs only its counts.
   device->SetDrawRecording(false);
   auto render = std::make_unique<engine::RenderSystem>(std::move(device));
+  // A lost GPU context is made again with the same settings (the window's size as it is then).
+  render->SetDeviceFactory([settings](int width, int height) mutable {
+    settings.fitDisplay = false;  // the window stays the size the player left it at
+    settings.width = width;
+    settings.height = height;
+    auto again = engine::CreateRenderDeviceWithFallback(settings);
+    if (again) again->SetDrawRecording(false);
+    return again;
+  });
   render->AttachTo(app);
   return render;
 }

@@ -4,8 +4,9 @@
 // reading every tenth of the way on stderr, the simulation's frames per second, and the warnings and
 // errors logged, most frequent first.
 //
-// Two sessions: 100,000 frames (55 minutes of game) on the null renderer, and 6,000 frames (3 minutes)
-// drawn on the headless GPU at a small size, whose memory settles only after the first return to the menu.
+// Two sessions: 100,000 frames (55 minutes of game) on the null renderer, and 20,000 frames (11 minutes)
+// drawn on the headless GPU at the window's size, 540 x 960, whose memory settles only after the driver
+// has met every state the game draws with. The GPU session records the curve: a reading every 1,000 frames.
 // SF_SOAK_FRAMES=N gives both another length (quick checks).
 #include <benchmark/benchmark.h>
 
@@ -83,14 +84,15 @@ void BM_AutoplaySoak(benchmark::State& state) {
     Memory half = start;
     int halfFrame = 0;
     const auto began = std::chrono::steady_clock::now();
-    const int tenth = std::max(1, frames / 10);
+    // The curve: ten readings, or one every 1,000 frames for the GPU session.
+    const int tenth = gpu ? std::min(1000, std::max(1, frames / 10)) : std::max(1, frames / 10);
     for (int frame = 1; frame <= frames; ++frame) {
       KeepEnergy();
       app.RunFrame();
       if (frame % tenth == 0) {
         Memory now = programbench::ReadMemory();
         Report("", frame, now);
-        if (frame / tenth == 5) {
+        if (frame == frames / 2 / tenth * tenth) {
           half = now;
           halfFrame = frame;
         }
@@ -122,7 +124,7 @@ void BM_AutoplaySoak(benchmark::State& state) {
 BENCHMARK(BM_AutoplaySoak)
     ->ArgNames({"frames", "gpu", "w", "h"})
     ->Args({100000, 0, 540, 960})
-    ->Args({6000, 1, 270, 480})
+    ->Args({20000, 1, 540, 960})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

@@ -151,10 +151,13 @@ void App::RunFrame() {
   auto frameEnd = std::chrono::steady_clock::now();
   frameTimes_.Add(std::chrono::duration<float, std::milli>(frameEnd - frameStart).count());
 
-  // The desktop limits frames to the target rate; headless runs go as fast as they can.
-  if (!options_.headless && clock_.targetFrameRate > 0) {
+  // The desktop limits frames to the target rate; headless runs go as fast as they can. In the background
+  // nothing is drawn and the loop only listens, a few times a second.
+  constexpr double kBackgroundFrameRate = 5;
+  const double rate = background_ ? kBackgroundFrameRate : clock_.targetFrameRate;
+  if (!options_.headless && rate > 0) {
     auto next = frameStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                 std::chrono::duration<double>(1.0 / clock_.targetFrameRate));
+                                 std::chrono::duration<double>(1.0 / rate));
     std::this_thread::sleep_until(next);
   }
 }
@@ -210,6 +213,37 @@ int App::AddSaveHook(std::function<void()> save) {
 
 void App::RemoveSaveHook(int handle) {
   std::erase_if(saveHooks_, [&](const auto& h) { return h.first == handle; });
+}
+
+int App::AddNoticeHook(std::function<void(PlatformNotice)> hook) {
+  int handle = nextHandle_++;
+  noticeHooks_.emplace_back(handle, std::move(hook));
+  return handle;
+}
+
+void App::RemoveNoticeHook(int handle) {
+  std::erase_if(noticeHooks_, [&](const auto& h) { return h.first == handle; });
+}
+
+void App::Notify(PlatformNotice notice) {
+  auto hooks = noticeHooks_;  // a hook may add or remove hooks
+  for (auto& [handle, hook] : hooks)
+    hook(notice);
+  switch (notice) {
+    case PlatformNotice::WillEnterBackground:
+      SaveNow();
+      break;
+    case PlatformNotice::DidEnterBackground:
+      background_ = true;
+      break;
+    case PlatformNotice::WillEnterForeground:
+    case PlatformNotice::DidEnterForeground:
+      background_ = false;
+      break;
+    case PlatformNotice::LowMemory:
+    case PlatformNotice::GpuContextLost:
+      break;
+  }
 }
 
 bool App::SaveNow() {

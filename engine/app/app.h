@@ -57,6 +57,17 @@ struct AppOptions {
 
 enum class FramePhase { Input, Async, Physics, Render, EndOfFrame };
 
+// The platform's notices about the program's life (the phone's): it goes to the background and comes
+// back, the system is short of memory, the GPU context was lost.
+enum class PlatformNotice {
+  WillEnterBackground,
+  DidEnterBackground,
+  WillEnterForeground,
+  DidEnterForeground,
+  LowMemory,
+  GpuContextLost
+};
+
 // The order numbers of the known hooks within their phase (see the table above); others pick their own.
 namespace HookOrder {
 inline constexpr int kPlatformInput = 10;
@@ -112,6 +123,15 @@ class App {
   void RemoveSaveHook(int handle);
   bool SaveNow();
 
+  // Platform notices (from the input layer's events). Hooks hear each one; then the app acts on it: going
+  // to the background saves at once (the phone may end a program there without a word) and stops drawing
+  // and the frame cap slows the loop until the program is back. Returns a handle for RemoveNoticeHook.
+  int AddNoticeHook(std::function<void(PlatformNotice)> hook);
+  void RemoveNoticeHook(int handle);
+  void Notify(PlatformNotice notice);
+  // Between the notices that the program went to the background and that it came back.
+  bool inBackground() const { return background_; }
+
   // False when another instance holds the data folder: this one then runs without saving.
   bool ownsDataFolder() const { return !folderLock_ || folderLock_->held(); }
 
@@ -163,6 +183,8 @@ class App {
   Rng rng_;
   std::vector<Hook> hooks_;  // sorted by phase and order, stable
   std::vector<std::pair<int, std::function<void()>>> saveHooks_;
+  std::vector<std::pair<int, std::function<void(PlatformNotice)>>> noticeHooks_;
+  bool background_ = false;
   std::vector<std::pair<int, std::function<double(double)>>> deltaFilters_;
   std::vector<Routine> routines_;
   std::vector<std::function<void()>> teardown_;

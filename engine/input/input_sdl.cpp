@@ -166,8 +166,26 @@ void InputSystem::PollPlatform() {
       case SDL_TEXTINPUT:
         if (textInput) queue.push_back(InputEvent::Text(e.text.text));
         break;
-      case SDL_APP_WILLENTERBACKGROUND:  // the phone may end a program in the background without a word
-        if (app) app->SaveNow();
+      // The phone's life cycle: going away pauses what a focus loss pauses, and the app saves at once (the
+      // phone may end a program in the background without a word).
+      case SDL_APP_WILLENTERBACKGROUND:
+        NotifyFocus(false);
+        if (app) app->Notify(PlatformNotice::WillEnterBackground);
+        break;
+      case SDL_APP_DIDENTERBACKGROUND:
+        if (app) app->Notify(PlatformNotice::DidEnterBackground);
+        break;
+      case SDL_APP_WILLENTERFOREGROUND:
+        if (app) app->Notify(PlatformNotice::WillEnterForeground);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        if (app) app->Notify(PlatformNotice::DidEnterForeground);
+        break;
+      case SDL_APP_LOWMEMORY:
+        if (app) app->Notify(PlatformNotice::LowMemory);
+        break;
+      case SDL_RENDER_DEVICE_RESET:  // SDL made a new GPU context: everything on the old one is gone
+        if (app) app->Notify(PlatformNotice::GpuContextLost);
         break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {

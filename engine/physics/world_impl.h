@@ -87,7 +87,15 @@ struct PhysicsWorldImpl {
   static PhysicsBody* BodyOf(const Collider& collider) { return collider.body_; }
   static PhysicsWorld* WorldOf(const Collider& collider) { return collider.world_; }
 
-  btDefaultCollisionConfiguration config;
+  // Small pools: queries make a few collision algorithms at a time and the world keeps no manifolds, so
+  // Bullet's default pools of 4,096 each would hold some 4 MB for nothing (past a pool, Bullet allocates).
+  static btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 64;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 64;
+    return info;
+  }
+  btDefaultCollisionConfiguration config{SmallPools()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btCollisionWorld world{&dispatcher, &broadphase, &config};

@@ -94,6 +94,8 @@ class RenderDevice {
   const DeviceSettings& settings() const { return settings_; }
   // A one-line description ("headless GL 3.3 core: llvmpipe ...").
   virtual std::string description() const = 0;
+  // Process-unique, never reused: what a resource's GPU copy records as its maker.
+  uint64_t serial() const { return serial_; }
   // The SDL_Window* of the window backend as an opaque handle (for the input module), else null.
   virtual void* nativeWindow() const { return nullptr; }
 
@@ -211,7 +213,6 @@ class RenderDevice {
   // Logs an error the first time this exact message comes up on this device.
   void ErrorOnce(const std::string& message);
   void SetDefaultSize(int width, int height);
-  uint64_t serial() const { return serial_; }
   const Matrix4x4& viewProjectionMatrix() const { return viewProjection_; }
 
   DeviceSettings settings_;

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/app/time.h"
+#include "engine/math/frustum.h"
 #include "engine/platform/log.h"
 #include "engine/render/light.h"
 #include "engine/render/render_assets.h"
@@ -27,32 +28,6 @@ constexpr int kFinalBlitEvent = 800;
 void ErrorOnce(const std::string& message) {
   static std::set<std::string> reported;
   if (reported.insert(message).second) Log::Error(message);
-}
-
-struct Plane {
-  float x, y, z, w;
-};
-
-// The six clip planes of a view-projection matrix (GL clip space), pointing inward.
-void FrustumPlanes(const Matrix4x4& m, Plane planes[6]) {
-  auto row = [&](int r) { return Plane{m.m[r], m.m[4 + r], m.m[8 + r], m.m[12 + r]}; };
-  Plane r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
-  planes[0] = {r3.x + r0.x, r3.y + r0.y, r3.z + r0.z, r3.w + r0.w};
-  planes[1] = {r3.x - r0.x, r3.y - r0.y, r3.z - r0.z, r3.w - r0.w};
-  planes[2] = {r3.x + r1.x, r3.y + r1.y, r3.z + r1.z, r3.w + r1.w};
-  planes[3] = {r3.x - r1.x, r3.y - r1.y, r3.z - r1.z, r3.w - r1.w};
-  planes[4] = {r3.x + r2.x, r3.y + r2.y, r3.z + r2.z, r3.w + r2.w};
-  planes[5] = {r3.x - r2.x, r3.y - r2.y, r3.z - r2.z, r3.w - r2.w};
-}
-
-bool OutsideFrustum(const Plane planes[6], const Bounds& b) {
-  for (int i = 0; i < 6; ++i) {
-    const Plane& p = planes[i];
-    float centre = p.x * b.center.x + p.y * b.center.y + p.z * b.center.z + p.w;
-    float reach = std::fabs(p.x) * b.extents.x + std::fabs(p.y) * b.extents.y + std::fabs(p.z) * b.extents.z;
-    if (centre + reach < 0) return true;
-  }
-  return false;
 }
 
 bool ClearsColour(CameraClearFlags flags) {
@@ -105,10 +80,15 @@ void TemporaryTargets::EndFrame() {
               free_.end());
 }
 
+void TemporaryTargets::Clear() {
+  held_.clear();
+  free_.clear();
+}
+
 // ---- context ---------------------------------------------------------------------------------------------
 
 ScriptableRenderContext::ScriptableRenderContext(RenderDevice& device, TemporaryTargets& temporaries)
-    : device_(device), temporaries_(temporaries) {}
+    : device_(&device), temporaries_(temporaries) {}
 
 void ScriptableRenderContext::BeginCamera(const CameraData* camera, std::shared_ptr<RenderTexture> colour) {
   camera_ = camera;
@@ -122,7 +102,7 @@ bool ScriptableRenderContext::Resolve(const RenderTargetIdentifier& target,
       if (target.builtin() == BuiltinRenderTextureType::CameraTarget && camera_) {
         texture = cameraColor_;
       } else {
-        texture = std::shared_ptr<RenderTexture>(std::shared_ptr<RenderTexture>(), device_.renderTarget());
+        texture = std::shared_ptr<RenderTexture>(std::shared_ptr<RenderTexture>(), device_->renderTarget());
       }
       return true;
     case RenderTargetIdentifier::Kind::Texture:
@@ -141,20 +121,20 @@ bool ScriptableRenderContext::Resolve(const RenderTargetIdentifier& target,
 
 RenderTextureDescriptor ScriptableRenderContext::cameraTargetDescriptor() {
   if (camera_) return camera_->cameraTargetDescriptor;
-  return {device_.width(),      device_.height(), TextureFormat::RGBA8, true,
+  return {device_->width(),     device_->height(), TextureFormat::RGBA8, true,
           FilterMode::Bilinear, WrapMode::Clamp};
 }
 
 std::shared_ptr<RenderTexture> ScriptableRenderContext::GetClearedTemporary(
     int id, const RenderTextureDescriptor& descriptor, const Color& clear) {
   std::shared_ptr<RenderTexture> texture = temporaries_.Get(id, descriptor);
-  RenderTexture* previous = device_.renderTarget();
-  RenderTexture* previousSecond = device_.secondColorTarget();
-  RectInt viewport = device_.viewport();
-  device_.SetRenderTarget(texture.get());
-  device_.Clear(true, descriptor.depth, clear);
-  device_.SetRenderTarget(previous, previousSecond);
-  device_.SetViewport(viewport);
+  RenderTexture* previous = device_->renderTarget();
+  RenderTexture* previousSecond = device_->secondColorTarget();
+  RectInt viewport = device_->viewport();
+  device_->SetRenderTarget(texture.get());
+  device_->Clear(true, descriptor.depth, clear);
+  device_->SetRenderTarget(previous, previousSecond);
+  device_->SetViewport(viewport);
   return texture;
 }
 
@@ -166,11 +146,11 @@ void ScriptableRenderContext::GetTemporary(int id, const RenderTextureDescriptor
 }
 
 FrameStats ScriptableRenderContext::DeviceStats() const {
-  return device_.frameStats();
+  return device_->frameStats();
 }
 
 void ScriptableRenderContext::NotePass(const std::string& name, const FrameStats& before) {
-  const FrameStats& after = device_.frameStats();
+  const FrameStats& after = device_->frameStats();
   PassStats pass;
   pass.name = name;
   pass.drawCalls = after.gpuDrawCalls - before.gpuDrawCalls;
@@ -178,8 +158,8 @@ void ScriptableRenderContext::NotePass(const std::string& name, const FrameStats
   pass.fullScreen = after.blits - before.blits;
   pass.clears = after.clears - before.clears;
   if (pass.drawCalls == 0 && pass.fullScreen == 0 && pass.clears == 0) return;
-  pass.width = device_.targetWidth();
-  pass.height = device_.targetHeight();
+  pass.width = device_->targetWidth();
+  pass.height = device_->targetHeight();
   passStats_.push_back(std::move(pass));
 }
 
@@ -257,16 +237,16 @@ void ScriptableRenderContext::DrawRenderers(const CullingResults& cull, const Dr
   // An override material draws instanced work too, whether or not it was made for instancing.
   std::unique_ptr<Material> instancedOverride;
   for (const Item& item : items) {
-    if (second) device_.SetSecondColorWrites(item.second);
+    if (second) device_->SetSecondColorWrites(item.second);
     if (item.renderer) {
-      device_.DrawMesh(*item.mesh, item.subMesh, *item.material, item.pass, item.renderer->localToWorld,
-                       item.renderer->renderer->propertyBlock());
+      device_->DrawMesh(*item.mesh, item.subMesh, *item.material, item.pass, item.renderer->localToWorld,
+                        item.renderer->renderer->propertyBlock());
       continue;
     }
     const QueuedDraw& q = *item.queued;
     const MaterialPropertyBlock* block = q.block.isEmpty() ? nullptr : &q.block;
     if (!q.instanced && !q.matrices.empty()) {
-      device_.DrawMesh(*item.mesh, item.subMesh, *item.material, item.pass, q.matrices[0], block);
+      device_->DrawMesh(*item.mesh, item.subMesh, *item.material, item.pass, q.matrices[0], block);
       continue;
     }
     const Material* material = item.material;
@@ -277,9 +257,9 @@ void ScriptableRenderContext::DrawRenderers(const CullingResults& cull, const Dr
       }
       material = instancedOverride.get();
     }
-    device_.DrawMeshInstanced(*item.mesh, item.subMesh, *material, item.pass, q.matrices, block);
+    device_->DrawMeshInstanced(*item.mesh, item.subMesh, *material, item.pass, q.matrices, block);
   }
-  if (second) device_.SetSecondColorWrites(false);
+  if (second) device_->SetSecondColorWrites(false);
 }
 
 DrawingSettings ScriptableRenderPass::CreateDrawingSettings(const std::vector<std::string>& shaderTags,
@@ -364,14 +344,13 @@ void ScriptableRenderer::EnqueuePass(ScriptableRenderPass* pass) {
 CullingResults ScriptableRenderer::CullView(const Matrix4x4& viewProjection, const Vector3& eye,
                                             LayerMask layers, const std::vector<QueuedDraw>* queued) {
   CullingResults results;
-  Plane planes[6];
-  FrustumPlanes(viewProjection, planes);
+  const Frustum frustum = Frustum::FromViewProjection(viewProjection);
   for (const Renderer* r : Renderer::allRenderers()) {
     if (!r->isActiveAndEnabled() || !layers.Contains(r->gameObject()->layer())) continue;
     const Mesh* mesh = r->renderMesh();
     if (!mesh) continue;
     Bounds b = r->bounds();
-    if (OutsideFrustum(planes, b)) continue;
+    if (!frustum.Intersects(b.center, b.extents)) continue;
     results.visibleRenderers.push_back({r, mesh, r->localToWorldMatrix(), Vector3::Distance(b.center, eye)});
   }
   if (queued)
@@ -406,7 +385,7 @@ void ScriptableRenderer::RenderCamera(Camera& camera, ScriptableRenderContext& c
   cd.projectionMatrix = camera.projectionMatrix();
   cd.worldSpaceCameraPos = camera.gameObject()->transform().position();
 
-  VolumeManager::Instance().stack().Update(&camera);
+  VolumeManager::Ins().stack().Update(&camera);
 
   const Vector3 eye = cd.worldSpaceCameraPos;
   Shader::SetGlobalVector(kCameraPos, Vector4(eye, 1.0f));
@@ -472,6 +451,7 @@ void ScriptableRenderer::RenderCamera(Camera& camera, ScriptableRenderContext& c
         d.depth = false;
         second = context.GetClearedTemporary(cd.secondColor.id, d, cd.secondColor.clearColor);
       }
+      device.SetRenderTarget(colour.get());  // the statistics name the camera colour's size
     });
     colourViewport = {0, 0, colour ? colour->width() : pixel.width, colour ? colour->height() : pixel.height};
     // Depth-only and no-clear cameras draw over what their target already shows.

@@ -160,7 +160,9 @@ class ScriptableRenderContext : public CommandExecutor {
   // Work is done as it is issued; kept for the shape of pass code.
   void Submit() {}
 
-  RenderDevice& device() override { return device_; }
+  RenderDevice& device() override { return *device_; }
+  // Draws on another device from now on (the render system replaced its device).
+  void SetDevice(RenderDevice& device) { device_ = &device; }
   bool Resolve(const RenderTargetIdentifier& target, std::shared_ptr<RenderTexture>& texture) override;
   RenderTextureDescriptor cameraTargetDescriptor() override;
   void GetTemporary(int id, const RenderTextureDescriptor& descriptor) override;
@@ -188,7 +190,7 @@ class ScriptableRenderContext : public CommandExecutor {
   FrameStats DeviceStats() const;
   void NotePass(const std::string& name, const FrameStats& before);
 
-  RenderDevice& device_;
+  RenderDevice* device_;
   TemporaryTargets& temporaries_;
   const CameraData* camera_ = nullptr;
   std::shared_ptr<RenderTexture> cameraColor_;
@@ -282,6 +284,8 @@ class TemporaryTargets {
   std::shared_ptr<RenderTexture> Find(int id) const;
   // Frees pooled targets not used for a while (call once per frame).
   void EndFrame();
+  // Frees every target, held or pooled (their device is going).
+  void Clear();
   size_t heldCount() const { return held_.size(); }
   size_t pooledCount() const { return free_.size(); }
 

@@ -39,7 +39,10 @@ RenderSystem::RenderSystem(RenderDevice& device, RendererData data)
 
 RenderSystem::~RenderSystem() {
   *alive_ = false;
-  if (app_) app_->RemoveHook(hook_);
+  if (app_) {
+    app_->RemoveHook(hook_);
+    app_->RemoveNoticeHook(notices_);
+  }
   if (CurrentSystem() == this) CurrentSystem() = previous_;
 }
 
@@ -48,9 +51,17 @@ RenderSystem* RenderSystem::Current() {
 }
 
 void RenderSystem::AttachTo(App& app) {
-  if (app_) app_->RemoveHook(hook_);
+  if (app_) {
+    app_->RemoveHook(hook_);
+    app_->RemoveNoticeHook(notices_);
+  }
   app_ = &app;
-  hook_ = app.AddHook(FramePhase::Render, HookOrder::kRender, [this] { RenderFrame(); });
+  hook_ = app.AddHook(FramePhase::Render, HookOrder::kRender, [this] {
+    if (!app_ || !app_->inBackground()) RenderFrame();  // in the background there is nothing to draw on
+  });
+  notices_ = app.AddNoticeHook([this](PlatformNotice notice) {
+    if (notice == PlatformNotice::GpuContextLost) DeviceLost();
+  });
   // The app may end first: then there is no hook left to remove.
   std::shared_ptr<bool> alive = alive_;
   app.OnTeardown([this, alive] {
@@ -58,7 +69,33 @@ void RenderSystem::AttachTo(App& app) {
   });
 }
 
+bool RenderSystem::RecreateDevice() {
+  lost_ = false;
+  if (!factory_ || !owned_) {
+    Log::Error("RenderSystem: the GPU context is lost and there is no way to make the device again");
+    return false;
+  }
+  const uint64_t lostSerial = device_->serial();
+  const int width = device_->width(), height = device_->height();
+  // The old device goes first, with its context and every GPU object it made (a phone's window has room
+  // for one context).
+  temporaries_.Clear();
+  owned_.reset();
+  owned_ = OrNull(factory_(width, height));
+  device_ = owned_.get();
+  context_.SetDevice(*device_);
+  const bool gpu = device_->backend() != DeviceBackend::Null;
+  const std::string what =
+      Cat("RenderSystem: the lost device ", lostSerial, " made again as ", device_->description());
+  if (gpu)
+    Log::Info(what);
+  else
+    Log::Error(what);
+  return gpu;
+}
+
 void RenderSystem::RenderFrame() {
+  if (lost_) RecreateDevice();
   device_->BeginFrame();
   context_.ClearPassStats();
   for (Camera* camera : Camera::allCameras())
@@ -78,6 +115,13 @@ void RenderSystem::RenderFrame() {
     screenshotDone_ = nullptr;
   }
   device_->Present();
+  ++totals_.frames;
+  totals_.drawCalls += device_->frameStats().gpuDrawCalls;
+  totals_.triangles += device_->frameStats().triangles;
+  for (const PassStats& pass : context_.passStats()) {
+    ++totals_.passes;
+    totals_.fullScreenPasses += pass.fullScreen;
+  }
   temporaries_.EndFrame();
   queued_.clear();
 }

@@ -32,6 +32,19 @@ class RenderSystem {
   static RenderSystem* Current();
 
   RenderDevice& device() { return *device_; }
+
+  // Losing the GPU context (the phone can take it while the app is away): the device is made again by
+  // the factory, and every mesh, texture, shader and target is made again on it from its own data (or its
+  // source) at its next use; what the renderer keeps from frame to frame notices by the device's serial.
+  // Without a factory a lost context is only logged.
+  // The factory hears the size the lost device had.
+  using DeviceFactory = std::function<std::unique_ptr<RenderDevice>(int width, int height)>;
+  void SetDeviceFactory(DeviceFactory factory) { factory_ = std::move(factory); }
+  // Marks the context lost: the device is made again before the next frame is drawn.
+  void DeviceLost() { lost_ = true; }
+  // Destroys the device, then makes a new one with the factory (the null device if that fails); true when
+  // a GPU device came back.
+  bool RecreateDevice();
   ScriptableRenderer& renderer() { return renderer_; }
   TemporaryTargets& temporaryTargets() { return temporaries_; }
 
@@ -49,8 +62,17 @@ class RenderSystem {
   void RequestScreenshot(std::filesystem::path path, std::function<void(bool written)> done = nullptr);
 
   // The passes of the last frame rendered that did work, in order: every camera's, then "Overlay" (the
-  // overlays, such as the UI) and the screenshot's read.
+  // overlays, such as the UI).
   const std::vector<PassStats>& passStats() const { return context_.passStats(); }
+  // Sums over every frame rendered so far, for per-frame means.
+  struct PipelineTotals {
+    int64_t frames = 0;
+    int64_t drawCalls = 0;  // after splitting instanced draws
+    int64_t passes = 0;     // that did work
+    int64_t fullScreenPasses = 0;
+    int64_t triangles = 0;
+  };
+  const PipelineTotals& pipelineTotals() const { return totals_; }
 
   // The frame's queued draws (see graphics.h); cleared when the frame's rendering ends.
   void Queue(QueuedDraw draw) { queued_.push_back(std::move(draw)); }
@@ -58,6 +80,8 @@ class RenderSystem {
 
  private:
   std::unique_ptr<RenderDevice> owned_;
+  DeviceFactory factory_;
+  bool lost_ = false;
   RenderDevice* device_;
   ScriptableRenderer renderer_;
   TemporaryTargets temporaries_;
@@ -67,8 +91,10 @@ class RenderSystem {
   std::filesystem::path screenshot_;
   std::function<void(bool)> screenshotDone_;
   std::vector<QueuedDraw> queued_;
+  PipelineTotals totals_;
   App* app_ = nullptr;
   int hook_ = 0;
+  int notices_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   RenderSystem* previous_ = nullptr;
 };

@@ -266,6 +266,22 @@ void AssetsManager::UnLoadAllBundle(bool unloadAllLoadedObjects) {
   s.bundleDic.clear();
 }
 
+int AssetsManager::ReleaseUnused() {
+  State& s = S();
+  if (!s.dataPath.empty()) return 0;  // remote bundles come back only through a preload
+  int closed = 0;
+  for (auto it = s.bundleDic.begin(); it != s.bundleDic.end();) {
+    std::erase_if(it->second->assets, [](const auto& entry) { return entry.second.use_count() == 1; });
+    if (it->second->assets.empty()) {
+      it = s.bundleDic.erase(it);
+      ++closed;
+    } else {
+      ++it;
+    }
+  }
+  return closed;
+}
+
 const std::string& AssetsManager::streamingAssetsPath() {
   return S().streamingAssetsPath;
 }

@@ -97,6 +97,9 @@ class AssetsManager {
   // Forgets every bundle. With `unloadAllLoadedObjects`, assets already taken from them are released too
   // (they stay valid objects but lose their content).
   static void UnLoadAllBundle(bool unloadAllLoadedObjects);
+  // Short of memory: forgets the assets nobody holds any more and closes the bundles left with none, in
+  // local mode, where a later Load opens them again. Returns how many bundles were closed.
+  static int ReleaseUnused();
 
   // The content root's "Bundle" folder, fixed at first use.
   static const std::string& streamingAssetsPath();

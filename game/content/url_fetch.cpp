@@ -208,10 +208,21 @@ bool UrlFetch::PollFile() {
   }
   auto* file = static_cast<std::FILE*>(file_);
   size_t have = data_.size();
-  size_t want = expected_ > have ? std::clamp<size_t>(expected_ - have, 64 << 10, kFileStepBytes) : 64 << 10;
-  data_.resize(have + want);
-  size_t n = std::fread(data_.data() + have, 1, want, file);
-  data_.resize(have + n);
+  size_t n = 0, want = 0;
+  if (expected_ > have) {
+    want = std::min<size_t>(expected_ - have, kFileStepBytes);
+    data_.resize(have + want);
+    n = std::fread(data_.data() + have, 1, want, file);
+    data_.resize(have + n);
+  }
+  if (data_.size() >= expected_ && n == want) {
+    // All that the size promised is in: look for more on the side, so a file read whole keeps a buffer of
+    // its exact size (a bundle stays in memory for the whole run).
+    uint8_t more[64 << 10];
+    want = sizeof more;
+    n = std::fread(more, 1, want, file);
+    data_.insert(data_.end(), more, more + n);
+  }
   if (data_.size() > limits_.maxBytes) {  // a file that grows while read, or no regular file at all
     Finish("the file is larger than " + std::to_string(limits_.maxBytes) + " bytes");
     return true;

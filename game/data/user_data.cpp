@@ -1,5 +1,6 @@
 // The saved data: loading, the save check, the inventory operations and the task records.
 #include "game/data/user_data.h"
+#include "game/core/language_manager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -225,7 +226,7 @@ void UserData::OnCommitted(bool succ, const std::string& err) {
   if (commitFailing_) return;  // said once per run of failures; the store retries at its own pace
   commitFailing_ = true;
   engine::Log::Error("Commit: " + err);
-  DataLinks::ShowTip(kSaveFailedTip);
+  DataLinks::ShowTip(Common::Tr(kSaveFailedTip));
 }
 
 void UserData::UpdateUserinfo() {

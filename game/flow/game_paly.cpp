@@ -4,10 +4,12 @@
 #include "engine/platform/log.h"
 #include "engine/render/camera.h"
 #include "engine/scene/field_visitor.h"
+#include "game/flow/back_key.h"
 #include "game/player/game_manager.h"
 #include "game/player/player_manager.h"
 #include "game/player/player_snake.h"
 #include "game/services/audio_manager.h"
+#include "game/ui/screens/ui_controls.h"
 #include "game/ui/screens/ui_play.h"
 #include "game/ui/screens/ui_player_opera.h"
 #include "game/ui/ui_page.h"
@@ -42,6 +44,9 @@ void GamePaly::Start() {
   Common::UIPage* pages = Common::UIPage::Instance();
   pages->Open<UIPlay>();
   pages->Open<View::UIPlayerOpera>();
+  UIControls::ShowAtFirstGame();
+  // Back in a game with nothing to close pauses it.
+  gameObject()->AddComponent<BackKey>()->whenNothingToClose = [] { GameManager::Ins().TogglePause(); };
 
   FollowWithCamera(snake);
 

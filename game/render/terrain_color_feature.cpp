@@ -55,7 +55,7 @@ TerrainColorPass::~TerrainColorPass() {
 void TerrainColorPass::Setup(engine::ScriptableRenderer& renderer) {
   currentTarget = &renderer;
   if (!terrainColorVolume)
-    terrainColorVolume = engine::VolumeManager::Instance().stack().GetComponent<TerrainColorVolume>();
+    terrainColorVolume = engine::VolumeManager::Ins().stack().GetComponent<TerrainColorVolume>();
   filter = {};
   filter.renderQueueRange = engine::RenderQueueRange::all();
   filter.layerMask = terrainColorVolume ? terrainColorVolume->Layer.value : engine::LayerMask::Nothing();
@@ -74,8 +74,8 @@ void TerrainColorPass::Release() {
 void TerrainColorPass::Execute(engine::ScriptableRenderContext& context,
                                engine::RenderingData& renderingData) {
   if (!renderingData.cameraData.postProcessEnabled || !terrainColorVolume || shaderTag.empty()) return;
-  // What the picture depends on: the ground's renderers, their meshes, materials and placement, and the
-  // light the pass draws them in.
+  // What the picture depends on: the ground's renderers, their meshes, materials and placement, the light
+  // the pass draws them in, and the device that holds it.
   Signature signature;
   engine::Vector3 low{1e30f, 1e30f, 1e30f}, high{-1e30f, -1e30f, -1e30f};
   bool any = false;
@@ -100,6 +100,8 @@ void TerrainColorPass::Execute(engine::ScriptableRenderContext& context,
   }
   for (const char* light : {"sf_MainLightDirection", "sf_MainLightColor", "sf_AmbientColor"})
     signature.Add(engine::Shader::GetGlobalVector(light));
+  // A device made again (a lost GPU context) starts with an empty texture.
+  signature.Add(context.device().serial());
   if (capture && signature.value == signature_) {
     // Another system may have taken the name in between.
     if (engine::Shader::GetGlobalTexture(terrainColorID()) != capture)

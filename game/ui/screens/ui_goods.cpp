@@ -1,5 +1,6 @@
 // The UIGoods page and its list entries.
 #include "game/ui/screens/ui_goods.h"
+#include "game/core/language_manager.h"
 
 #include "game/core/config_manager.h"
 #include "game/core/game_event.h"
@@ -50,8 +51,8 @@ void GoodsItem::SetData(UIGoods* page, const UDataGoods& data) {
     icon->SetEnabled(row != nullptr);
   }
   SetText(countText, std::to_string(data.goodsCount));
-  SetText(nameText, row ? row->name() : std::string());
-  desText = row ? row->des() : std::string();
+  SetText(nameText, row ? Common::Tr(row->name()) : std::string());
+  desText = row ? Common::Tr(row->des()) : std::string();
 }
 
 void GoodsItem::OnClickItem() {
@@ -83,6 +84,16 @@ void UIGoods::Show() {
   Common::GameEvent::TriggerEvent(Common::GameEventID::设置游戏圈按钮显示, false);
   UIBase::Show();
   RefreshList();
+}
+
+void UIGoods::OnRefreshLanguage() {
+  UIBase::OnRefreshLanguage();
+  // The entries take the language when the page shows next; a detail in the old one is put away.
+  if (detailPanel && detailTip && detailTip->activeSelf()) return;
+  SetActive(detailTip, true);
+  SetText(nameText, "");
+  SetText(desText, "");
+  if (icon) icon->SetEnabled(false);
 }
 
 void UIGoods::Close() {

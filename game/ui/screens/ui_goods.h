@@ -47,6 +47,8 @@ class UIGoods : public Common::UIBase {
   void InitView() override;
   // Hides the host's club button, shows the page and rebuilds the list from the saved goods.
   void Show() override;
+  // Puts away a detail shown in the old language.
+  void OnRefreshLanguage() override;
   void Close() override;
 
   void SelectItem(std::shared_ptr<engine::Sprite> icon, const std::string& name, const std::string& des);

@@ -1,5 +1,6 @@
 // The play HUD: lookups, buttons, the bus handlers and the refreshes.
 #include "game/ui/screens/ui_play.h"
+#include "game/core/language_manager.h"
 
 #include <cstdint>
 
@@ -123,6 +124,7 @@ void UIPlay::InitView() {
 }
 
 void UIPlay::OnRefreshLanguage() {
+  UIBase::OnRefreshLanguage();
   overlays.RefreshLanguage();
 }
 
@@ -198,7 +200,7 @@ void UIPlay::UseProp(int goodsID) {
   PlayerSnake* snake = OwnSnake();
   if (!snake) return;
   if (!snake->CanUseGoods(goodsID)) {
-    Common::UIPage::Instance()->Open<UITipBox>(std::string(kLifeFull));
+    Common::UIPage::Instance()->Open<UITipBox>(Common::Tr(kLifeFull));
     return;
   }
   snake->UseGoods(goodsID, 1);

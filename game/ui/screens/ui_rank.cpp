@@ -1,5 +1,6 @@
 // The UIRank page, its list and the list's entries.
 #include "game/ui/screens/ui_rank.h"
+#include "game/core/language_manager.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,13 +25,13 @@ std::shared_ptr<engine::Sprite> AvatarSprite(const std::shared_ptr<engine::Textu
 
 // The score texts of the own line and the entries, plain numbers (no K or M).
 std::string LevelText(int32_t level) {
-  return engine::Cat("解锁等级：", level);
+  return Common::TrFormat("解锁等级：{0}", {std::to_string(level)});
 }
 std::string GoldText(uint64_t gold) {
-  return engine::Cat("金币：", gold);
+  return Common::TrFormat("金币：{0}", {std::to_string(gold)});
 }
 std::string MoneyText(uint64_t money) {
-  return engine::Cat("点卷：", money);
+  return Common::TrFormat("点卷：{0}", {std::to_string(money)});
 }
 
 constexpr int32_t kUnreachableTextId = 17000;  // "can't reach the leaderboard"
@@ -275,10 +276,9 @@ void UIRank::ShowRankError(const std::string& text) {
   }
 }
 
+// The layout's labels, the unreachable message among them, follow the language.
 void UIRank::OnRefreshLanguage() {
-  if (Common::LanguageManager::Instance().GetLanguage() == Common::LanguageType::CN) return;  // as laid out
-  if (engine::Text* error = errorText.get())
-    error->SetText(Common::LanguageManager::Instance().GetTextByID(kUnreachableTextId));
+  UIBase::OnRefreshLanguage();
 }
 
 bool UIRank::ShowRankData(const RankDataRes& res) {

@@ -12,9 +12,9 @@
 #include "game/content/http_utils.h"
 #include "game/content/url_fetch.h"
 #include "tests/game/content/loopback_http_server.h"
-#include "tests/support/wait_for.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_for.h"
 
 namespace {
 
@@ -69,6 +69,25 @@ TEST(HttpUtils, ErrorStatusFailedConnectionAndRedirectLoopsThrow) {
   EXPECT_THROW(http.Get("loop"), HttpError);
   EXPECT_THROW(HttpUtils("http://127.0.0.1:1").Get("x"), HttpError);
   EXPECT_THROW(HttpUtils("file:///etc").Get("passwd"), HttpError);  // only http and https
+}
+
+TEST(UrlFetch, AFileIsReadWholeIntoABufferOfJustItsSize) {
+  sftest::TempDir dir;
+  // Several read steps and a tail shorter than one: the buffer never grows past the file (a bundle stays
+  // in memory for the whole run).
+  for (size_t size : {size_t(0), size_t(1000), size_t(UrlFetch::kFileStepBytes) * 2 + 12345}) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+      bytes[i] = char(i * 7);
+    sftest::WriteWholeFile(dir / "bundle", bytes);
+    UrlFetch fetch((dir / "bundle").string());
+    fetch.Wait();
+    ASSERT_TRUE(fetch.ok()) << fetch.error();
+    EXPECT_EQ(fetch.data().size(), size);
+    EXPECT_EQ(fetch.data().capacity(), size);
+    EXPECT_TRUE(std::equal(fetch.data().begin(), fetch.data().end(), bytes.begin(),
+                           [](uint8_t got, char put) { return got == uint8_t(put); }));
+  }
 }
 
 TEST(UrlFetch, HttpDownloadsStepByStepAndErrorStatusIsFailure) {

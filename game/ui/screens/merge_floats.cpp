@@ -6,16 +6,10 @@
 
 #include "engine/app/time.h"
 #include "engine/render/camera.h"
-#include "engine/scene/document.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 
 namespace {
-
-engine::GameObject* ChildAt(engine::GameObject* root, const char* path) {
-  engine::Transform* t = root ? root->transform().Find(path) : nullptr;
-  return t ? t->gameObject() : nullptr;
-}
 
 // A text's scale as it pops in: from 0.6 past its size, then settling.
 float PopIn(float age) {
@@ -28,9 +22,7 @@ float PopIn(float age) {
 }  // namespace
 
 void MergeFloats::Bind(engine::GameObject* hudRoot) {
-  root_ = ChildAt(hudRoot, kRootPath);
-  template_ = ChildAt(hudRoot, kTemplatePath);
-  if (template_) template_->SetActive(false);
+  template_.Bind(hudRoot, kRootPath, kTemplatePath);
 }
 
 engine::Text* MergeFloats::FreeText() {
@@ -39,8 +31,7 @@ engine::Text* MergeFloats::FreeText() {
     pool_.pop_back();
     if (text) return text;
   }
-  if (!template_ || !root_) return nullptr;
-  engine::GameObject* copy = engine::Instantiate(*template_, &root_->transform());
+  engine::GameObject* copy = template_.MakeCopy();
   auto* text = copy ? copy->GetComponent<engine::Text>() : nullptr;
   if (text && !copy->GetComponent<engine::CanvasGroup>()) copy->AddComponent<engine::CanvasGroup>();
   return text;

@@ -16,6 +16,7 @@
 #include "engine/math/vector.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/text.h"
+#include "game/ui/screens/layout_template.h"
 
 class MergeFloats {
  public:
@@ -43,8 +44,7 @@ class MergeFloats {
   };
   engine::Text* FreeText();
 
-  engine::WeakPtr<engine::GameObject> root_;
-  engine::WeakPtr<engine::GameObject> template_;
+  game::LayoutTemplate template_;
   std::vector<Float> floats_;
   std::vector<engine::WeakPtr<engine::Text>> pool_;
 };

@@ -162,6 +162,13 @@ void UserData::OnLoaded(const std::string& res) {
     sData.dataBase.avatarUrl = host.avatarUrl;
   }
 
+  // A second instance on the same data folder plays on without saving: the player hears it now, once.
+  if (engine::App* app = engine::App::TryCurrent(); app && !app->ownsDataFolder()) {
+    commitFailing_ = true;
+    engine::Log::Warning("UserData: another instance owns the data folder; nothing of this run is saved");
+    DataLinks::ShowTip(Common::Tr(kNotSavedTip));
+  }
+
   isInit_ = true;
   Common::GameEvent::TriggerEvent(Common::GameEventID::UserData);
 }

@@ -8,6 +8,7 @@
 #include "game/player/game_manager.h"
 #include "game/player/player_manager.h"
 #include "game/player/player_snake.h"
+#include "game/player/property_type.h"
 #include "game/services/audio_manager.h"
 #include "game/ui/screens/ui_controls.h"
 #include "game/ui/screens/ui_play.h"
@@ -40,6 +41,12 @@ void GamePaly::Start() {
   flow.playerIDSelf = snake ? snake->uID : 0;
   if (!snake)
     engine::Log::Error(engine::Cat("GamePaly: the snake of player row ", playerConfigId, " can't be made"));
+  // The player's equipment goes on, and the game starts at full hit points whatever it added to them.
+  if (snake) {
+    snake->Equip->WearSaved();
+    snake->Property->AddPropertyValue(PropertyType::Hp, snake->GetPropertyValue(PropertyType::MaxHp) -
+                                                            snake->GetPropertyValue(PropertyType::Hp));
+  }
 
   Common::UIPage* pages = Common::UIPage::Instance();
   pages->Open<UIPlay>();

@@ -231,7 +231,7 @@ void UIMain::OnClickStart() {
 }
 
 void UIMain::OnClickShare() {
-  PlatformHelper::Instance()->ShowFullAd();
+  PlatformHelper::Instance()->Share();
 }
 
 void UIMain::OnClickAD() {

@@ -2,10 +2,14 @@
 #include "game/ui/screens/ui_play.h"
 #include "game/core/language_manager.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/platform/log.h"
+#include "engine/scene/document.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"
+#include "game/core/language_manager.h"
 #include "game/data/platform_helper.h"
 #include "game/data/user_data.h"
 #include "game/player/game_manager.h"
@@ -42,6 +46,10 @@ engine::GameObject* IconBeside(engine::Component* text) {
   engine::Transform* parent = text->transform()->parent();
   return parent ? FirstChild(parent->gameObject()) : nullptr;
 }
+
+const engine::Color kScoreColour{1.0f, 0.78f, 0.12f, 1};    // the HUD's gold
+const engine::Color kUnlockColour{0.37f, 0.83f, 0.35f, 1};  // the HUD's green
+constexpr float kUnlockFloatDelay = 0.25f;                  // the level rises after the score
 
 void Pulse(engine::GameObject* o) {
   if (Common::UIScaleAnim* anim = Common::UIScaleAnim::GetIns(o)) anim->Twinkle();
@@ -107,9 +115,11 @@ void UIPlay::InitView() {
   if (settingBtn) Common::ButtonExt::OnClickListener(settingBtn.get(), [this] { OnClickSettingBtn(); });
   overlays.Bind(view.get());
   bodyTags.Bind(view.get());
+  mergeFloats.Bind(view.get());
   // Once the camera has followed the head, so tags and cue sit where this frame draws the snake.
   view->AddComponent<Common::UIBehaviour>()->SetupLate([this] {
     bodyTags.Step();
+    mergeFloats.Step();
     overlays.Step();
   });
 
@@ -162,6 +172,7 @@ void UIPlay::SetHp() {
   if (!row) return;
   if (Common::UIButton* life = prop1.get()) life->ShowUsable(snake->CanUseGoods(kLifeGoodsId));
   int n = static_cast<int>(snake->GetPropertyValue(PropertyType::Hp));
+  FitHearts(static_cast<int>(snake->GetPropertyValue(PropertyType::MaxHp)));
   engine::Transform& slots = row->transform();
   for (int i = 0; i < slots.childCount(); ++i) {
     engine::GameObject* slot = slots.GetChild(i)->gameObject();
@@ -171,6 +182,27 @@ void UIPlay::SetHp() {
     if (filled->activeSelf() == shown) continue;
     filled->SetActive(shown);
     Pulse(slot);
+  }
+}
+
+void UIPlay::FitHearts(int count) {
+  engine::GameObject* row = hp.get();
+  if (!row) return;
+  engine::Transform& slots = row->transform();
+  if (laidOutHearts_ < 0) laidOutHearts_ = slots.childCount();
+  if (count <= laidOutHearts_ || count <= slots.childCount() || slots.childCount() == 0) return;
+  while (slots.childCount() < count)
+    engine::Instantiate(*slots.GetChild(slots.childCount() - 1)->gameObject(), &slots);
+  // The row keeps its width: the hearts share it, smaller when they must.
+  auto* rowRect = row->GetComponent<engine::RectTransform>();
+  float width = rowRect ? rowRect->rect().width : 0;
+  float pitch = width / float(count);
+  for (int i = 0; i < count; ++i) {
+    auto* slot = slots.GetChild(i)->gameObject()->GetComponent<engine::RectTransform>();
+    if (!slot) continue;
+    float size = std::min(slot->sizeDelta().x, pitch * 0.95f);
+    slot->SetSizeDelta({size, size});
+    slot->SetAnchoredPosition({pitch * (float(i) + 0.5f), slot->anchoredPosition().y});
   }
 }
 
@@ -223,6 +255,11 @@ void UIPlay::OnEvent_MergeNode(const IEventData& evt) {
     strip->SetData(static_cast<int>(level), merge->isUnlock);
   Pulse(IconBeside(mergeText.get()));
   if (merge->isUnlock) Pulse(IconBeside(unlockText.get()));
+  // What it earned rises from where it happened.
+  if (merge->count > 0) mergeFloats.Spawn(merge->node.position, engine::Cat("+", merge->count), kScoreColour);
+  if (merge->isUnlock)
+    mergeFloats.Spawn(merge->node.position, Common::TrFormat("解锁 L.{0}", {WholeNumber(level)}),
+                      kUnlockColour, kUnlockFloatDelay);
 }
 
 void UIPlay::OnEvent_RefreshEatFood(const IEventData&) {}

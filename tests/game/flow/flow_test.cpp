@@ -16,6 +16,7 @@
 #include "game/data/data_links.h"
 #include "game/data/platform_helper.h"
 #include "game/data/user_data.h"
+#include "game/player/property_type.h"
 #include "game/ui/screens/ui_confirm.h"
 #include "game/ui/screens/ui_controls.h"
 #include "game/ui/screens/ui_setting.h"
@@ -126,6 +127,17 @@ TEST_F(FlowTest, TwoStartsBeforeTheSceneChangesAreOneStart) {
   // Once the scene has changed, the next start is a start again.
   EXPECT_TRUE(GameManager::Ins().GamePlay());
   EXPECT_EQ(UserData::Instance().GetGoodsCount(GameManager::kEnergyGoodsId), 3);
+}
+
+TEST_F(FlowTest, AGameStartsWearingTheSavedEquipment) {
+  ASSERT_TRUE(BootToMain());
+  UserData::Instance().AddEquip(40001, 2);
+  PlayerSnake* snake = StartGame();
+  ASSERT_TRUE(snake);
+  ASSERT_TRUE(snake->Equip->currEquip.count(EquipType::Weapon));
+  EXPECT_EQ(snake->Equip->currEquip.at(EquipType::Weapon), 40001);
+  EXPECT_EQ(snake->GetPropertyValue(PropertyType::Hp), snake->GetPropertyValue(PropertyType::MaxHp));
+  EXPECT_EQ(UserData::Instance().GetEquipCount(40001), 2) << "wearing takes nothing from the bag";
 }
 
 TEST_F(FlowTest, ThePlaySceneHasItsMainCameraFollowTheSnake) {

@@ -2,8 +2,12 @@
 // hurt reactions, the prop buttons with their long press, and the avatar.
 #include <gtest/gtest.h>
 
+#include "engine/math/quaternion.h"
+#include "engine/render/camera.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 #include "game/data/platform_helper.h"
 #include "game/player/property_type.h"
 #include "game/ui/screens/ui_over.h"
@@ -14,6 +18,7 @@
 #include "game/ui/ui_animations.h"
 #include "game/ui/web_download.h"
 #include "game/world/joystick_touch.h"
+#include "tests/game/ui/page_shot.h"
 #include "tests/game/ui/screens/hud/hud_fixture.h"
 
 // Named, so that unity builds keep these apart from the other pages' test helpers.
@@ -221,6 +226,52 @@ TEST_F(PlayHudTest, AMergeOfTheOwnSnakeUpdatesTheCountersAndPulsesWhatChanged) {
   EXPECT_EQ(Strip(page), (std::vector<std::string>{"L.3 locked", "L.2", "L.1", "L.0"}));
 }
 
+// What a merge of the own snake earned rises from the merge's place: its score at once, the level it
+// reached a moment later; both are gone a little over a second later. Another snake's merge floats
+// nothing.
+TEST_F(PlayHudTest, AMergeFloatsItsScoreAndTheLevelReachedUpFromWhereItHappened) {
+  PlayerSnake* snake = MakeSnake();
+  GameObject* camera = GameObject::Create("Main Camera");
+  camera->SetTag("MainCamera");
+  camera->AddComponent<engine::Camera>();
+  camera->transform().SetPositionAndRotation({0, 6, -3}, engine::Quaternion::Euler(60, 0, 0));
+  UIPlay* page = OpenHud();
+  ASSERT_NE(page, nullptr);
+  auto shown = [&] {
+    std::vector<std::string> texts;
+    engine::Transform* floats = page->view->transform().Find("Floats");
+    for (int i = 0; floats && i < floats->childCount(); ++i)
+      if (GameObject* o = floats->GetChild(i)->gameObject(); o->activeSelf())
+        texts.push_back(o->GetComponent<engine::Text>()->text());
+    return texts;
+  };
+  snake->AddPropertyValue(PropertyType::Level, 1);  // the merge took the level to 2
+  SnakeNodeData at;
+  at.position = {0, 0, 1};
+  GameEvent::TriggerEvent(GameEventID::MergeNode,
+                          Common::EventData_MergeNode{snake->uID + 1, at, true, false, 4});
+  GameEvent::TriggerEvent(GameEventID::MergeNode,
+                          Common::EventData_MergeNode{snake->uID, at, true, false, 3});
+  Frames(2);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"+3"}));
+  Frames(8);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"+3", "解锁 L.2"}));
+  // It rises from the merge's place on the screen.
+  engine::Transform* floats = page->view->transform().Find("Floats");
+  engine::RectTransform* rising = nullptr;
+  for (int i = 0; i < floats->childCount(); ++i)
+    if (GameObject* o = floats->GetChild(i)->gameObject(); o->activeSelf() && rising == nullptr)
+      rising = o->GetComponent<engine::RectTransform>();
+  ASSERT_NE(rising, nullptr);
+  const engine::Vector3 place =
+      engine::Camera::main()->WorldToViewportPoint(at.position + engine::Vector3::up() * MergeFloats::kAbove);
+  EXPECT_NEAR(rising->anchorMin().x, place.x, 1e-4f);
+  EXPECT_NEAR(rising->anchorMin().y, place.y, 1e-4f);
+  EXPECT_GT(rising->anchoredPosition().y, 10);
+  Frames(80);
+  EXPECT_TRUE(shown().empty());
+}
+
 TEST_F(PlayHudTest, HeartsFollowHitPointsPulsingTheSlotsThatChangeAndDeathOpensTheGameOverPage) {
   PlayerSnake* snake = MakeSnake();
   UIPlay* page = OpenHud();
@@ -255,6 +306,29 @@ TEST_F(PlayHudTest, HeartsFollowHitPointsPulsingTheSlotsThatChangeAndDeathOpensT
   ASSERT_NE(over, nullptr);
   EXPECT_TRUE(over->view->activeSelf());
   EXPECT_TRUE(page->view->activeSelf());  // the HUD stays under it
+}
+
+TEST_F(PlayHudTest, MoreHitPointsThanTheLayoutHasHeartsShareTheRow) {
+  // A helmet lifts the maximum past the layout's five hearts: seven hearts, none off the row.
+  PlayerSnake* snake = MakeSnake();
+  snake->AddPropertyValue(PropertyType::MaxHp, 2);
+  snake->AddPropertyValue(PropertyType::Hp, 4);
+  UIPlay* page = OpenHud();
+  ASSERT_TRUE(page && page->hp);
+  EXPECT_EQ(Hearts(page), "1111111");
+  engine::UISystem::Ins().Layout();
+  engine::Rect row = sftest::PixelRect(page->hp.get());
+  float right = row.xMin();
+  for (int i = 0; i < page->hp->transform().childCount(); ++i) {
+    engine::Rect heart = sftest::PixelRect(page->hp->transform().GetChild(i)->gameObject());
+    EXPECT_GE(heart.xMin(), right - 0.5f) << "heart " << i << " overlaps the one before";
+    EXPECT_LE(heart.xMax(), row.xMax() + 0.5f) << "heart " << i << " leaves the row";
+    right = heart.xMax();
+  }
+  snake->AddPropertyValue(PropertyType::Hp, -3);
+  GameEvent::TriggerEvent(GameEventID::Hurt);
+  Frames(1);
+  EXPECT_EQ(Hearts(page), "1111000");
 }
 
 TEST_F(PlayHudTest, PropButtonsUseOneItemOrOfferItAndAHeldPressOnlyShowsTheDescription) {

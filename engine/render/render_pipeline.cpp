@@ -355,7 +355,8 @@ CullingResults ScriptableRenderer::CullView(const Matrix4x4& viewProjection, con
   }
   if (queued)
     for (const QueuedDraw& q : *queued)
-      if (layers.Contains(q.layer)) results.queuedDraws.push_back(&q);
+      if (layers.Contains(q.layer) && (!q.bounded || frustum.Intersects(q.bounds.center, q.bounds.extents)))
+        results.queuedDraws.push_back(&q);
   return results;
 }
 

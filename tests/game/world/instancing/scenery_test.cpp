@@ -210,6 +210,7 @@ TEST_F(SceneryTest, TreeMakesOneLeafPerCrownTriangleLookingAtThePointAboveTheHat
   tree->lerfMesh = blade_;
   tree->lerfMaterial = material_;
   tree->isEditor = true;
+  LookDownAt({11, 0, 1}, 6);
   Random::InitState(5);
   treeObject->SetActive(true);
   Rng expected(5);
@@ -247,6 +248,10 @@ TEST_F(SceneryTest, TreeMakesOneLeafPerCrownTriangleLookingAtThePointAboveTheHat
   std::vector<Matrix4x4> before = tree->transforms;
   rig_.app.RunFrame();
   EXPECT_EQ(tree->transforms, before);
+  // A camera that can't see the leaves leaves their draw out.
+  LookDownAt({60, 0, 60}, 2);
+  rig_.app.RunFrame();
+  EXPECT_TRUE(InstancedDraws().empty());
 }
 
 class RenderImageTest : public sftest::LookGpuTest {};

@@ -34,8 +34,11 @@ TEST_F(LookTest, ACrownOverTheSnakeTurnsSeeThroughUntilTheSnakeLeaves) {
   app->RunFrames(20);  // the snake waits for its first steer: it stands there
   EXPECT_TRUE(over->HidesOwnSnake());
   EXPECT_FLOAT_EQ(over->fade(), over->seeThrough);
-  for (Tree* other : trees)
-    if (other != over) EXPECT_FLOAT_EQ(other->fade(), 1) << other->gameObject()->name();
+  for (Tree* other : trees) {
+    if (other != over) {
+      EXPECT_FLOAT_EQ(other->fade(), 1) << other->gameObject()->name();
+    }
+  }
   Shot("tree_over_snake");
 
   place(trunk.x + 6, trunk.z + 6);

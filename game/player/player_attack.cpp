@@ -10,6 +10,7 @@
 #include "game/data/data_links.h"
 #include "game/player/player.h"
 #include "game/player/player_part.h"
+#include "game/player/player_links.h"
 
 namespace {
 
@@ -80,6 +81,9 @@ void PlayerAttack::Fire() {
   }
 
   if (skillHitStep == 0) skillHitTime = engine::Time::time();  // the combo clock starts
+
+  // The bite shows as claw marks snapping shut in front of the mouth.
+  ShowEffectAt(owner->sceneObject.get(), kBiteEffect, kBiteAt, true);
 
   if (skin) {
     std::vector<std::string> animations = row->animations();

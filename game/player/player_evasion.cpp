@@ -1,4 +1,4 @@
-// PlayerEvasion: the steering memory, the fire handler and the dash among rivals.
+// PlayerEvasion: the steering memory, the fire handler and the dash.
 #include "game/player/player_evasion.h"
 
 #include "engine/app/time.h"
@@ -7,8 +7,8 @@
 #include "game/core/config_manager.h"
 #include "game/core/game_event.h"
 #include "game/data/data_links.h"
-#include "game/player/game_manager.h"
 #include "game/player/player.h"
+#include "game/player/player_links.h"
 
 Player* PlayerEvasion::player() const {
   auto* bridge = gameObject()->GetComponent<PlayerComponent>();
@@ -50,12 +50,15 @@ void PlayerEvasion::Fire() {
     if (!config) return;  // the lookup has logged the id
   }
 
-  bool ready = owner->UseSkill(1, skillHitStep);  // a skill still cooling down dodges all the same
-  skillIndex = 1;
-  if (ready && GameManager::Exists() && GameManager::Ins().gameMode == GameMode::Versus) {
-    owner->dodgeUntil = engine::Time::time() + kDashTime;
-    owner->HitSkill(1, owner->uID);  // the skill's own effects, for the skill's time
+  // A skill still cooling down turns and rolls all the same; only a ready one darts ahead, out of reach of
+  // bites for the dash, with the skill's own effects (armour) for the skill's time.
+  if (owner->UseSkill(1, skillHitStep)) {
+    owner->dashUntil = engine::Time::time() + kDashTime;
+    owner->dodgeUntil = owner->dashUntil;
+    owner->HitSkill(1, owner->uID);
+    ShowEffectAt(owner->sceneObject.get(), kDashEffect, engine::Vector3::zero(), true);
   }
+  skillIndex = 1;
 
   if (evasionDir.sqrMagnitude() >= 1e-10f)
     Common::GameEvent::TriggerEvent(Common::GameEventID::InputLookAt,

@@ -24,6 +24,10 @@ class IEventData;
 class PlayerEvasion final : public engine::Component {
   SF_COMPONENT(PlayerEvasion)
  public:
+  // A dodge that the cool-down allows also darts the player ahead this long, showing this streak behind.
+  static constexpr float kDashTime = 0.3f;
+  static constexpr const char* kDashEffect = "BundleRes/Effect/Effect_Dash.prefab";
+
   // The owner, through the PlayerComponent on this object; null once the player has ended.
   Player* player() const;
 
@@ -44,9 +48,6 @@ class PlayerEvasion final : public engine::Component {
   // Fires the dodge as the own player's InputFire does; for players driven by the game (rivals).
   void Fire();
 
-  // Among rivals (a versus game) a dodge with the skill ready is a dash: for kDashTime the player runs
-  // faster and bites miss it (Player::dodgeUntil), and the skill's effects (armour) hold for its time.
-  static constexpr float kDashTime = 0.4f;
 
  protected:
   void Start() override;

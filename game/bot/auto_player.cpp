@@ -176,11 +176,10 @@ void AutoPlayer::PlayStep(float now) {
                                                     : std::max(1e-3f, app_.clock().deltaTime);
     view_.turnLimit = steering::TurnLimit(UserData::Instance().GetOpera(), view_.frameTime);
     Vector2 previous = plan_.direction;
-    PlannerSettings planner = settings_.planner;
     // In a versus game the bot goes after the rivals near it.
-    if (settings_.versus && planner::AddPrey(view_, settings_.huntRange) > 0)
-      planner.othersMargin = std::min(planner.othersMargin, planner::kHuntMargin);
-    plan_ = ChoosePath(view_, planner, havePlan_ ? &previous : nullptr);
+    const bool hunting = settings_.versus && planner::AddPrey(view_, settings_.huntRange) > 0;
+    plan_ = ChoosePath(view_, hunting ? planner::Hunting(settings_.planner) : settings_.planner,
+                       havePlan_ ? &previous : nullptr);
     havePlan_ = true;
     ThinkOfLapse(now, view_.forward, view_.frameTime * float(std::max(1, settings_.planEvery)));
     if (plan_.jump && now >= nextJump_ && !lapsing()) PressJump();

@@ -108,9 +108,8 @@ void RivalBrain::Look(PlayerSnake& self, float now) {
   view_.turnLimit = steering::TurnLimit(UserData::Instance().GetOpera(), view_.frameTime);
   // An aggressive rival hunts now and then: other snakes near it become what it steers for.
   engine::Rng& random = Random();
-  planner::PlannerSettings settings = planner_;
   hunting_ = random.Value() < aggression && planner::AddPrey(view_, 2 + 4 * aggression) > 0;
-  if (hunting_) settings.othersMargin = std::min(settings.othersMargin, planner::kHuntMargin);
+  const planner::PlannerSettings settings = hunting_ ? planner::Hunting(planner_) : planner_;
   Vector2 previous = plan_.direction;
   plan_ = planner::ChoosePath(view_, settings, havePlan_ ? &previous : nullptr);
   havePlan_ = true;

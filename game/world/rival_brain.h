@@ -41,13 +41,13 @@ class RivalBrain : public engine::Component {
 
   // A bite is fired when a target lies this near ahead (the bite lands a few frames later, when the head
   // has closed in to the weapon's reach), within this many degrees of the heading.
-  static constexpr float kBiteTrigger = 0.85f;
+  static constexpr float kBiteTrigger = 1.0f;
   static constexpr float kBiteCone = 18;
   // A head coming at this rival from nearer than this, pointing at it within the cone, makes it think
   // of dodging.
   static constexpr float kDodgeRange = 1.2f;
   static constexpr float kDodgeCone = 30;
-  static constexpr float kDodgeChance = 0.4f;  // times 1.5 - aggression
+  static constexpr float kDodgeChance = 0.25f;  // times 1.5 - aggression
   // From a bite until its jaws close (the animation's attack frame) the head holds its course, and a
   // head off the ground (a jump) doesn't bite at all: the bite would pass over.
   static constexpr float kBiteHold = 0.15f;

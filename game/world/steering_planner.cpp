@@ -205,6 +205,13 @@ int AddPrey(FieldView& view, float range) {
   return found;
 }
 
+PlannerSettings Hunting(const PlannerSettings& base) {
+  PlannerSettings s = base;
+  s.othersMargin = std::min(s.othersMargin, kHuntMargin);
+  s.eatRadius = std::max(s.eatRadius, kHuntReach);
+  return s;
+}
+
 Plan ChoosePath(const FieldView& view, const PlannerSettings& settings, const Vector2* previous) {
   Vector2 forward = view.forward.sqrMagnitude() > 0 ? view.forward.normalized() : Vector2{0, 1};
   FieldView v = view;

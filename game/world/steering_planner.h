@@ -93,9 +93,13 @@ float SignedYaw(engine::Vector2 from, engine::Vector2 to);
 // food, so the planner steers up to them (as near as its margins allow) and a bite can reach. Returns how
 // many there are; with none the view is left as it was.
 int AddPrey(FieldView& view, float range);
-// The room a hunter keeps from its prey's body: close enough for the bite, clear of the body's touch
-// (the head's trigger reaches a little ahead of the head).
+// The room a hunter keeps from its prey's body: clear of the body's touch (the head's trigger reaches a
+// little ahead of the head); and how near it counts as having reached its prey: within the bite's reach,
+// before that room runs out.
 inline constexpr float kHuntMargin = 0.3f;
+inline constexpr float kHuntReach = 0.8f;
+// The settings of a hunt: `base` with the margin and the reach above.
+PlannerSettings Hunting(const PlannerSettings& base);
 
 // Picks the heading as described above. `previous`, when given, is the last plan's direction: a small
 // preference for it keeps the course steady between plans.

@@ -114,7 +114,7 @@ void SetUpGame(engine::App& app, const GameSetupOptions& options) {
 
   engine::AudioDevice::Open();  // falls back to a silent device when there is no sound card
   app.AddHook(engine::FramePhase::EndOfFrame, engine::HookOrder::kAudio,
-              [] { engine::AudioDevice::Get().Update(engine::Time::unscaledDeltaTime()); });
+              [] { engine::AudioDevice::Ins().Update(engine::Time::unscaledDeltaTime()); });
 
   // Short of memory, the phone may end the program: give back what the bundles can give again.
   app.AddNoticeHook([](engine::PlatformNotice notice) {
@@ -128,8 +128,7 @@ void SetUpGame(engine::App& app, const GameSetupOptions& options) {
   ConnectTerrain();
   app.scenes().AddSceneLoadedListener(FillMeshCollidersFromRenderMeshes);
 
-  // Newest first at teardown: the tables and bundles go before the mixer closes.
-  app.OnTeardown([] { engine::AudioDevice::Close(); });
+  // Newest first at teardown: the tables and bundles go before the mixer (opened above) closes.
   app.OnTeardown([] {
     CustomTerrain::SetAssetReader(nullptr);
     Common::ConfigManager::Dispose();

@@ -225,6 +225,7 @@ int main(int argc, char** argv) {
       ++framesRun;
     }
     engine::ProcessMemory memory = engine::ReadProcessMemory();  // before the renderer lets go of anything
+    if (render) app::AddPipelineReport(*render);
     render.reset();
     if (recorder) recorded = recorder->Finish(framesRun);
     if (replayer && !replayer->finished())

@@ -6,6 +6,7 @@
 
 #include "engine/app/app.h"
 #include "engine/platform/log.h"
+#include "engine/render/render_system.h"
 #include "game/bot/run_stats.h"
 #include "game/data/user_data.h"
 
@@ -46,6 +47,26 @@ void AddGameReport(const bot::RunStats& stats) {
     fields.emplace_back("chainSettled",
                         stats.seen ? nlohmann::json(stats.chainSettled).dump() : std::string("null"));
   });
+}
+
+void AddPipelineReport(const engine::RenderSystem& render) {
+  const engine::RenderSystem::PipelineTotals& totals = render.pipelineTotals();
+  const double frames = double(std::max<int64_t>(totals.frames, 1));
+  nlohmann::ordered_json figures = {{"framesRendered", totals.frames},
+                                    {"drawCalls", double(totals.drawCalls) / frames},
+                                    {"passes", double(totals.passes) / frames},
+                                    {"fullScreenPasses", double(totals.fullScreenPasses) / frames},
+                                    {"triangles", double(totals.triangles) / frames}};
+  nlohmann::ordered_json last = nlohmann::ordered_json::array();
+  for (const engine::PassStats& pass : render.passStats())
+    last.push_back({{"name", pass.name},
+                    {"size", {pass.width, pass.height}},
+                    {"drawCalls", pass.drawCalls},
+                    {"triangles", pass.triangles},
+                    {"fullScreen", pass.fullScreen}});
+  figures["lastFrame"] = std::move(last);
+  AddReportContributor(
+      [text = figures.dump()](std::vector<ReportField>& fields) { fields.emplace_back("pipeline", text); });
 }
 
 std::string BuildReport(engine::App& app, int frames, const engine::ProcessMemory& memory) {

@@ -8,7 +8,8 @@
 
 namespace engine {
 class App;
-}
+class RenderSystem;
+}  // namespace engine
 namespace bot {
 class RunStats;
 }
@@ -26,6 +27,11 @@ void ClearReportContributors();
 // snake's head position, [x, y, z]), chain (its node types from head to tail) and chainSettled (no merge
 // pending), the last three null before there was one. `stats` must outlive the report.
 void AddGameReport(const bot::RunStats& stats);
+
+// "pipeline": the render system's per-frame figures over the run (means of draw calls, passes that did
+// work, full-screen passes and triangles) and the last frame's passes by name, taken now (call it while
+// the render system still lives).
+void AddPipelineReport(const engine::RenderSystem& render);
 
 // Frames, scene, frame-time statistics, the start-up moments and `memory` (read while the run still held
 // everything it drew with), then the contributors' fields.

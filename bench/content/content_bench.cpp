@@ -4,12 +4,13 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <random>
 
+#include "bench/support/median_reporter.h"
 #include "engine/assets/asset.h"
 #include "engine/assets/bundle_archive.h"
 #include "game/content/app_config.h"
@@ -101,36 +102,18 @@ void BM_LoadRepeated(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadRepeated);
 
-// Keeps each benchmark's throughput for the closing comparison.
-class ThroughputReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      auto it = run.counters.find("bytes_per_second");
-      if (it != run.counters.end()) bytesPerSecond[run.benchmark_name()] = it->second.value;
-    }
-  }
-  std::map<std::string, double> bytesPerSecond;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  ThroughputReporter reporter;
+  benchsupport::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto& rates = reporter.bytesPerSecond;
-  auto unscramble = rates.find("BM_Unscramble64MiB/min_time:0.000"), copy = rates.find("BM_Memcpy64MiB");
-  for (auto it = rates.begin(); it != rates.end(); ++it) {
-    if (it->first.rfind("BM_Unscramble64MiB", 0) == 0) unscramble = it;
-    if (it->first.rfind("BM_Memcpy64MiB", 0) == 0) copy = it;
-  }
-  if (unscramble != rates.end() && copy != rates.end()) {
+  const double unscramble = reporter.Median("BM_Unscramble64MiB", "bytes_per_second");
+  const double copy = reporter.Median("BM_Memcpy64MiB", "bytes_per_second");
+  if (!std::isnan(unscramble) && !std::isnan(copy)) {
     std::printf("\nunscramble 64 MiB: %.2f GiB/s, memcpy 64 MiB: %.2f GiB/s, ratio unscramble/memcpy: %.2f\n",
-                unscramble->second / double(1 << 30), copy->second / double(1 << 30),
-                unscramble->second / copy->second);
+                unscramble / double(1 << 30), copy / double(1 << 30), unscramble / copy);
   }
   benchmark::Shutdown();
   return 0;

@@ -40,20 +40,20 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::vector<std::uint8_t> bytes, st
     bytes.erase(bytes.begin(), bytes.begin() + std::ptrdiff_t(info->dataOffset));
   }
   clip->bytes_ = std::move(bytes);
-  AudioDevice::Get().Register(clip.get());
-  if (AudioDevice::Get().hasOutput() && !clip->EnsureMixerData()) return nullptr;
+  AudioDevice::Ins().Register(clip.get());
+  if (AudioDevice::Ins().hasOutput() && !clip->EnsureMixerData()) return nullptr;
   return clip;
 }
 
 AudioClip::AudioClip(std::string name) : Asset(std::move(name)) {}
 
 AudioClip::~AudioClip() {
-  AudioDevice::Get().Unregister(this);
+  AudioDevice::Ins().Unregister(this);
 }
 
 bool AudioClip::EnsureMixerData() {
   if (mixer_) return true;
-  if (decodeFailed_ || !AudioDevice::Get().hasOutput()) return false;
+  if (decodeFailed_ || !AudioDevice::Ins().hasOutput()) return false;
   auto data = std::make_unique<MixerData>();
   SDL_RWops* rw = SDL_RWFromConstMem(bytes_.data(), int(bytes_.size()));
   if (streamed_) {

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "engine/app/app.h"
 #include "engine/audio/alsa_messages.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/mixer_data.h"
@@ -54,14 +55,16 @@ int MixerVolume(float v) {
 
 }  // namespace
 
-AudioDevice& AudioDevice::Get() {
+AudioDevice& AudioDevice::Ins() {
   static AudioDevice* device = new AudioDevice();  // never destroyed: clips may outlive static teardown
   return *device;
 }
 
 bool AudioDevice::Open(const AudioDeviceSettings& settings) {
-  AudioDevice& d = Get();
+  AudioDevice& d = Ins();
   if (d.backend_ != AudioBackend::Closed) return d.hasOutput();
+  // Opened for the app's run: its teardown closes it, so the next app starts from a fresh device.
+  if (App* app = App::TryCurrent()) app->OnTeardown([] { Close(); });
   d.sampleRate_ = settings.sampleRate;
   std::string why;
   if (!settings.forceNull) {
@@ -98,7 +101,7 @@ bool AudioDevice::Open(const AudioDeviceSettings& settings) {
 }
 
 void AudioDevice::Close() {
-  AudioDevice& d = Get();
+  AudioDevice& d = Ins();
   if (d.backend_ == AudioBackend::Mixer) {
     Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);

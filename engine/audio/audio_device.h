@@ -2,11 +2,12 @@
 // The process-wide audio output. Open() starts the real mixer (SDL2_mixer, 44.1 kHz stereo) or, when no
 // sound device can be had, a null backend that keeps every piece of state (voices, volumes, pause, end of
 // play after the clip's length) without making sound, so the game runs the same with or without audio.
-// Closed behaves like the null backend. Main thread only; close it before anything calls SDL_Quit().
+// Closed behaves like the null backend. Opened while an app runs, it closes with the app's teardown. Main
+// thread only; close it before anything calls SDL_Quit().
 //
 //   AudioDevice::Open();                      // once at start
-//   AudioDevice::Get().SetMasterVolume(0.5);  // the listener volume, scales everything
-//   AudioDevice::Get().Update(dt);            // once per frame: retires finished voices
+//   AudioDevice::Ins().SetMasterVolume(0.5);  // the listener volume, scales everything
+//   AudioDevice::Ins().Update(dt);            // once per frame: retires finished voices
 //   AudioDevice::Close();                     // at exit; back to a fresh state
 #include <cstdint>
 #include <memory>
@@ -35,7 +36,7 @@ class AudioDevice {
   static bool Open(const AudioDeviceSettings& settings = {});
   // Stops every voice, frees every clip's decoded data and resets volumes: the state of a fresh process.
   static void Close();
-  static AudioDevice& Get();
+  static AudioDevice& Ins();
 
   AudioBackend backend() const { return backend_; }
   bool hasOutput() const { return backend_ == AudioBackend::Mixer; }

@@ -25,14 +25,14 @@ void AudioSource::ForEachVoice(F&& f) const {
 }
 
 void AudioSource::Prune() {
-  AudioDevice& device = AudioDevice::Get();
+  AudioDevice& device = AudioDevice::Ins();
   if (main_ && !device.VoiceAlive(main_)) main_ = 0;
   std::erase_if(oneShots_, [&](const OneShot& s) { return !device.VoiceAlive(s.id); });
 }
 
 void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
   if (clip == clip_) return;
-  if (main_) AudioDevice::Get().StopVoice(main_);
+  if (main_) AudioDevice::Ins().StopVoice(main_);
   main_ = 0;
   clip_ = std::move(clip);
 }
@@ -40,14 +40,14 @@ void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
 void AudioSource::SetVolume(float volume) {
   volume_ = ClampVolume(volume);
   Prune();
-  AudioDevice& device = AudioDevice::Get();
+  AudioDevice& device = AudioDevice::Ins();
   if (main_) device.SetVoiceVolume(main_, volume_);
   for (const OneShot& s : oneShots_)
     device.SetVoiceVolume(s.id, volume_ * s.scale);
 }
 
 void AudioSource::Play() {
-  AudioDevice& device = AudioDevice::Get();
+  AudioDevice& device = AudioDevice::Ins();
   if (main_) device.StopVoice(main_);
   main_ = clip_ ? device.StartVoice(clip_, volume_, loop_) : 0;
 }
@@ -56,47 +56,47 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale
   if (!clip) return;
   Prune();
   float scale = volumeScale >= 0 ? volumeScale : 0.0f;  // NaN counts as silence
-  AudioDevice::VoiceId id = AudioDevice::Get().StartVoice(std::move(clip), volume_ * scale, false);
+  AudioDevice::VoiceId id = AudioDevice::Ins().StartVoice(std::move(clip), volume_ * scale, false);
   if (id) oneShots_.push_back({id, scale});
 }
 
 void AudioSource::Stop() {
-  AudioDevice& device = AudioDevice::Get();
+  AudioDevice& device = AudioDevice::Ins();
   ForEachVoice([&](VoiceId id) { device.StopVoice(id); });
   main_ = 0;
   oneShots_.clear();
 }
 
 void AudioSource::Pause() {
-  AudioDevice& device = AudioDevice::Get();
+  AudioDevice& device = AudioDevice::Ins();
   ForEachVoice([&](VoiceId id) { device.SetVoicePaused(id, true); });
 }
 
 void AudioSource::UnPause() {
-  AudioDevice& device = AudioDevice::Get();
+  AudioDevice& device = AudioDevice::Ins();
   ForEachVoice([&](VoiceId id) { device.SetVoicePaused(id, false); });
 }
 
 bool AudioSource::isPlaying() const {
-  const AudioDevice& device = AudioDevice::Get();
+  const AudioDevice& device = AudioDevice::Ins();
   bool playing = false;
   ForEachVoice([&](VoiceId id) { playing |= device.VoiceAlive(id) && !device.VoicePaused(id); });
   return playing;
 }
 
 bool AudioSource::isPaused() const {
-  const AudioDevice& device = AudioDevice::Get();
+  const AudioDevice& device = AudioDevice::Ins();
   bool paused = false;
   ForEachVoice([&](VoiceId id) { paused |= device.VoicePaused(id); });
   return paused;
 }
 
 float AudioSource::time() const {
-  return main_ ? AudioDevice::Get().VoiceTime(main_) : 0.0f;
+  return main_ ? AudioDevice::Ins().VoiceTime(main_) : 0.0f;
 }
 
 int AudioSource::voiceCount() const {
-  const AudioDevice& device = AudioDevice::Get();
+  const AudioDevice& device = AudioDevice::Ins();
   int n = 0;
   ForEachVoice([&](VoiceId id) { n += device.VoiceAlive(id); });
   return n;

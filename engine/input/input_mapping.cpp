@@ -29,8 +29,8 @@ InputMapping InputMapping::Defaults() {
   m.buttons = {
       {"Jump", {KeyCode::Space}, {}},
       {"Submit", {KeyCode::Return, KeyCode::KeypadEnter}, {}},
-      {"Cancel", {KeyCode::Escape}, {GamepadButton::Start, GamepadButton::Back}},
-      {"Pause", {KeyCode::P}, {}},
+      {"Cancel", {KeyCode::Escape}, {GamepadButton::Back}},
+      {"Pause", {KeyCode::P}, {GamepadButton::Start}},
       {"Fire1", {KeyCode::J, KeyCode::LeftControl}, {GamepadButton::A}},
       {"Fire2", {KeyCode::K, KeyCode::LeftAlt}, {GamepadButton::B}},
   };

@@ -2,10 +2,10 @@
 // The named axes and buttons, and the mapping file ("input.json" in the data folder) that can change them.
 //
 // Defaults: "Horizontal" (Left/Right arrows, A/D, left stick x) and "Vertical" (Down/Up arrows, S/W, left
-// stick y) axes; buttons "Jump" (Space), "Submit" (Enter), "Cancel" (Escape, pad Start and Back), "Fire1" (J,
-// left Ctrl, pad A), "Fire2" (K, left Alt, pad B). A file's entries replace the defaults of the same name
-// field by field and may add names. A missing file is written with the defaults; an unreadable one is logged,
-// kept aside as "input.json.broken-<time>" and replaced by the defaults.
+// stick y) axes; buttons "Jump" (Space), "Submit" (Enter), "Cancel" (Escape, pad Back), "Pause" (P, pad
+// Start), "Fire1" (J, left Ctrl, pad A), "Fire2" (K, left Alt, pad B). A file's entries replace the defaults
+// of the same name field by field and may add names. A missing file is written with the defaults; an
+// unreadable one is logged, kept aside as "input.json.broken-<time>" and replaced by the defaults.
 #include <filesystem>
 #include <string>
 #include <string_view>

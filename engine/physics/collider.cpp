@@ -41,7 +41,7 @@ bool Collider::takesPart() const {
 
 void Collider::OnEnable() {
   if (body_) return;
-  world_ = &PhysicsWorld::Get();
+  world_ = &PhysicsWorld::Ins();
   world_->Add(*this);
 }
 

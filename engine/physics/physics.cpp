@@ -189,7 +189,7 @@ void SyncTransforms() {
 }
 
 void SetAutoSyncTransforms(bool on) {
-  PhysicsWorld::Get().impl().autoSync = on;
+  PhysicsWorld::Ins().impl().autoSync = on;
 }
 
 bool autoSyncTransforms() {

@@ -58,7 +58,7 @@ PhysicsWorld* PhysicsWorld::Find() {
   return nullptr;
 }
 
-PhysicsWorld& PhysicsWorld::Get() {
+PhysicsWorld& PhysicsWorld::Ins() {
   if (PhysicsWorld* w = Find()) return *w;
   if (App* app = App::TryCurrent()) return Install(*app);
   // No app: a world for the process, stepped by hand.

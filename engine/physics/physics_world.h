@@ -19,7 +19,7 @@ struct PhysicsWorldImpl;
 class PhysicsWorld {
  public:
   // The current app's world, installed on first use (a world of its own when there is no app).
-  static PhysicsWorld& Get();
+  static PhysicsWorld& Ins();
   // The current app's world if it has one.
   static PhysicsWorld* Find();
   static PhysicsWorld& Install(App& app);

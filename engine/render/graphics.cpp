@@ -14,11 +14,13 @@ void DrawMesh(const Mesh& mesh, const Matrix4x4& matrix, const Material& materia
 }
 
 void DrawMeshInstanced(const Mesh& mesh, int subMesh, const Material& material,
-                       std::span<const Matrix4x4> matrices, const MaterialPropertyBlock* block, int layer) {
+                       std::span<const Matrix4x4> matrices, const MaterialPropertyBlock* block, int layer,
+                       const Bounds* worldBounds) {
   RenderSystem* system = RenderSystem::Current();
   if (!system) return;
   system->Queue({&mesh, subMesh, &material, std::vector<Matrix4x4>(matrices.begin(), matrices.end()),
-                 block ? *block : MaterialPropertyBlock{}, layer, true});
+                 block ? *block : MaterialPropertyBlock{}, layer, true, worldBounds != nullptr,
+                 worldBounds ? *worldBounds : Bounds{}});
 }
 
 }  // namespace engine::Graphics

@@ -15,10 +15,11 @@ namespace Graphics {
 
 void DrawMesh(const Mesh& mesh, const Matrix4x4& matrix, const Material& material, int layer = 0,
               int subMesh = 0, const MaterialPropertyBlock* block = nullptr);
-// The material must have instancing enabled (the device logs an error otherwise).
+// The material must have instancing enabled (the device logs an error otherwise). With `worldBounds`
+// (the box every instance lies in), a camera that cannot see the box leaves the draw out.
 void DrawMeshInstanced(const Mesh& mesh, int subMesh, const Material& material,
                        std::span<const Matrix4x4> matrices, const MaterialPropertyBlock* block = nullptr,
-                       int layer = 0);
+                       int layer = 0, const Bounds* worldBounds = nullptr);
 
 }  // namespace Graphics
 

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/app/time.h"
+#include "engine/math/frustum.h"
 #include "engine/platform/log.h"
 #include "engine/render/light.h"
 #include "engine/render/render_assets.h"
@@ -27,32 +28,6 @@ constexpr int kFinalBlitEvent = 800;
 void ErrorOnce(const std::string& message) {
   static std::set<std::string> reported;
   if (reported.insert(message).second) Log::Error(message);
-}
-
-struct Plane {
-  float x, y, z, w;
-};
-
-// The six clip planes of a view-projection matrix (GL clip space), pointing inward.
-void FrustumPlanes(const Matrix4x4& m, Plane planes[6]) {
-  auto row = [&](int r) { return Plane{m.m[r], m.m[4 + r], m.m[8 + r], m.m[12 + r]}; };
-  Plane r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
-  planes[0] = {r3.x + r0.x, r3.y + r0.y, r3.z + r0.z, r3.w + r0.w};
-  planes[1] = {r3.x - r0.x, r3.y - r0.y, r3.z - r0.z, r3.w - r0.w};
-  planes[2] = {r3.x + r1.x, r3.y + r1.y, r3.z + r1.z, r3.w + r1.w};
-  planes[3] = {r3.x - r1.x, r3.y - r1.y, r3.z - r1.z, r3.w - r1.w};
-  planes[4] = {r3.x + r2.x, r3.y + r2.y, r3.z + r2.z, r3.w + r2.w};
-  planes[5] = {r3.x - r2.x, r3.y - r2.y, r3.z - r2.z, r3.w - r2.w};
-}
-
-bool OutsideFrustum(const Plane planes[6], const Bounds& b) {
-  for (int i = 0; i < 6; ++i) {
-    const Plane& p = planes[i];
-    float centre = p.x * b.center.x + p.y * b.center.y + p.z * b.center.z + p.w;
-    float reach = std::fabs(p.x) * b.extents.x + std::fabs(p.y) * b.extents.y + std::fabs(p.z) * b.extents.z;
-    if (centre + reach < 0) return true;
-  }
-  return false;
 }
 
 bool ClearsColour(CameraClearFlags flags) {
@@ -369,19 +344,19 @@ void ScriptableRenderer::EnqueuePass(ScriptableRenderPass* pass) {
 CullingResults ScriptableRenderer::CullView(const Matrix4x4& viewProjection, const Vector3& eye,
                                             LayerMask layers, const std::vector<QueuedDraw>* queued) {
   CullingResults results;
-  Plane planes[6];
-  FrustumPlanes(viewProjection, planes);
+  const Frustum frustum = Frustum::FromViewProjection(viewProjection);
   for (const Renderer* r : Renderer::allRenderers()) {
     if (!r->isActiveAndEnabled() || !layers.Contains(r->gameObject()->layer())) continue;
     const Mesh* mesh = r->renderMesh();
     if (!mesh) continue;
     Bounds b = r->bounds();
-    if (OutsideFrustum(planes, b)) continue;
+    if (!frustum.Intersects(b.center, b.extents)) continue;
     results.visibleRenderers.push_back({r, mesh, r->localToWorldMatrix(), Vector3::Distance(b.center, eye)});
   }
   if (queued)
     for (const QueuedDraw& q : *queued)
-      if (layers.Contains(q.layer)) results.queuedDraws.push_back(&q);
+      if (layers.Contains(q.layer) && (!q.bounded || frustum.Intersects(q.bounds.center, q.bounds.extents)))
+        results.queuedDraws.push_back(&q);
   return results;
 }
 
@@ -411,7 +386,7 @@ void ScriptableRenderer::RenderCamera(Camera& camera, ScriptableRenderContext& c
   cd.projectionMatrix = camera.projectionMatrix();
   cd.worldSpaceCameraPos = camera.gameObject()->transform().position();
 
-  VolumeManager::Instance().stack().Update(&camera);
+  VolumeManager::Ins().stack().Update(&camera);
 
   const Vector3 eye = cd.worldSpaceCameraPos;
   Shader::SetGlobalVector(kCameraPos, Vector4(eye, 1.0f));
@@ -477,6 +452,7 @@ void ScriptableRenderer::RenderCamera(Camera& camera, ScriptableRenderContext& c
         d.depth = false;
         second = context.GetClearedTemporary(cd.secondColor.id, d, cd.secondColor.clearColor);
       }
+      device.SetRenderTarget(colour.get());  // the statistics name the camera colour's size
     });
     colourViewport = {0, 0, colour ? colour->width() : pixel.width, colour ? colour->height() : pixel.height};
     // Depth-only and no-clear cameras draw over what their target already shows.

@@ -103,6 +103,8 @@ struct QueuedDraw {
   MaterialPropertyBlock block;
   int layer;
   bool instanced;
+  bool bounded = false;  // a camera whose view misses `bounds` (world space) leaves the draw out
+  Bounds bounds{};
 };
 
 struct CullingResults {

@@ -115,6 +115,13 @@ void RenderSystem::RenderFrame() {
     screenshotDone_ = nullptr;
   }
   device_->Present();
+  ++totals_.frames;
+  totals_.drawCalls += device_->frameStats().gpuDrawCalls;
+  totals_.triangles += device_->frameStats().triangles;
+  for (const PassStats& pass : context_.passStats()) {
+    ++totals_.passes;
+    totals_.fullScreenPasses += pass.fullScreen;
+  }
   temporaries_.EndFrame();
   queued_.clear();
 }

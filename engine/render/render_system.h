@@ -62,8 +62,17 @@ class RenderSystem {
   void RequestScreenshot(std::filesystem::path path, std::function<void(bool written)> done = nullptr);
 
   // The passes of the last frame rendered that did work, in order: every camera's, then "Overlay" (the
-  // overlays, such as the UI) and the screenshot's read.
+  // overlays, such as the UI).
   const std::vector<PassStats>& passStats() const { return context_.passStats(); }
+  // Sums over every frame rendered so far, for per-frame means.
+  struct PipelineTotals {
+    int64_t frames = 0;
+    int64_t drawCalls = 0;  // after splitting instanced draws
+    int64_t passes = 0;     // that did work
+    int64_t fullScreenPasses = 0;
+    int64_t triangles = 0;
+  };
+  const PipelineTotals& pipelineTotals() const { return totals_; }
 
   // The frame's queued draws (see graphics.h); cleared when the frame's rendering ends.
   void Queue(QueuedDraw draw) { queued_.push_back(std::move(draw)); }
@@ -82,6 +91,7 @@ class RenderSystem {
   std::filesystem::path screenshot_;
   std::function<void(bool)> screenshotDone_;
   std::vector<QueuedDraw> queued_;
+  PipelineTotals totals_;
   App* app_ = nullptr;
   int hook_ = 0;
   int notices_ = 0;

@@ -113,7 +113,7 @@ class Shader : public GpuResource {
   static int PropertyToID(std::string_view propertyName) { return engine::PropertyToID(propertyName); }
 
   // Global properties, used by every draw whose material and property block lack the property.
-  static GlobalShaderProperties& Globals() { return GlobalShaderProperties::Instance(); }
+  static GlobalShaderProperties& Globals() { return GlobalShaderProperties::Ins(); }
   template <class Key>
   static void SetGlobalFloat(Key key, float value) {
     Globals().SetFloat(key, value);

@@ -111,9 +111,4 @@ bool PropertySheet::Remove(int id) {
   return true;
 }
 
-GlobalShaderProperties& GlobalShaderProperties::Instance() {
-  static GlobalShaderProperties instance;
-  return instance;
-}
-
 }  // namespace engine

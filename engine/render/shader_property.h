@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/app/app.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -163,10 +164,11 @@ class PropertyAccess {
   }
 };
 
-// Values visible to every shader until changed (see Shader::SetGlobal…). Main thread only.
-class GlobalShaderProperties : public PropertyAccess<GlobalShaderProperties> {
+// Values visible to every shader until changed (see Shader::SetGlobal…). Made on first use, torn down with
+// the app. Main thread only.
+class GlobalShaderProperties : public PropertyAccess<GlobalShaderProperties>,
+                               public Singleton<GlobalShaderProperties> {
  public:
-  static GlobalShaderProperties& Instance();
   const PropertySheet& sheet() const { return sheet_; }
   PropertySheet& WritableSheet() { return sheet_; }
   const PropertyValue* Lookup(int id) const { return sheet_.Find(id); }
@@ -174,6 +176,8 @@ class GlobalShaderProperties : public PropertyAccess<GlobalShaderProperties> {
   void Clear() { sheet_.Clear(); }
 
  private:
+  friend class Singleton<GlobalShaderProperties>;
+  GlobalShaderProperties() = default;
   PropertySheet sheet_;
 };
 

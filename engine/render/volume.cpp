@@ -218,9 +218,4 @@ void VolumeStack::Update(const Camera* camera) {
     Apply(entry);
 }
 
-VolumeManager& VolumeManager::Instance() {
-  static VolumeManager manager;
-  return manager;
-}
-
 }  // namespace engine

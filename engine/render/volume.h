@@ -4,7 +4,7 @@
 // parameters replace the defaults; a global Volume in the scene applies its profile with a weight and a
 // priority. Before each camera renders, the stack (one instance of each component type) is reset to the
 // defaults and the volumes on the camera's volume layers are blended over it, lowest priority first.
-// Features read the stack: VolumeManager::Instance().stack().GetComponent<Foo>() (never null; the
+// Features read the stack: VolumeManager::Ins().stack().GetComponent<Foo>() (never null; the
 // pointer stays valid for the program's life).
 //
 // Profile documents (JSON):
@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/app/app.h"
 #include "engine/math/color.h"
 #include "engine/math/vector.h"
 #include "engine/scene/component.h"
@@ -193,12 +194,14 @@ class VolumeStack {
   std::vector<const Volume*> volumes_;  // of the last update, lowest priority first
 };
 
-class VolumeManager {
+// The volume stack of the running app: made on first use, torn down with the app.
+class VolumeManager : public Singleton<VolumeManager> {
  public:
-  static VolumeManager& Instance();
   VolumeStack& stack() { return stack_; }
 
  private:
+  friend class Singleton<VolumeManager>;
+  VolumeManager() = default;
   VolumeStack stack_;
 };
 

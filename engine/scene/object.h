@@ -3,6 +3,7 @@
 //
 // An object's lifeline flips to dead when the end of the frame removes it. A WeakPtr reads as null from then
 // on, so a timer, an event listener or another object never touches a destroyed target.
+#include <cassert>
 #include <cstdint>
 #include <memory>
 
@@ -41,8 +42,16 @@ class WeakPtr {
   WeakPtr(const WeakPtr<U>& other) : WeakPtr(static_cast<T*>(other.get())) {}
 
   T* get() const { return ptr_ && life_->alive ? ptr_ : nullptr; }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  // Reaching through a reference whose object is gone is a fault of the caller, never a state to handle:
+  // check it (or take get()) first.
+  T* operator->() const {
+    assert(get() && "reached through a WeakPtr whose object is gone");
+    return get();
+  }
+  T& operator*() const {
+    assert(get() && "reached through a WeakPtr whose object is gone");
+    return *get();
+  }
   explicit operator bool() const { return get() != nullptr; }
   // True when it was set to an object that has since been destroyed.
   bool expired() const { return ptr_ && !life_->alive; }

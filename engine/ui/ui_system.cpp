@@ -240,6 +240,10 @@ void UISystem::AppendGraphic(Graphic& g, const GraphicState& state, float scale)
   Color tint = g.tintColor();
   tint.a *= state.alpha * g.fadeAlpha();
   if (tint.a <= 0) return;
+  // A clear graphic (a touch area, a mask's body) still takes pointers but draws nothing: blending it
+  // over the screen would cost as much as a visible one.
+  if (std::none_of(vh.vertices.begin(), vh.vertices.end(), [](const UIVertex& v) { return v.color.a > 0; }))
+    return;
 
   size_t base = list_.positions.size();
   float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;

@@ -15,6 +15,7 @@
 #include "game/player/game_manager.h"
 #include "game/player/player_manager.h"
 #include "game/player/player_snake.h"
+#include "game/ui/screens/ui_controls.h"
 #include "game/ui/screens/ui_main.h"
 #include "game/ui/screens/ui_over.h"
 #include "game/ui/screens/ui_play.h"
@@ -113,6 +114,12 @@ bool AutoPlayer::Press(const char* path, const GameCommand& operation, float wai
 }
 
 void AutoPlayer::PlayStep(float now) {
+  // A first game opens with the controls page; the bot has read it.
+  if (engine::Button* ok = ScreenTap::Find<UIControls>("Panel/OkBtn")) {
+    ReleaseStick();
+    if (finger_.Tap(*ok)) engine::Log::Info("autoplay: closing the controls page");
+    return;
+  }
   PlayerSnake* snake = OwnSnake();
   if (!snake) {
     ReleaseStick();

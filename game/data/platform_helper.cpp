@@ -1,5 +1,6 @@
 // The host platform bridge: profile, saved-data storage, and the rewarded and full-screen video ads.
 #include "game/data/platform_helper.h"
+#include "game/core/language_manager.h"
 
 #include "engine/platform/log.h"
 #include "engine/platform/settings.h"
@@ -247,7 +248,7 @@ void PlatformHelper::ShowReward() {
   }
   if (!rewardAd) {
     engine::Log::Error("ZRQM_Velto 请先加载广告");
-    DataLinks::ShowTip("请先加载广告");
+    DataLinks::ShowTip(Common::Tr("请先加载广告"));
     return;
   }
   rewardAd->SetInteractionListener(std::make_shared<RewardAdInteractionListener>(this), true);
@@ -261,7 +262,7 @@ void PlatformHelper::ShowFullAd() {
   }
   if (!fullScreenVideoAd) {
     engine::Log::Error("ZRQM_Velto 请先加载广告");
-    DataLinks::ShowTip("请先加载广告");
+    DataLinks::ShowTip(Common::Tr("请先加载广告"));
     return;
   }
   fullScreenVideoAd->SetInteractionListener(std::make_shared<FullScreenAdInteractionListener>(this), true);
@@ -274,7 +275,7 @@ void PlatformHelper::OnRewardPaid(bool isRewardValid) {
   engine::Log::Info("RewardedVideoAd:获得奖励");
   UserData::Instance().AddMoney(100);
   Common::GameEvent::TriggerEvent(Common::GameEventID::UserData);
-  DataLinks::ShowTip("获得 100 购买卷");
+  DataLinks::ShowTip(Common::Tr("获得 100 购买卷"));
 }
 
 void PlatformHelper::OnFullScreenAdClosed() {

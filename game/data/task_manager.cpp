@@ -1,6 +1,7 @@
 // The task system: online minutes, games, unlocks and logins counted into the saved task records, the walk
 // along a kind's chain, and the rewards.
 #include "game/data/task_manager.h"
+#include "game/core/language_manager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -176,5 +177,5 @@ void TaskManager::TaskReward(const Config_Player_Task& row) {
   newDoneTaskIds.push_back(row.ID());
   Common::GameEvent::TriggerEvent(Common::GameEventID::TaskDone, Common::EventData_TaskDone{row.ID()});
   Common::GameEvent::TriggerEvent(Common::GameEventID::UserData);
-  DataLinks::ShowTip("完成任务:" + row.des());
+  DataLinks::ShowTip(Common::Tr("完成任务:") + Common::Tr(row.des()));
 }

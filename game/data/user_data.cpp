@@ -1,5 +1,6 @@
 // The saved data: loading, the save check, the inventory operations and the task records.
 #include "game/data/user_data.h"
+#include "game/core/language_manager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -161,6 +162,13 @@ void UserData::OnLoaded(const std::string& res) {
     sData.dataBase.avatarUrl = host.avatarUrl;
   }
 
+  // A second instance on the same data folder plays on without saving: the player hears it now, once.
+  if (engine::App* app = engine::App::TryCurrent(); app && !app->ownsDataFolder()) {
+    commitFailing_ = true;
+    engine::Log::Warning("UserData: another instance owns the data folder; nothing of this run is saved");
+    DataLinks::ShowTip(Common::Tr(kNotSavedTip));
+  }
+
   isInit_ = true;
   Common::GameEvent::TriggerEvent(Common::GameEventID::UserData);
 }
@@ -225,7 +233,7 @@ void UserData::OnCommitted(bool succ, const std::string& err) {
   if (commitFailing_) return;  // said once per run of failures; the store retries at its own pace
   commitFailing_ = true;
   engine::Log::Error("Commit: " + err);
-  DataLinks::ShowTip(kSaveFailedTip);
+  DataLinks::ShowTip(Common::Tr(kSaveFailedTip));
 }
 
 void UserData::UpdateUserinfo() {

@@ -38,6 +38,8 @@ class UserData : private engine::Singleton<UserData> {
   void SaveIfChanged();
   // The tip the player sees once when the saved data can't be written (a full disk, another instance).
   static constexpr const char* kSaveFailedTip = "存档失败：本次的进度暂时无法保存";
+  // The tip a second instance on the same data folder shows at the load.
+  static constexpr const char* kNotSavedTip = "游戏已在别处运行：本次的进度不会保存";
   // Copies the host's nickname and avatar into the profile; not a change to write.
   void UpdateUserinfo();
   // The document in memory, read-only.

@@ -7,6 +7,7 @@
 #include "engine/scene/registry.h"
 #include "game/data/data_links.h"
 #include "game/data/platform_helper.h"
+#include "game/flow/back_key.h"
 #include "game/flow/game_main.h"
 #include "game/flow/game_paly.h"
 #include "game/player/game_manager.h"
@@ -31,6 +32,7 @@ void RegisterFlowComponents() {
   registry.Register<GameMain>();
   registry.Register<GamePaly>();
   registry.Register<GameBoot>();
+  registry.Register<BackKey>();
 
   PlayerLinks::SetQuickBuy(
       [](int goodsId) { Common::UIPage::Instance()->Open<UIQuickBuy>(std::any(goodsId)); });

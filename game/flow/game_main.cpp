@@ -5,6 +5,7 @@
 #include "engine/audio/audio_device.h"
 #include "game/core/game_event.h"
 #include "game/data/user_data.h"
+#include "game/flow/back_key.h"
 #include "game/player/game_manager.h"
 #include "game/services/audio_manager.h"
 #include "game/ui/screens/ui_main.h"
@@ -13,7 +14,7 @@
 namespace {
 
 void ApplySoundSetting() {
-  engine::AudioDevice::Get().SetMasterVolume(UserData::Instance().GetSound());
+  engine::AudioDevice::Ins().SetMasterVolume(UserData::Instance().GetSound());
 }
 
 }  // namespace
@@ -22,6 +23,8 @@ void GameMain::Start() {
   GameManager::Ins();  // a run that starts in the menu still gets its save checks
   Common::GameEvent::AddListener(Common::GameEventID::UserData, this, &GameMain::OnUserData);
   Common::UIPage::Instance()->Open<UIMain>();
+  // Back in the menu with nothing to close asks before leaving the game.
+  gameObject()->AddComponent<BackKey>()->whenNothingToClose = AskToQuit;
   engine::App::Current().MarkFrameDrawn("firstMenuFrame");  // the start-up figure the report gives
   Common::AudioManager& audio = Common::AudioManager::Instance();
   audio.PlayBGM(kMusic);

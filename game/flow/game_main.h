@@ -1,7 +1,8 @@
 #pragma once
 // GameMain: the entry of the menu scene "Main". When the scene starts it opens the main menu, starts the
 // menu music with its fade-in and sets the master volume from the saved sound setting, again whenever the
-// saved data reports a change. (The menu parade makes its own snake in this scene.)
+// saved data reports a change. The back key closes the topmost page, else asks before quitting. (The menu
+// parade makes its own snake in this scene.)
 #include "engine/scene/component.h"
 #include "game/core/event_data.h"
 

@@ -4,10 +4,13 @@
 #include "engine/platform/log.h"
 #include "engine/render/camera.h"
 #include "engine/scene/field_visitor.h"
+#include "game/flow/back_key.h"
 #include "game/player/game_manager.h"
 #include "game/player/player_manager.h"
 #include "game/player/player_snake.h"
+#include "game/player/property_type.h"
 #include "game/services/audio_manager.h"
+#include "game/ui/screens/ui_controls.h"
 #include "game/ui/screens/ui_play.h"
 #include "game/ui/screens/ui_player_opera.h"
 #include "game/ui/ui_page.h"
@@ -38,10 +41,19 @@ void GamePaly::Start() {
   flow.playerIDSelf = snake ? snake->uID : 0;
   if (!snake)
     engine::Log::Error(engine::Cat("GamePaly: the snake of player row ", playerConfigId, " can't be made"));
+  // The player's equipment goes on, and the game starts at full hit points whatever it added to them.
+  if (snake) {
+    snake->Equip->WearSaved();
+    snake->Property->AddPropertyValue(PropertyType::Hp, snake->GetPropertyValue(PropertyType::MaxHp) -
+                                                            snake->GetPropertyValue(PropertyType::Hp));
+  }
 
   Common::UIPage* pages = Common::UIPage::Instance();
   pages->Open<UIPlay>();
   pages->Open<View::UIPlayerOpera>();
+  UIControls::ShowAtFirstGame();
+  // Back in a game with nothing to close pauses it.
+  gameObject()->AddComponent<BackKey>()->whenNothingToClose = [] { GameManager::Ins().TogglePause(); };
 
   FollowWithCamera(snake);
 

@@ -1,7 +1,8 @@
 #pragma once
 // GamePaly: the entry of the play scene "GamePlay". When the scene starts it creates the user's snake,
 // makes it the flow's own player, opens the HUD and the controls page, has the main camera follow the
-// snake and starts the play music with its fade-in.
+// snake and starts the play music with its fade-in. A first game shows the controls page once; the back key
+// closes the topmost page, else pauses the game (or resumes a paused one).
 #include "engine/math/vector.h"
 #include "engine/scene/component.h"
 

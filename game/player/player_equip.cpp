@@ -2,7 +2,18 @@
 #include "game/player/player_equip.h"
 
 #include "game/core/config_manager.h"
+#include "game/data/user_data.h"
 #include "game/player/player.h"
+
+namespace {
+
+using Common::Config_Player_Equip;
+
+bool Wearable(int32_t type) {
+  return type >= int32_t(EquipType::Weapon) && type <= int32_t(EquipType::Helmet);
+}
+
+}  // namespace
 
 int PlayerEquip::HeldCount(int equipID) const {
   auto it = equipDic.find(equipID);
@@ -44,4 +55,55 @@ void PlayerEquip::Use(int equipID) {
   }
   player->Effect->Apply(row->effect(), 1);
   currEquip[slot] = equipID;
+}
+
+int PlayerEquip::LevelOf(int equipID) {
+  const auto* rows = Common::ConfigManager::Instance().GetConfigAll<Config_Player_Equip>();
+  const auto* row = Common::ConfigManager::Instance().GetConfigByID<Config_Player_Equip>(equipID);
+  if (!rows || !row || !Wearable(row->type())) return 0;
+  int level = 0;
+  for (const Config_Player_Equip* other : *rows)
+    if (other->type() == row->type()) {
+      ++level;
+      if (other == row) return level;
+    }
+  return 0;
+}
+
+int PlayerEquip::BestSavedFor(int equipID) {
+  auto& configs = Common::ConfigManager::Instance();
+  const auto* row = configs.GetConfigByID<Config_Player_Equip>(equipID);
+  if (!row || !Wearable(row->type())) return 0;
+  int best = 0, bestLevel = 0;
+  for (const UDataEquip& held : UserData::Instance().GetAllEquip()) {
+    if (held.equipCount <= 0) continue;
+    const auto* piece = configs.GetConfigByID<Config_Player_Equip>(held.equipId);
+    if (!piece || piece->type() != row->type()) continue;
+    if (int level = LevelOf(held.equipId); level > bestLevel) best = held.equipId, bestLevel = level;
+  }
+  return best;
+}
+
+void PlayerEquip::WearSaved() {
+  auto& configs = Common::ConfigManager::Instance();
+  std::map<int32_t, int> bestPerSlot;
+  for (const UDataEquip& held : UserData::Instance().GetAllEquip()) {
+    if (held.equipCount <= 0) continue;
+    const auto* piece = configs.GetConfigByID<Config_Player_Equip>(held.equipId);
+    if (!piece || !Wearable(piece->type())) continue;  // the gold pack and the like are no piece to wear
+    Add(held.equipId, held.equipCount);
+    bestPerSlot[piece->type()] = BestSavedFor(held.equipId);
+  }
+  for (auto [slot, id] : bestPerSlot)
+    if (id) Use(id);
+}
+
+std::vector<std::string> PlayerEquip::EffectTexts(int equipID) {
+  std::vector<std::string> texts;
+  auto& configs = Common::ConfigManager::Instance();
+  if (const auto* row = configs.GetConfigByID<Config_Player_Equip>(equipID))
+    for (int32_t effect : row->effect())
+      if (const auto* e = configs.GetConfigByID<Common::Config_Player_Effect>(effect))
+        texts.push_back(e->des());
+  return texts;
 }

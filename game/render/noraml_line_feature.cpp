@@ -28,7 +28,7 @@ NoramlLinePass::NoramlLinePass(engine::RenderPassEvent event) {
 void NoramlLinePass::Setup(engine::ScriptableRenderer& renderer) {
   currentTarget = &renderer;
   if (!noramlLineVolume)
-    noramlLineVolume = engine::VolumeManager::Instance().stack().GetComponent<NoramlLineVolume>();
+    noramlLineVolume = engine::VolumeManager::Ins().stack().GetComponent<NoramlLineVolume>();
   filterNoraml = {};
   filterNoraml.renderQueueRange = {1000, 3500};
   filterNoraml.layerMask = noramlLineVolume ? noramlLineVolume->Layer.value : engine::LayerMask::Nothing();

@@ -26,7 +26,7 @@ PixelPass::PixelPass() {
 
 void PixelPass::Setup(engine::ScriptableRenderer& renderer) {
   currentTarget = &renderer;
-  if (!pixelVolume) pixelVolume = engine::VolumeManager::Instance().stack().GetComponent<PixelVolume>();
+  if (!pixelVolume) pixelVolume = engine::VolumeManager::Ins().stack().GetComponent<PixelVolume>();
 }
 
 void PixelPass::Configure(engine::RenderingData& renderingData) {

@@ -55,7 +55,7 @@ TerrainColorPass::~TerrainColorPass() {
 void TerrainColorPass::Setup(engine::ScriptableRenderer& renderer) {
   currentTarget = &renderer;
   if (!terrainColorVolume)
-    terrainColorVolume = engine::VolumeManager::Instance().stack().GetComponent<TerrainColorVolume>();
+    terrainColorVolume = engine::VolumeManager::Ins().stack().GetComponent<TerrainColorVolume>();
   filter = {};
   filter.renderQueueRange = engine::RenderQueueRange::all();
   filter.layerMask = terrainColorVolume ? terrainColorVolume->Layer.value : engine::LayerMask::Nothing();

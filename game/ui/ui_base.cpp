@@ -23,6 +23,42 @@ void UIBase::Load() {
   view = engine::Instantiate(*layout);
 }
 
+void UIBase::KeepLayoutLabels() {
+  layoutLabels_.clear();
+  engine::GameObject* root = view.get();
+  if (!root) return;
+  std::vector<engine::Transform*> stack{&root->transform()};
+  while (!stack.empty()) {
+    engine::Transform* t = stack.back();
+    stack.pop_back();
+    if (auto* text = t->gameObject()->GetComponent<engine::Text>(); text && HasChinese(text->text()))
+      layoutLabels_.push_back({text, text->text(), text->text()});
+    for (int i = t->childCount(); i-- > 0;)
+      stack.push_back(t->GetChild(i));
+  }
+}
+
+void UIBase::OnRefreshLanguage() {
+  for (LayoutLabel& label : layoutLabels_) {
+    engine::Text* text = label.text.get();
+    // A label the page has set to something of its own is the page's to translate.
+    if (!text || (text->text() != label.source && text->text() != label.shownAs)) continue;
+    label.shownAs = Tr(label.source);
+    text->SetText(label.shownAs);
+  }
+}
+
+bool UIBase::OnBack() {
+  if (uiLayer != LayerType::Top && uiLayer != LayerType::Popup) return false;
+  Close();
+  return true;
+}
+
+bool UIBase::shown() const {
+  engine::GameObject* v = view.get();
+  return v && v->activeSelf();
+}
+
 void UIBase::Show() {
   if (engine::GameObject* v = view.get()) v->SetActive(true);
 }

@@ -8,8 +8,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/scene/game_object.h"
+#include "engine/ui/text.h"
 #include "game/core/game_event.h"
 #include "game/ui/layer_type.h"
 
@@ -34,14 +36,21 @@ class UIBase : public ListenerOwner {
   virtual void Load();
   // Looks up children and wires buttons.
   virtual void InitView() {}
-  // Called once after InitView and again on every language change.
-  virtual void OnRefreshLanguage() {}
+  // Called once after InitView and again on every language change. The base shows the layout's own labels
+  // in the current language (those still showing the text they were laid out with); a page that sets texts
+  // itself sets them again here, after the base.
+  virtual void OnRefreshLanguage();
   // Receives the data of an open with data, after the page is visible.
   virtual void SetDate(const std::any& data) { (void)data; }
   virtual void Show();
   virtual void Close();
   // Removes the page's bus registrations.
   virtual void Dispose() { RemoveEvents(); }
+  // The player's "back" (Escape, a phone's back key) while this page is the topmost one shown: true when
+  // the page took it. A page of the Top or Popup layer closes; the others let it pass.
+  virtual bool OnBack();
+  // Whether the page is on screen.
+  bool shown() const;
 
   // Registers `callback` for the event and records it; a second one for the same id replaces the first.
   void EventListen(GameEventID EventType, std::function<void(const IEventData&)> callback);
@@ -56,6 +65,13 @@ class UIBase : public ListenerOwner {
 
  private:
   friend class UIPage;
+  // The layout's own labels, with the text each was laid out with (see OnRefreshLanguage).
+  struct LayoutLabel {
+    engine::WeakPtr<engine::Text> text;
+    std::string source, shownAs;
+  };
+  void KeepLayoutLabels();
+  std::vector<LayoutLabel> layoutLabels_;
   std::map<GameEventID, EventCallback> events;
   int languageSubscription_ = 0;
   std::shared_ptr<bool> languageAlive_ = std::make_shared<bool>(true);

@@ -107,6 +107,7 @@ UIBase* UIPage::CreateView(std::type_index type, std::unique_ptr<UIBase> page) {
   page->uiPath = page->OnPath();
   page->Load();
   if (!page->view) return nullptr;  // logged by Load; a later open tries again
+  page->KeepLayoutLabels();
   page->InitView();
   UIBase* raw = page.get();
   std::shared_ptr<bool> alive = page->languageAlive_;
@@ -137,6 +138,18 @@ UIBase* UIPage::OpenView(std::type_index type, Factory make, const std::any& dat
   p->Show();
   if (data.has_value()) p->SetDate(data);
   return p;
+}
+
+bool UIPage::Back() {
+  // The topmost layer first; the tip box on the Idle layer is no dialog and lets the key through.
+  for (LayerType layer : {LayerType::Popup, LayerType::Top, LayerType::Middle, LayerType::Normal}) {
+    std::vector<UIBase*> shownPages;
+    for (auto& [type, page] : views())
+      if (page->uiLayer == layer && page->shown()) shownPages.push_back(page.get());
+    for (UIBase* page : shownPages)
+      if (page->OnBack()) return true;
+  }
+  return false;
 }
 
 void UIPage::HideViewByLayer(LayerType layerType) {

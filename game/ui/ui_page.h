@@ -46,6 +46,9 @@ class UIPage final : public engine::Component {
     return static_cast<T*>(CreateView(typeid(T), std::make_unique<T>()));
   }
 
+  // The player's "back": the shown pages, topmost layer first, are offered it (UIBase::OnBack) until one
+  // takes it. False when none did: nothing to close, so the scene decides (pause, leave).
+  bool Back();
   // Closes every registered page on the layer, visible or not.
   void HideViewByLayer(LayerType layerType);
   // Disposes every page and empties the registry (their layout copies stay).

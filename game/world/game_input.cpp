@@ -16,8 +16,9 @@ void GameInput::Update() {
   if (engine::Input::GetButtonDown("Jump"))
     GameEvent::TriggerEvent(GameEventID::InputJump, Common::EventData_InputJump{self});
   if (engine::Input::GetButtonDown("Submit")) GameEvent::TriggerEvent(GameEventID::InputSubmit);
-  if (engine::Input::GetButtonDown("Cancel") || engine::Input::GetButtonDown("Pause"))
-    GameEvent::TriggerEvent(GameEventID::InputPause);
+  // "Cancel" (Escape) is the back key, which the scene's BackKey answers: it pauses only when there is
+  // nothing to close.
+  if (engine::Input::GetButtonDown("Pause")) GameEvent::TriggerEvent(GameEventID::InputPause);
   if (engine::Input::GetButtonDown("Fire1"))
     GameEvent::TriggerEvent(GameEventID::InputFire, Common::EventData_Fire{0, self});
   if (engine::Input::GetButtonDown("Fire2"))

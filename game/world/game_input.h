@@ -4,7 +4,8 @@
 //   InputMove {own player, axis "Horizontal", axis "Vertical"}   always, so movement sees the state
 //   InputJump {own player}                                        "Jump" went down this frame
 //   InputSubmit                                                   "Submit" went down
-//   InputPause                                                    "Cancel" or "Pause" went down
+//   InputPause                                                    "Pause" went down (P, the pad's Start;
+//                                                                 Escape is the back key, see BackKey)
 //   InputFire {skill 0, own player}                               "Fire1" went down
 //   InputFire {skill 1, own player}                               "Fire2" went down
 // The own player is the snake the user controls (DataLinks::SelfPlayerId, kept by the game flow).

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "engine/app/random.h"
+#include "engine/math/frustum.h"
+#include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_assets.h"
@@ -86,6 +88,8 @@ void Grass::Serialize(engine::FieldVisitor& v) {
   v.Field("mesh", meshPath);
   v.Field("material", materialPath);
   v.Field("count", count);
+  v.Field("thinFrom", thinFrom);
+  v.Field("minShare", minShare);
   if (v.reading()) {
     if (meshPath != meshPath_)
       mesh = engine::RenderAssets::LoadMesh(meshPath_ = meshPath, engine::ComponentLabel(*this));
@@ -123,6 +127,56 @@ void Grass::CreateBlades() {
   }
   // A changed blade set needs its colours handed over again.
   block.reset();
+  SortIntoCells();
+}
+
+void Grass::SortIntoCells() {
+  cells_.assign(size_t(kCellsPerSide * kCellsPerSide), {});
+  const engine::Vector3 origin = transform()->position();
+  const float side = 10.0f / kCellsPerSide;
+  for (size_t i = 0; i < transforms.size(); ++i) {
+    const engine::Vector3 p = transforms[i].GetPosition();
+    const int cx = std::clamp(int((p.x - origin.x) / side), 0, kCellsPerSide - 1);
+    const int cz = std::clamp(int((p.z - origin.z) / side), 0, kCellsPerSide - 1);
+    Cell& cell = cells_[size_t(cz * kCellsPerSide + cx)];
+    if (cell.blades.empty()) cell.low = cell.high = p;
+    cell.low = engine::Vector3::Min(cell.low, p);
+    cell.high = engine::Vector3::Max(cell.high, p);
+    cell.blades.push_back(uint32_t(i));
+  }
+  shares_.clear();
+}
+
+bool Grass::ShareOut(const engine::Camera& camera, std::vector<int>& shares) const {
+  // The camera moves after the grass has queued its draw: a unit of slack keeps the view's edges covered,
+  // and the blades' height and sway are inside it.
+  constexpr float kSlack = 1.0f;
+  const engine::Frustum view =
+      engine::Frustum::FromViewProjection(camera.projectionMatrix() * camera.worldToCameraMatrix());
+  const engine::Vector3 eye = camera.transform()->position();
+  const size_t limit = std::min(transforms.size(), size_t(std::max(count, 0)));
+  bool all = true;
+  shares.assign(cells_.size(), 0);
+  for (size_t c = 0; c < cells_.size(); ++c) {
+    const Cell& cell = cells_[c];
+    const int blades =
+        int(std::count_if(cell.blades.begin(), cell.blades.end(), [limit](uint32_t i) { return i < limit; }));
+    if (blades == 0) continue;
+    const engine::Vector3 centre = (cell.low + cell.high) * 0.5f;
+    const engine::Vector3 extents = (cell.high - cell.low) * 0.5f + engine::Vector3{kSlack, kSlack, kSlack};
+    if (!view.Intersects(centre, extents)) {
+      all = false;
+      continue;
+    }
+    const float distance = std::max(engine::Vector3::Distance(eye, centre), 1e-3f);
+    const float share =
+        std::clamp((thinFrom / distance) * (thinFrom / distance), std::clamp(minShare, 0.0f, 1.0f), 1.0f);
+    // In eighths, so that the set changes only now and then as the camera moves.
+    const int eighths = std::max(int(std::ceil(share * 8.0f)), 1);
+    shares[c] = (blades * eighths + 7) / 8;
+    all = all && shares[c] == blades;
+  }
+  return !all;
 }
 
 void Grass::Update() {
@@ -137,7 +191,36 @@ void Grass::Update() {
   }
   if (!mesh || !material) return;
   const size_t blades = std::min(transforms.size(), size_t(std::max(count, 0)));
-  engine::Graphics::DrawMeshInstanced(*mesh, 0, *material,
-                                      std::span<const engine::Matrix4x4>(transforms).first(blades),
-                                      block.get(), gameObject()->layer());
+  std::vector<int> shares;
+  const engine::Camera* camera = engine::Camera::main();
+  if (!camera || !ShareOut(*camera, shares)) {
+    drawn_ = int(blades);
+    engine::Graphics::DrawMeshInstanced(*mesh, 0, *material,
+                                        std::span<const engine::Matrix4x4>(transforms).first(blades),
+                                        block.get(), gameObject()->layer());
+    return;
+  }
+  if (shares != shares_ || !visibleBlock_) {
+    // The set in view changed: gather its blades and their colours, cell by cell.
+    shares_ = std::move(shares);
+    visible_.clear();
+    std::vector<engine::Vector4> colours;
+    for (size_t c = 0; c < cells_.size(); ++c) {
+      int taken = 0;
+      for (uint32_t i : cells_[c].blades) {
+        if (taken == shares_[c]) break;
+        if (i >= blades) continue;
+        visible_.push_back(transforms[i]);
+        colours.push_back(engine::ToVector(baseColors[i]));
+        ++taken;
+      }
+    }
+    if (!visibleBlock_) visibleBlock_ = std::make_shared<engine::MaterialPropertyBlock>();
+    visibleBlock_->Clear();
+    visibleBlock_->SetVectorArray(ColorId(), std::move(colours));
+  }
+  drawn_ = int(visible_.size());
+  if (visible_.empty()) return;
+  engine::Graphics::DrawMeshInstanced(*mesh, 0, *material, visible_, visibleBlock_.get(),
+                                      gameObject()->layer());
 }

@@ -1,10 +1,15 @@
 #pragma once
 // Grass: scatters `count` randomly coloured and sized blades over the 10 × 10 square that runs from the
-// object's position toward +x and +z, standing on the `terrain` when one is set, and draws them all with
-// one instanced draw per frame ("_BaseColor" holds each blade's colour).
+// object's position toward +x and +z, standing on the `terrain` when one is set, and draws them with one
+// instanced draw per frame ("_BaseColor" holds each blade's colour).
 //
 // Blades are placed once, on the first frame (by then the terrain has baked its heights). Random values
 // come from engine::Random in this order per blade: x, z, scale, red, green, blue.
+//
+// Only what the main camera can see is drawn: the square is cut into cells, cells outside the view are
+// left out, and a cell farther from the camera than `thinFrom` draws a share of its blades of
+// (thinFrom / distance)², at least `minShare` (the blades lie in random order, so any share of them is
+// an even spread). Without a main camera, or with every cell in view and near, every blade is drawn.
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +23,9 @@
 #include "engine/scene/game_object.h"
 
 class CustomTerrain;
+namespace engine {
+class Camera;
+}
 
 // The height of a ground object under world points: its CustomTerrain's height map (plus the terrain's
 // y) when it has one, else a vertical ray against its mesh (its MeshFilter, in world space, the highest
@@ -49,6 +57,8 @@ class Grass : public engine::Component {
   std::shared_ptr<engine::Mesh> mesh;          // one blade (document field "mesh": an asset path)
   std::shared_ptr<engine::Material> material;  // must allow instancing ("material": an asset path)
   int count = 10000;
+  float thinFrom = 9.0f;   // world units from the camera
+  float minShare = 0.25f;  // of a far cell's blades
 
   std::vector<engine::Color> baseColors;
   std::vector<engine::Matrix4x4> transforms;
@@ -56,6 +66,8 @@ class Grass : public engine::Component {
 
   // Places the blades (also done on the first frame); public for tools and tests.
   void CreateBlades();
+  // The blades the last frame drew.
+  int drawnBlades() const { return drawn_; }
 
   void Serialize(engine::FieldVisitor& v) override;
 
@@ -64,6 +76,20 @@ class Grass : public engine::Component {
   void Update() override;
 
  private:
+  static constexpr int kCellsPerSide = 4;
+  struct Cell {
+    engine::Vector3 low, high;     // the box of its blades
+    std::vector<uint32_t> blades;  // indexes into transforms, in placement order
+  };
+  void SortIntoCells();
+  // How many blades of each cell the camera gets, or false when every blade is drawn.
+  bool ShareOut(const engine::Camera& camera, std::vector<int>& shares) const;
+
   std::string meshPath_, materialPath_;
   bool created_ = false;
+  std::vector<Cell> cells_;
+  std::vector<int> shares_;  // of the visible set in `visible_`
+  std::vector<engine::Matrix4x4> visible_;
+  std::shared_ptr<engine::MaterialPropertyBlock> visibleBlock_;
+  int drawn_ = 0;
 };

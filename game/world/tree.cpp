@@ -2,6 +2,7 @@
 #include "game/world/tree.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/app/random.h"
 #include "engine/render/graphics.h"
@@ -15,6 +16,10 @@ namespace {
 engine::Vector3 NormalizedOrZero(const engine::Vector3& v) {
   float length = v.magnitude();
   return length > 0.00001f ? v / length : engine::Vector3::zero();
+}
+
+engine::Vector3 Abs(const engine::Vector3& v) {
+  return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
 }
 
 }  // namespace
@@ -45,6 +50,9 @@ void Tree::CreateLeaf() {
   created_ = true;
   transforms.clear();
   count = 0;
+  const engine::Bounds card = lerfMesh ? lerfMesh->bounds() : engine::Bounds{};
+  const float cardReach = engine::Vector3::Max(Abs(card.min()), Abs(card.max())).magnitude();
+  engine::Vector3 low{1e30f, 1e30f, 1e30f}, high{-1e30f, -1e30f, -1e30f};
   for (const engine::ObjectRef& hat : hatList) {
     if (!hat) continue;
     auto* filter = hat->GetComponent<engine::MeshFilter>();
@@ -70,9 +78,14 @@ void Tree::CreateLeaf() {
         engine::Quaternion rotation = engine::Quaternion::LookRotation(u, n);
         float scale = distance * (leafSize + engine::Random::value() * diffSize) + 0.5f;
         transforms.push_back(engine::Matrix4x4::TRS(m, rotation, {scale, scale, scale}));
+        // The card reaches its mesh's size times its scale from its stem, and flutters a little more.
+        const float reach = scale * cardReach + 0.1f;
+        low = engine::Vector3::Min(low, m - engine::Vector3{reach, reach, reach});
+        high = engine::Vector3::Max(high, m + engine::Vector3{reach, reach, reach});
       }
     }
   }
+  leafBounds_ = {(low + high) * 0.5f, engine::Vector3::Max((high - low) * 0.5f, engine::Vector3::zero())};
 }
 
 void Tree::Update() {
@@ -82,5 +95,5 @@ void Tree::Update() {
   const size_t leaves = size_t(std::clamp(count, 0, int(transforms.size())));
   engine::Graphics::DrawMeshInstanced(*lerfMesh, 0, *lerfMaterial,
                                       std::span<const engine::Matrix4x4>(transforms).first(leaves),
-                                      block.get(), gameObject()->layer());
+                                      block.get(), gameObject()->layer(), leaves ? &leafBounds_ : nullptr);
 }

@@ -2,7 +2,7 @@
 // Tree: turns every triangle of its crown meshes (the hats) into one leaf card, placed at the triangle's
 // centre weighted toward its third corner, turned to look at a point `lookDis` above the hat's origin
 // with the triangle's normal as up, and sized by the distance to that point. All leaves are drawn with
-// one instanced draw per frame.
+// one instanced draw per frame, which a camera that can't see any of them leaves out.
 //
 // The leaves are built on the first frame, and again every frame while `isEditor` is set (live
 // editing). Each leaf draws one random value from engine::Random, in hat and triangle order.
@@ -43,4 +43,5 @@ class Tree : public engine::Component {
  private:
   std::string meshPath_, materialPath_;
   bool created_ = false;
+  engine::Bounds leafBounds_{};  // every leaf, for the cameras to leave out a tree they can't see
 };

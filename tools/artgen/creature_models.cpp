@@ -159,14 +159,14 @@ std::vector<ModelFile> BuildCreatureModels() {
   }
 
   // Body-node shell: a round cup-bead with a raised rim; the food picture, centred on the node's
-  // origin, stands in the cup.
+  // origin, stands in the cup. A bead is a few blocks of the pixel grid across and there are hundreds
+  // of them, so it keeps to 96 triangles: twelve sides stay round at every size it is drawn.
   {
     Mesh shell;
     shell.BeginSubmesh("shell");
-    std::vector<Vec2> profile = {{0, -0.35f},    {0.18f, -0.35f}, {0.31f, -0.3f},  {0.38f, -0.22f},
-                                 {0.4f, -0.14f}, {0.38f, -0.07f}, {0.34f, -0.04f}, {0.29f, -0.04f},
-                                 {0.26f, -0.1f}, {0.2f, -0.17f},  {0.1f, -0.205f}, {0, -0.21f}};
-    Mesh cup = Lathe(profile, 24);
+    std::vector<Vec2> profile = {{0, -0.35f},     {0.3f, -0.32f},  {0.4f, -0.17f},
+                                 {0.33f, -0.04f}, {0.23f, -0.13f}, {0, -0.21f}};
+    Mesh cup = Lathe(profile, 12);
     cup.Paint([](Vertex& v) {
       float r = std::sqrt(v.pos.x * v.pos.x + v.pos.z * v.pos.z);
       bool inside = r < 0.3f && v.pos.y > -0.215f;  // the bowl's lining
@@ -176,7 +176,7 @@ std::vector<ModelFile> BuildCreatureModels() {
     Shade(cup, 50);
     shell.Append(cup);
     shell.BeginSubmesh("rim");
-    Mesh rim = Torus(0.315f, 0.045f, 24, 8);
+    Mesh rim = Torus(0.315f, 0.045f, 12, 4);
     rim.SetColor(kRim);
     Shade(rim, 180);
     shell.Append(rim, Affine::Translate({0, -0.045f, 0}));

@@ -170,29 +170,26 @@ std::vector<ModelFile> BuildSceneryModels(uint32_t seed) {
   }
 
   // Leaf card for the crown leaves: lies in the xz plane with its front up (+y, the crown triangle's
-  // normal) and grows along +z (toward the look point above the crown). Both faces are present.
+  // normal) and grows along +z (toward the look point above the crown). One face: the leaf shader draws
+  // both sides. A leaf is a block or two of the pixel grid across and a crown holds hundreds, so the card
+  // is a kite of four triangles round a brighter middle.
   {
     Mesh leaf;
     leaf.BeginSubmesh("leaf");
-    const std::vector<Vec2> outline = {{0, 0},     {-0.055f, 0.05f}, {-0.07f, 0.11f}, {-0.045f, 0.17f},
-                                       {0, 0.22f}, {0.045f, 0.17f},  {0.07f, 0.11f},  {0.055f, 0.05f}};
-    for (int side = 0; side < 2; ++side) {
-      Vec3 normal{0, side == 0 ? 1.0f : -1.0f, 0};
-      uint32_t centre = leaf.AddVertex({0, 0, 0.1f}, {0.5f, 0.1f / 0.22f}, {0.9f, 1, 0.85f});
-      std::vector<uint32_t> ring;
-      for (Vec2 p : outline) {
-        ring.push_back(leaf.AddVertex({p.x, 0, p.y}, {0.5f + p.x / 0.14f, p.y / 0.22f}, {0.78f, 0.9f, 0.7f}));
-      }
-      for (size_t i = 0; i < ring.size(); ++i) {
-        leaf.AddTriangleFacing(centre, ring[i], ring[(i + 1) % ring.size()], normal);
-      }
-      for (uint32_t v = centre; v < leaf.vertices.size(); ++v)
-        leaf.vertices[v].normal = normal;
-    }
+    const std::vector<Vec2> outline = {{0, 0}, {-0.07f, 0.11f}, {0, 0.22f}, {0.07f, 0.11f}};
+    const Vec3 normal{0, 1, 0};
+    uint32_t centre = leaf.AddVertex({0, 0, 0.1f}, {0.5f, 0.1f / 0.22f}, {0.9f, 1, 0.85f});
+    std::vector<uint32_t> ring;
+    for (Vec2 p : outline)
+      ring.push_back(leaf.AddVertex({p.x, 0, p.y}, {0.5f + p.x / 0.14f, p.y / 0.22f}, {0.78f, 0.9f, 0.7f}));
+    for (size_t i = 0; i < ring.size(); ++i)
+      leaf.AddTriangleFacing(centre, ring[i], ring[(i + 1) % ring.size()], normal);
+    for (uint32_t v = centre; v < leaf.vertices.size(); ++v)
+      leaf.vertices[v].normal = normal;
     out.push_back(
         {"tree_leaf.obj",
          "leaf card",
-         {"Stem at the origin, tip at z = 0.22, front facing +y, back facing -y.",
+         {"Stem at the origin, tip at z = 0.22, front facing +y (drawn from both sides).",
           "Sized for the leaf scale D x (2 + r x 1.5) + 0.5: leaves come out about 0.5 to 1.5 long."},
          std::move(leaf),
          false});

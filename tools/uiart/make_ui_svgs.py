@@ -610,6 +610,25 @@ def icon_steer(d):
     d.shaded(circle(116, 104, 10), BLUE, ow=5, lip=3, hi=0)
 
 
+@sprite("icon_language", 160, 160, use="Globe: the language setting.")
+def icon_language(d):
+    d.shaded(circle(80, 80, 64), BLUE, lip=10, hi=8, gloss=(52, 48, 14, 7, -35))
+    # Meridians and parallels in white over the globe.
+    d.add(f'<ellipse cx="80" cy="80" rx="26" ry="60" fill="none" stroke="#ffffff" stroke-width="6"/>')
+    d.add('<path d="M80,20 L80,140 M22,80 L138,80 M32,50 L128,50 M32,110 L128,110" stroke="#ffffff" '
+          'stroke-width="6" stroke-linecap="round"/>')
+    d.flat(circle(80, 80, 64), "none", ow=ICON_OUTLINE)
+
+
+@sprite("icon_keyboard", 160, 160, use="Keyboard: the page that lists the controls.")
+def icon_keyboard(d):
+    d.shaded(rrect(10, 38, 140, 88, 16), GREY, lip=8, hi=6, gloss=(36, 50, 14, 4, 0))
+    for row, y in enumerate((54, 76)):
+        for k in range(6):
+            d.flat(rrect(24 + k * 19 + (row * 6), y, 14, 14, 3), "#ffffff", ow=3)
+    d.flat(rrect(42, 98, 76, 14, 4), "#ffffff", ow=3)
+
+
 @sprite("icon_merge", 160, 160, use="Three equal nodes joining into a bigger one: the merge counter.")
 def icon_merge(d):
     for x in (34, 80, 126):

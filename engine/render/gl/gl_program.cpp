@@ -215,7 +215,7 @@ const PropertyValue* GlDevice::Lookup(int id, const Material* material,
     if (const PropertyValue* v = block->Lookup(id)) return v;
   if (material)
     if (const PropertyValue* v = material->Lookup(id)) return v;
-  return GlobalShaderProperties::Instance().Lookup(id);
+  return GlobalShaderProperties::Ins().Lookup(id);
 }
 
 const TextureBase* GlDevice::DefaultTexture(const Material* material, int id) const {

@@ -1,9 +1,12 @@
 // The UIGoods page and its list entries.
 #include "game/ui/screens/ui_goods.h"
 
+#include "engine/platform/log.h"
 #include "game/core/config_manager.h"
 #include "game/core/game_event.h"
+#include "game/core/language_manager.h"
 #include "game/data/user_data.h"
+#include "game/player/player_equip.h"
 #include "game/ui/button_ext.h"
 #include "game/ui/screens/entry_grid.h"
 #include "game/ui/screens/entry_pool.h"
@@ -32,6 +35,8 @@ void GoodsItem::InitView() {
   icon = FindChildComponent<engine::Image>(root, "Icon", kGoodsItemPage);
   countText = FindChildComponent<engine::Text>(root, "countText", kGoodsItemPage);
   nameText = FindChildComponent<engine::Text>(root, "nameText", kGoodsItemPage);
+  levelText = FindChildComponent<engine::Text>(root, "levelText", kGoodsItemPage);
+  worn = FindChild(root, "Worn", kGoodsItemPage);
   if (auto* button = root->GetComponent<engine::Button>())
     Common::ButtonExt::OnClickListener(button, [this] { OnClickItem(); });
   else
@@ -50,13 +55,46 @@ void GoodsItem::SetData(UIGoods* page, const UDataGoods& data) {
     icon->SetEnabled(row != nullptr);
   }
   SetText(countText, std::to_string(data.goodsCount));
-  SetText(nameText, row ? row->name() : std::string());
-  desText = row ? row->des() : std::string();
+  SetText(nameText, row ? Common::Tr(row->name()) : std::string());
+  desText = row ? Common::Tr(row->des()) : std::string();
+  effectText.clear();
+  SetActive(levelText ? levelText->gameObject() : nullptr, false);
+  SetActive(worn, false);
+}
+
+void GoodsItem::SetEquip(UIGoods* page, const UDataEquip& data) {
+  InitView();
+  Show(true);
+  uIGoods = page;
+  const auto* row =
+      Common::ConfigManager::Instance().GetConfigByID<Common::Config_Player_Equip>(data.equipId);
+  if (icon) {
+    icon->SetSprite(row ? Common::LoadUISprite(StorePurchase::SpritePath(row->resName())) : nullptr);
+    icon->SetEnabled(row != nullptr);
+  }
+  SetText(countText, std::to_string(data.equipCount));
+  SetText(nameText, row ? Common::Tr(row->name()) : std::string());
+  desText = row ? Common::Tr(row->des()) : std::string();
+  int level = PlayerEquip::LevelOf(data.equipId);
+  SetText(levelText, engine::Cat("Lv.", level));
+  SetActive(levelText ? levelText->gameObject() : nullptr, level > 0);
+  bool wears = data.equipCount > 0 && PlayerEquip::BestSavedFor(data.equipId) == data.equipId;
+  SetActive(worn, wears);
+  std::string effects;
+  for (const std::string& e : PlayerEquip::EffectTexts(data.equipId))
+    effects += (effects.empty() ? "" : "  ") + Common::Tr(e);
+  if (!effects.empty())
+    effectText =
+        Common::Tr("属性：") + effects + "\n" + Common::Tr(wears ? "每局开始时穿上" : "同部位已有更好的装备");
+  else
+    effectText.clear();
 }
 
 void GoodsItem::OnClickItem() {
   if (!uIGoods) return;
-  uIGoods->SelectItem(icon ? icon->sprite() : nullptr, nameText ? nameText->text() : std::string(), desText);
+  std::string name = nameText ? nameText->text() : std::string();
+  if (levelText && levelText->gameObject()->activeSelf()) name += " " + levelText->text();
+  uIGoods->SelectItem(icon ? icon->sprite() : nullptr, name, desText, effectText);
 }
 
 // ---- UIGoods ---------------------------------------------------------------------------------------------
@@ -75,14 +113,41 @@ void UIGoods::InitView() {
   detailTip = FindChild(root, "Panel/DetailPanel/tip", kGoodsPage);
   itemTemplate = FindChild(root, "Panel/Scroll View/Viewport/Content/Item", kGoodsPage);
   closeBtn = FindChildComponent<engine::Button>(root, "BackBtn", kGoodsPage);
+  effectText = FindChildComponent<engine::Text>(root, "Panel/DetailPanel/effectText", kGoodsPage);
+  goodsTab = FindChildComponent<engine::Button>(root, "Panel/Tabs/GoodsTab", kGoodsPage);
+  equipTab = FindChildComponent<engine::Button>(root, "Panel/Tabs/EquipTab", kGoodsPage);
+  emptyText = FindChild(root, "Panel/Scroll View/Empty", kGoodsPage);
   if (itemTemplate) itemTemplate->SetActive(false);
   if (closeBtn) Common::ButtonExt::OnClickListener(closeBtn.get(), [this] { Close(); });
+  tabs_.Bind(goodsTab.get(), equipTab.get());
+  if (goodsTab) Common::ButtonExt::OnClickListener(goodsTab.get(), [this] { SelectTab(Tab::Goods); });
+  if (equipTab) Common::ButtonExt::OnClickListener(equipTab.get(), [this] { SelectTab(Tab::Equip); });
+}
+
+void UIGoods::SelectTab(Tab tab) {
+  if (tab != tab_) {
+    // The detail belongs to the other list: back to its hint.
+    SetActive(detailTip, true);
+  }
+  tab_ = tab;
+  tabs_.Select(tab == Tab::Goods);
+  RefreshList();
 }
 
 void UIGoods::Show() {
   Common::GameEvent::TriggerEvent(Common::GameEventID::设置游戏圈按钮显示, false);
   UIBase::Show();
   RefreshList();
+}
+
+void UIGoods::OnRefreshLanguage() {
+  UIBase::OnRefreshLanguage();
+  // The entries take the language when the page shows next; a detail in the old one is put away.
+  if (detailPanel && detailTip && detailTip->activeSelf()) return;
+  SetActive(detailTip, true);
+  SetText(nameText, "");
+  SetText(desText, "");
+  if (icon) icon->SetEnabled(false);
 }
 
 void UIGoods::Close() {
@@ -92,8 +157,20 @@ void UIGoods::Close() {
 
 void UIGoods::RefreshList() {
   game::HideEntries(items);
-  for (const UDataGoods& record : UserData::Instance().GetAllGoods())
-    if (GoodsItem* item = GetGoodsItem()) item->SetData(this, record);
+  UserData& data = UserData::Instance();
+  int shown = 0;
+  if (tab_ == Tab::Goods) {
+    for (const UDataGoods& record : data.GetAllGoods())
+      if (GoodsItem* item = GetGoodsItem()) item->SetData(this, record), ++shown;
+  } else {
+    for (const UDataEquip& record : data.GetAllEquip())
+      if (record.equipCount > 0 && PlayerEquip::LevelOf(record.equipId) > 0)
+        if (GoodsItem* item = GetGoodsItem()) item->SetEquip(this, record), ++shown;
+  }
+  if (emptyText) {
+    emptyText->SetActive(shown == 0);
+    if (auto* text = emptyText->GetComponent<engine::Text>()) text->SetText(Common::Tr(kNoEquipment));
+  }
   game::ArrangeEntriesBeside(itemTemplate.get());
 }
 
@@ -102,7 +179,7 @@ GoodsItem* UIGoods::GetGoodsItem() {
 }
 
 void UIGoods::SelectItem(std::shared_ptr<engine::Sprite> iconSprite, const std::string& name,
-                         const std::string& des) {
+                         const std::string& des, const std::string& effects) {
   if (detailPanel) detailPanel->SetActive(true);
   if (detailTip) detailTip->SetActive(false);
   if (icon) {
@@ -111,4 +188,6 @@ void UIGoods::SelectItem(std::shared_ptr<engine::Sprite> iconSprite, const std::
   }
   SetText(nameText, name);
   SetText(desText, des);
+  SetText(effectText, effects);
+  SetActive(effectText ? effectText->gameObject() : nullptr, !effects.empty());
 }

@@ -1,7 +1,8 @@
 #pragma once
-// UIGoods: the bag. It lists the goods the player holds with their counts (records at 0 too), rebuilt from
-// the saved data every time it is shown, and shows the picture, name and description of the entry tapped.
-// Equipment isn't listed.
+// UIGoods: the bag, in two tabs. "道具" lists the goods the player holds with their counts (records at 0
+// too); "装备" lists every piece of equipment held, with its level, its count and a mark on the pieces a
+// game puts on, and its detail names the properties it adds to the snake. Both lists are rebuilt from the
+// saved data every time the page shows; the entry tapped shows its picture, name and description.
 //
 //   UIPage::Instance()->Open<UIGoods>();
 #include <memory>
@@ -13,6 +14,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "game/data/save_data.h"
+#include "game/ui/screens/tab_pair.h"
 #include "game/ui/ui_base.h"
 
 class UIGoods;
@@ -26,7 +28,10 @@ class GoodsItem final : public engine::Component {
   engine::WeakPtr<engine::Image> icon;
   engine::WeakPtr<engine::Text> countText;
   engine::WeakPtr<engine::Text> nameText;
+  engine::WeakPtr<engine::Text> levelText;   // equipment: "Lv.1"
+  engine::WeakPtr<engine::GameObject> worn;  // equipment: the mark of a piece a game puts on
   std::string desText;
+  std::string effectText;  // equipment: the properties it adds
   bool isinit = false;
 
   bool isActive() const { return gameObject()->activeSelf(); }
@@ -34,6 +39,8 @@ class GoodsItem final : public engine::Component {
   void InitView();
   // Shows the record: the goods' picture, name and description, and the count held.
   void SetData(UIGoods* page, const UDataGoods& data);
+  // Shows a piece of equipment: its picture, name, level, the count held and whether a game wears it.
+  void SetEquip(UIGoods* page, const UDataEquip& data);
   void Show(bool isShow) { gameObject()->SetActive(isShow); }
   void OnClickItem();
 };
@@ -47,9 +54,18 @@ class UIGoods : public Common::UIBase {
   void InitView() override;
   // Hides the host's club button, shows the page and rebuilds the list from the saved goods.
   void Show() override;
+  // Puts away a detail shown in the old language.
+  void OnRefreshLanguage() override;
   void Close() override;
 
-  void SelectItem(std::shared_ptr<engine::Sprite> icon, const std::string& name, const std::string& des);
+  enum class Tab { Goods, Equip };
+  static constexpr const char* kNoEquipment = "还没有装备，去商店看看吧";
+
+  void SelectItem(std::shared_ptr<engine::Sprite> icon, const std::string& name, const std::string& des,
+                  const std::string& effects = "");
+  // Shows the tab's list; the detail goes back to its hint.
+  void SelectTab(Tab tab);
+  Tab tab() const { return tab_; }
   // A free entry of the list, or a new one made from the template.
   GoodsItem* GetGoodsItem();
 
@@ -60,9 +76,15 @@ class UIGoods : public Common::UIBase {
   engine::WeakPtr<engine::GameObject> detailTip;
   engine::WeakPtr<engine::GameObject> itemTemplate;
   engine::WeakPtr<engine::Button> closeBtn;
+  engine::WeakPtr<engine::Text> effectText;
+  engine::WeakPtr<engine::Button> goodsTab;
+  engine::WeakPtr<engine::Button> equipTab;
+  engine::WeakPtr<engine::GameObject> emptyText;
 
   std::vector<engine::WeakPtr<GoodsItem>> items;
 
  private:
   void RefreshList();
+  Tab tab_ = Tab::Goods;
+  game::TabPair tabs_;
 };

@@ -10,6 +10,7 @@
 #include "engine/ui/text.h"
 #include "game/core/config_manager.h"
 #include "game/core/config_rows.h"
+#include "game/core/language_manager.h"
 #include "game/data/platform_helper.h"
 #include "game/data/task_manager.h"
 #include "game/data/user_data.h"
@@ -73,9 +74,7 @@ void TaskPanel::InitView() {
 }
 
 void TaskPanel::Start() {
-  SetTaskProgress(TaskType::在线时间);
-  SetTaskProgress(TaskType::游戏局数);
-  SetTaskProgress(TaskType::解锁等级);
+  RefreshTasks();
   RefreshBadge();
   GameEvent::AddListener(GameEventID::UserData, this, &TaskPanel::OnUserData);
 }
@@ -101,9 +100,9 @@ void TaskPanel::SetTaskProgress(TaskType taskType) {
       Common::ConfigManager::Instance().GetConfigByID<Common::Config_Player_Task>(task.taskId);
   if (!config) return;  // logged by the table lookup; the line keeps what it showed
   int32_t done = config->done();
-  main_menu::SetText(name, config->name());
+  main_menu::SetText(name, Common::Tr(config->name()));
   main_menu::SetText(progress,
-                     task.progress < done ? engine::Cat(task.progress, "/", done) : std::string("已完成"));
+                     task.progress < done ? engine::Cat(task.progress, "/", done) : Common::Tr("已完成"));
 }
 
 void TaskPanel::RefreshBadge() {
@@ -128,6 +127,10 @@ void TaskPanel::OnTaskUpdate(const IEventData& evt) {
 }
 
 void TaskPanel::OnUserData(const IEventData&) {
+  RefreshTasks();
+}
+
+void TaskPanel::RefreshTasks() {
   SetTaskProgress(TaskType::在线时间);
   SetTaskProgress(TaskType::游戏局数);
   SetTaskProgress(TaskType::解锁等级);
@@ -204,6 +207,12 @@ void UIMain::RefreshView() {
   int32_t level = data.GetUnlockLevel();
   main_menu::SetText(unlockText, engine::Cat("Lv.", level));
   if (unlockImage) unlockImage->SetFillAmount(float(level) / kUnlockBarLevels);
+}
+
+void UIMain::OnRefreshLanguage() {
+  UIBase::OnRefreshLanguage();
+  RefreshView();
+  if (taskPanel) taskPanel->RefreshTasks();
 }
 
 void UIMain::ShowRankButton() {

@@ -29,6 +29,8 @@ class TaskPanel final : public engine::Component {
   // Shows the type's current task and its progress ("{0}/{1}", or "已完成" once reached) on its line.
   // Types other than the three standing ones change nothing.
   void SetTaskProgress(TaskType taskType);
+  // The three standing tasks' lines.
+  void RefreshTasks();
   // Opens the task detail page, clears the new-finished list and hides the badge.
   void OnClickRewardBtn();
   // The badge shows the number of newly finished tasks, and only when there are some.
@@ -68,6 +70,8 @@ class UIMain : public Common::UIBase {
   void InitView() override;
   // Currencies, energy, name and unlock level from the saved data.
   void RefreshView();
+  // The layout's labels, then the page's own texts and the task lines, in the new language.
+  void OnRefreshLanguage() override;
   // The rank button shows while a leaderboard address is set.
   void ShowRankButton();
   void Dispose() override;

@@ -1,5 +1,6 @@
 // The UIOver page: the results, the reward's count-up and the three ways on.
 #include "game/ui/screens/ui_over.h"
+#include "game/core/language_manager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,11 +56,12 @@ void UIOver::Show() {
     newRecord = snake->newUnlock;
   }
   if (unlockText) {
-    unlockText->SetText("解锁 <size=60>" + screens::FloatText(unlock) + "</size>");
+    unlockText->SetText(Common::TrFormat("解锁 <size=60>{0}</size>", {screens::FloatText(unlock)}));
     engine::Transform& t = unlockText->gameObject()->transform();
     if (t.childCount() > 0) t.GetChild(0)->gameObject()->SetActive(newRecord);
   }
-  if (mergeText) mergeText->SetText("合成 <size=60>" + screens::FloatText(merge) + "</size>");
+  if (mergeText)
+    mergeText->SetText(Common::TrFormat("合成 <size=60>{0}</size>", {screens::FloatText(merge)}));
   if (goldText) goldText->SetText("0");
 
   money = GameReward(snake);

@@ -33,6 +33,8 @@ class UIOver : public Common::UIBase {
   void Show() override;
   // One step of the count-up.
   void OnUpdate();
+  // The back key leaves the page as it is: its way on is one of its buttons.
+  bool OnBack() override { return true; }
   // Pays the reward (truncated) and raises GameOver; only the first call of a game pays.
   void AddGold();
   // The gold a game has earned so far: Level × 10 + Score × 5 of `snake` (0 without one).

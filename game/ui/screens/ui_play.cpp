@@ -1,10 +1,15 @@
 // The play HUD: lookups, buttons, the bus handlers and the refreshes.
 #include "game/ui/screens/ui_play.h"
+#include "game/core/language_manager.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/platform/log.h"
+#include "engine/scene/document.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"
+#include "game/core/language_manager.h"
 #include "game/data/platform_helper.h"
 #include "game/data/user_data.h"
 #include "game/player/game_manager.h"
@@ -116,6 +121,7 @@ void UIPlay::InitView() {
 }
 
 void UIPlay::OnRefreshLanguage() {
+  UIBase::OnRefreshLanguage();
   overlays.RefreshLanguage();
 }
 
@@ -160,6 +166,7 @@ void UIPlay::SetHp() {
   if (!row) return;
   if (Common::UIButton* life = prop1.get()) life->ShowUsable(snake->CanUseGoods(kLifeGoodsId));
   int n = static_cast<int>(snake->GetPropertyValue(PropertyType::Hp));
+  FitHearts(static_cast<int>(snake->GetPropertyValue(PropertyType::MaxHp)));
   engine::Transform& slots = row->transform();
   for (int i = 0; i < slots.childCount(); ++i) {
     engine::GameObject* slot = slots.GetChild(i)->gameObject();
@@ -169,6 +176,27 @@ void UIPlay::SetHp() {
     if (filled->activeSelf() == shown) continue;
     filled->SetActive(shown);
     Pulse(slot);
+  }
+}
+
+void UIPlay::FitHearts(int count) {
+  engine::GameObject* row = hp.get();
+  if (!row) return;
+  engine::Transform& slots = row->transform();
+  if (laidOutHearts_ < 0) laidOutHearts_ = slots.childCount();
+  if (count <= laidOutHearts_ || count <= slots.childCount() || slots.childCount() == 0) return;
+  while (slots.childCount() < count)
+    engine::Instantiate(*slots.GetChild(slots.childCount() - 1)->gameObject(), &slots);
+  // The row keeps its width: the hearts share it, smaller when they must.
+  auto* rowRect = row->GetComponent<engine::RectTransform>();
+  float width = rowRect ? rowRect->rect().width : 0;
+  float pitch = width / float(count);
+  for (int i = 0; i < count; ++i) {
+    auto* slot = slots.GetChild(i)->gameObject()->GetComponent<engine::RectTransform>();
+    if (!slot) continue;
+    float size = std::min(slot->sizeDelta().x, pitch * 0.95f);
+    slot->SetSizeDelta({size, size});
+    slot->SetAnchoredPosition({pitch * (float(i) + 0.5f), slot->anchoredPosition().y});
   }
 }
 
@@ -191,7 +219,7 @@ void UIPlay::UseProp(int goodsID) {
   PlayerSnake* snake = OwnSnake();
   if (!snake) return;
   if (!snake->CanUseGoods(goodsID)) {
-    Common::UIPage::Instance()->Open<UITipBox>(std::string(kLifeFull));
+    Common::UIPage::Instance()->Open<UITipBox>(Common::Tr(kLifeFull));
     return;
   }
   snake->UseGoods(goodsID, 1);

@@ -71,4 +71,7 @@ class UIPlay : public Common::UIBase {
   static PlayerSnake* OwnSnake();
   void WireProp(const engine::WeakPtr<Common::UIButton>& prop, int goodsID);
   static void SetCount(Common::UIButton* prop, int count);
+  // As many heart slots as `count` when that is more than the layout has, sharing the row's width.
+  void FitHearts(int count);
+  int laidOutHearts_ = -1;
 };

@@ -1,5 +1,6 @@
 // The UIQuickBuy page: one store row for sale, its count slider, the purchase and the paused clock.
 #include "game/ui/screens/ui_quick_buy.h"
+#include "game/core/language_manager.h"
 
 #include <cmath>
 
@@ -107,8 +108,8 @@ void UIQuickBuy::SelectItem(const Config_Player_Store* data) {
   StorePurchase::Article item = StorePurchase::ArticleOf(*data);
   if (item.found) {
     if (icon) icon->SetSprite(Common::LoadUISprite(StorePurchase::SpritePath(item.resName)));
-    if (nameText) nameText->SetText(item.name);
-    if (desText) desText->SetText(item.des);
+    if (nameText) nameText->SetText(Common::Tr(item.name));
+    if (desText) desText->SetText(Common::Tr(item.des));
   }
   if (type1) type1->gameObject()->SetActive(data->moneyType() == 0);
   if (type2) type2->gameObject()->SetActive(data->moneyType() == 1);
@@ -128,13 +129,14 @@ void UIQuickBuy::SelectItem(const Config_Player_Store* data) {
 }
 
 void UIQuickBuy::OnChangeSlider(float value) {
-  if (countText) countText->SetText("数量 <color=#FF6539><size=30>" + screens::FloatText(value));
+  if (countText)
+    countText->SetText(Common::TrFormat("数量 <color=#FF6539><size=30>{0}", {screens::FloatText(value)}));
   if (!selectItemData) return;
   float total = selectItemData->money() * value;
   float balance = float(Balance());
   if (moneyText) {
     moneyText->SetText(std::to_string(static_cast<uint64_t>(std::max(0.0f, total))));
-    if (total > balance || (slider && slider->maxValue() <= 0)) moneyText->SetText(kShort);
+    if (total > balance || (slider && slider->maxValue() <= 0)) moneyText->SetText(Common::Tr(kShort));
   }
   if (shopBtn) shopBtn->SetInteractable(total <= balance);
 }
@@ -174,7 +176,7 @@ void UIQuickBuy::OnClickShopBtn() {
     return;
   }
   Close();
-  Common::UIPage::Instance()->Open<UITipBox>(std::string(kBought));
+  Common::UIPage::Instance()->Open<UITipBox>(Common::Tr(kBought));
 }
 
 void UIQuickBuy::OnEventUserData(const Common::IEventData& evt) {

@@ -1,5 +1,6 @@
 // The UIRank page, its list and the list's entries.
 #include "game/ui/screens/ui_rank.h"
+#include "game/core/language_manager.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,13 +25,13 @@ std::shared_ptr<engine::Sprite> AvatarSprite(const std::shared_ptr<engine::Textu
 
 // The score texts of the own line and the entries, plain numbers (no K or M).
 std::string LevelText(int32_t level) {
-  return engine::Cat("解锁等级：", level);
+  return Common::TrFormat("解锁等级：{0}", {std::to_string(level)});
 }
 std::string GoldText(uint64_t gold) {
-  return engine::Cat("金币：", gold);
+  return Common::TrFormat("金币：{0}", {std::to_string(gold)});
 }
 std::string MoneyText(uint64_t money) {
-  return engine::Cat("点卷：", money);
+  return Common::TrFormat("点卷：{0}", {std::to_string(money)});
 }
 
 constexpr int32_t kUnreachableTextId = 17000;  // "can't reach the leaderboard"
@@ -161,15 +162,12 @@ void UIRank::InitView() {
     engine::Log::Error("UIRank: the layout has no \"Panel/Loading\"");
   errorText = game::FindChildComponent<engine::Text>(root, "Panel/Error", "UIRank");
 
-  // The layout's two tabs are the selected and the unselected look, label included.
-  auto readLook = [](engine::Button* b, engine::Color& colour, LabelLook& label) {
-    if (!b) return;
-    if (auto* image = b->gameObject()->GetComponent<engine::Image>()) colour = image->color();
-    if (auto* text = b->gameObject()->GetComponentInChildren<engine::Text>(true))
-      label = {text->color(), text->outlineSize, text->outlineColor};
-  };
-  readLook(levelBtn.get(), selectColor1, selectLabel1);
-  readLook(goldBtn.get(), selectColor0, selectLabel0);
+  // The layout's two tab colours are the selected and the unselected colour (labels included).
+  if (engine::Button* b = levelBtn.get())
+    if (auto* image = b->gameObject()->GetComponent<engine::Image>()) selectColor1 = image->color();
+  if (engine::Button* b = goldBtn.get())
+    if (auto* image = b->gameObject()->GetComponent<engine::Image>()) selectColor0 = image->color();
+  tabs_.Bind(levelBtn.get(), goldBtn.get());
 
   Common::ButtonExt::OnClickListener(closeBtn.get(), [this] { Close(); });
   Common::ButtonExt::OnClickListener(levelBtn.get(), [this] { OnClickLevelBtn(); });
@@ -196,27 +194,13 @@ void UIRank::Close() {
   Common::GameEvent::TriggerEvent(Common::GameEventID::设置游戏圈按钮显示, true);
 }
 
-void UIRank::SelectTab(bool level) {
-  auto look = [](engine::Button* b, const engine::Color& colour, const LabelLook& label) {
-    if (!b) return;
-    if (auto* image = b->gameObject()->GetComponent<engine::Image>()) image->SetColor(colour);
-    if (auto* text = b->gameObject()->GetComponentInChildren<engine::Text>(true)) {
-      text->SetColor(label.color);
-      text->outlineSize = label.outlineSize;
-      text->outlineColor = label.outlineColor;
-    }
-  };
-  look(levelBtn.get(), level ? selectColor1 : selectColor0, level ? selectLabel1 : selectLabel0);
-  look(goldBtn.get(), level ? selectColor0 : selectColor1, level ? selectLabel0 : selectLabel1);
-}
-
 void UIRank::OnClickLevelBtn() {
-  SelectTab(true);
+  tabs_.Select(true);
   GetRankData(ScoreType::unlockLevel);
 }
 
 void UIRank::OnClickGoldBtn() {
-  SelectTab(false);
+  tabs_.Select(false);
   GetRankData(ScoreType::gold);
 }
 
@@ -275,10 +259,9 @@ void UIRank::ShowRankError(const std::string& text) {
   }
 }
 
+// The layout's labels, the unreachable message among them, follow the language.
 void UIRank::OnRefreshLanguage() {
-  if (Common::LanguageManager::Instance().GetLanguage() == Common::LanguageType::CN) return;  // as laid out
-  if (engine::Text* error = errorText.get())
-    error->SetText(Common::LanguageManager::Instance().GetTextByID(kUnreachableTextId));
+  UIBase::OnRefreshLanguage();
 }
 
 bool UIRank::ShowRankData(const RankDataRes& res) {

@@ -22,6 +22,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "game/ui/screens/tab_pair.h"
 #include "game/ui/scroll_list.h"
 #include "game/ui/ui_base.h"
 
@@ -98,13 +99,6 @@ class UIRank : public Common::UIBase {
   // The tab colours as laid out: the level tab's (selected) and the gold tab's (not selected).
   engine::Color selectColor1 = engine::Color::white();
   engine::Color selectColor0 = engine::Color::white();
-  // How a tab's label reads on each: light with a dark edge on the selected tab, dark on the pale one.
-  struct LabelLook {
-    engine::Color color = engine::Color::white();
-    float outlineSize = 0;
-    engine::Color outlineColor;
-  };
-  LabelLook selectLabel1, selectLabel0;
 
   // The layout, on the Top layer.
   std::string OnPath() override;
@@ -129,8 +123,8 @@ class UIRank : public Common::UIBase {
   void OnClickGoldBtn();
 
  private:
-  // Colours the tabs (and their labels) with the level tab selected or the gold tab.
-  void SelectTab(bool level);
+  // The two tabs' looks, labels included.
+  game::TabPair tabs_;
   void RequestRanking(ScoreType scoreType);
   ScoreType shownType_ = ScoreType::unlockLevel;
   int request_ = 0;  // the latest request; older answers are dropped

@@ -1,9 +1,10 @@
-// The UISetting page: the two settings sliders and the pause while it is shown.
+// The UISetting page: its rows of settings and the pause while it is shown.
 #include "game/ui/screens/ui_setting.h"
 
 #include "engine/audio/audio_device.h"
 #include "engine/platform/log.h"
 #include "engine/scene/game_object.h"
+#include "engine/ui/image.h"
 #include "game/core/clock_hold.h"
 #include "game/core/game_event.h"
 #include "game/core/language_manager.h"
@@ -12,12 +13,12 @@
 #include "game/ui/button_ext.h"
 #include "game/ui/screens/layout_lookup.h"
 #include "game/ui/screens/row_stack.h"
+#include "game/ui/screens/ui_controls.h"
 #include "game/ui/screens/ui_tip_box.h"
 #include "game/ui/ui_page.h"
+#include "game/ui/ui_resources_glue.h"
 
 namespace {
-constexpr int32_t kBoardLabelId = 17001;
-constexpr int32_t kBoardPlaceholderId = 17002;
 constexpr int32_t kBoardRefusedId = 17003;
 }  // namespace
 
@@ -36,10 +37,17 @@ void UISetting::InitView() {
   if (engine::Slider* s = opera.get()) s->onValueChanged.AddListener([this](float v) { OnChangeOpera(v); });
   if (engine::Slider* s = sound.get()) s->onValueChanged.AddListener([this](float v) { OnChangeSound(v); });
   if (engine::Toggle* t = hand.get()) t->onValueChanged.AddListener([this](bool on) { OnChangeHand(on); });
+  chineseBtn = game::FindChildComponent<engine::Button>(root, "Panel/LanguageRow/CN", "UISetting");
+  englishBtn = game::FindChildComponent<engine::Button>(root, "Panel/LanguageRow/EN", "UISetting");
+  controlsBtn = game::FindChildComponent<engine::Button>(root, "Panel/ControlsRow/controls", "UISetting");
+  if (engine::Button* b = chineseBtn.get())
+    Common::ButtonExt::OnClickListener(b, [this] { OnChangeLanguage(Common::LanguageType::CN); });
+  if (engine::Button* b = englishBtn.get())
+    Common::ButtonExt::OnClickListener(b, [this] { OnChangeLanguage(Common::LanguageType::EN); });
+  if (engine::Button* b = controlsBtn.get())
+    Common::ButtonExt::OnClickListener(b, [] { Common::UIPage::Instance()->Open<UIControls>(); });
 
   board = game::FindChildComponent<engine::InputField>(root, "Panel/BoardRow/board", "UISetting");
-  boardLabel_ = game::FindChildComponent<engine::Text>(root, "Panel/BoardRow/Label", "UISetting");
-  boardPlaceholder_ = game::FindChildComponent<engine::Text>(root, "Panel/BoardRow/board/Placeholder", "UISetting");
   if (engine::InputField* f = board.get()) {
     f->SetText(BoardClient::Ins().address());
     f->onEndEdit.AddListener([this](const std::string& text) { OnEndEditBoard(text); });
@@ -50,7 +58,7 @@ void UISetting::InitView() {
   if (engine::Slider* s = opera.get()) s->SetValue(data.GetOpera());
   if (engine::Slider* s = sound.get()) s->SetValue(data.GetSound());
   if (engine::Toggle* t = hand.get()) t->SetIsOn(data.GetLeftHanded());
-  engine::AudioDevice::Get().SetMasterVolume(data.GetSound());
+  engine::AudioDevice::Ins().SetMasterVolume(data.GetSound());
 
   if (engine::Transform* panel = root->transform().Find("Panel"))
     if (auto* rows = panel->gameObject()->GetComponent<game::RowStack>()) rows->Arrange();
@@ -83,10 +91,30 @@ void UISetting::Resume() {
 }
 
 void UISetting::OnRefreshLanguage() {
-  Common::LanguageManager& language = Common::LanguageManager::Instance();
-  if (language.GetLanguage() == Common::LanguageType::CN) return;  // the layout is laid out in Chinese
-  if (engine::Text* t = boardLabel_.get()) t->SetText(language.GetTextByID(kBoardLabelId));
-  if (engine::Text* t = boardPlaceholder_.get()) t->SetText(language.GetTextByID(kBoardPlaceholderId));
+  UIBase::OnRefreshLanguage();
+  // Each language is named in itself; the one on is the highlighted tab.
+  Common::LanguageType on = Common::LanguageManager::Instance().GetLanguage();
+  auto mark = [on](const engine::WeakPtr<engine::Button>& button, Common::LanguageType type,
+                   const char* name) {
+    engine::Button* b = button.get();
+    if (!b) return;
+    if (auto* image = b->gameObject()->GetComponent<engine::Image>())
+      image->SetSprite(Common::LoadUISprite(on == type ? kSelectedTab : kUnselectedTab));
+    engine::Transform* label = b->gameObject()->transform().Find("Text");
+    auto* text = label ? label->gameObject()->GetComponent<engine::Text>() : nullptr;
+    if (!text) return;
+    text->SetText(name);
+    // White with an ink outline on the orange tab, ink on the pale one: readable either way.
+    text->SetColor(on == type ? engine::Color::white() : kInk);
+    text->outlineSize = on == type ? 3.0f : 0.0f;
+  };
+  mark(chineseBtn, Common::LanguageType::CN, "中文");
+  mark(englishBtn, Common::LanguageType::EN, "English");
+}
+
+void UISetting::OnChangeLanguage(Common::LanguageType type) {
+  if (Common::LanguageManager::Instance().GetLanguage() == type) return;
+  Common::LanguageManager::Instance().SetLanguage(type);  // every page, this one too, refreshes
 }
 
 void UISetting::OnEndEditBoard(const std::string& address) {
@@ -107,5 +135,5 @@ void UISetting::OnChangeHand(bool leftHanded) {
 
 void UISetting::OnChangeSound(float value) {
   UserData::Instance().SetSound(value);
-  engine::AudioDevice::Get().SetMasterVolume(value);
+  engine::AudioDevice::Ins().SetMasterVolume(value);
 }

@@ -1,5 +1,6 @@
 // The UIStore page and its list entries.
 #include "game/ui/screens/ui_store.h"
+#include "game/core/language_manager.h"
 
 #include <algorithm>
 
@@ -65,10 +66,10 @@ void StoreItem::SetData(UIStore* uiStore, const Config_Player_Store* data) {
   if (icon && article.found)
     icon->SetSprite(Common::LoadUISprite(StorePurchase::SpritePath(article.resName)));
   SetText(moneyText, StorePurchase::NumberText(data->money()));
-  SetText(nameText, article.name);
+  SetText(nameText, Common::Tr(article.name));
   SetActive(type1, data->moneyType() == 0);
   SetActive(type2, data->moneyType() == 1);
-  desText = article.des;
+  desText = Common::Tr(article.des);
 }
 
 void StoreItem::OnClickItem() {
@@ -125,6 +126,17 @@ void UIStore::Show() {
   RefreshSelection();
 }
 
+void UIStore::OnRefreshLanguage() {
+  UIBase::OnRefreshLanguage();
+  for (auto& item : items)
+    if (item && item->isActive() && item->config) item->SetData(this, item->config);
+  if (!selectItemData) return;
+  StorePurchase::Article article = StorePurchase::ArticleOf(*selectItemData);
+  SetText(nameText, Common::Tr(article.name));
+  SetText(desText, Common::Tr(article.des));
+  RefreshSelection();
+}
+
 void UIStore::Close() {
   UIBase::Close();
   Common::GameEvent::TriggerEvent(Common::GameEventID::设置游戏圈按钮显示, true);
@@ -162,13 +174,14 @@ void UIStore::RefreshSelection() {
 }
 
 void UIStore::OnChangeSlider(float value) {
-  SetText(countText, "数量 <color=#FF6539><size=30>" + StorePurchase::NumberText(value));
+  SetText(countText,
+          Common::TrFormat("数量 <color=#FF6539><size=30>{0}", {StorePurchase::NumberText(value)}));
   if (!selectItemData) return;
   double total = StorePurchase::TotalPrice(*selectItemData, value);
   uint64_t balance = StorePurchase::Balance(*selectItemData);
   bool affordable = total <= double(balance);
   if (!affordable || (slider && slider->maxValue() <= 0))
-    SetText(moneyText, kNotEnough);
+    SetText(moneyText, Common::Tr(kNotEnough));
   else
     SetText(moneyText, std::to_string(StorePurchase::AmountToPay(*selectItemData, value)));
   if (shopBtn) shopBtn->SetInteractable(affordable);
@@ -188,5 +201,5 @@ void UIStore::OnClickShopBtn() {
   SelectItem(selectItemData, SpriteOf(icon), nameText ? nameText->text() : std::string(),
              desText ? desText->text() : std::string(), SpriteOf(moneyType));
   Common::GameEvent::TriggerEvent(Common::GameEventID::UserData);
-  Common::UIPage::Instance()->Open<UITipBox>(std::string(kBought));
+  Common::UIPage::Instance()->Open<UITipBox>(Common::Tr(kBought));
 }

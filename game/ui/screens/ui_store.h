@@ -57,6 +57,8 @@ class UIStore : public Common::UIBase {
   void InitView() override;
   // Hides the host's club button while the store shows, and brings the selection in line with the balance.
   void Show() override;
+  // The entries, the selection and its price in the new language.
+  void OnRefreshLanguage() override;
   void Close() override;
 
   // Shows the row in the detail panel and sets the slider to 0 … the affordable count, at 1.

@@ -12,6 +12,7 @@
 #include "game/core/config_manager.h"
 #include "game/core/config_rows.h"
 #include "game/core/game_event.h"
+#include "game/core/language_manager.h"
 #include "game/data/task_manager.h"
 #include "game/data/user_data.h"
 #include "game/ui/button_ext.h"
@@ -88,12 +89,12 @@ void TaskDetailItem::SetData(const Common::Config_Player_Task& task, const std::
   InitView();
   Show(true);
   if (background) background->SetColor(stateColor);
-  if (nameText) nameText->SetText(task.name());
+  if (nameText) nameText->SetText(Common::Tr(task.name()));
   if (progressText) {
-    progressText->SetText(progress);
+    progressText->SetText(Common::Tr(progress));
     progressText->SetColor(ReadableShade(stateColor));
   }
-  if (rewardText) rewardText->SetText(progress == "已完成" ? "奖励已发" : "任务奖励");
+  if (rewardText) rewardText->SetText(Common::Tr(progress == "已完成" ? "奖励已发" : "任务奖励"));
   task_detail::Hide(goldText);
   task_detail::Hide(moneyText);
   for (engine::Text* slot : goodsList)

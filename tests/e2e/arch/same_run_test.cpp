@@ -1,6 +1,7 @@
 // The same seeded bot run on this build's architecture and on the host's ends in the same report: the
 // simulation (fixed clock, our own random source, no fused multiply-add) gives the same numbers on a phone's
-// CPU as on a desktop's, so a run recorded on one replays on the other.
+// CPU as on a desktop's, so a run recorded on one replays on the other (but for the last bits of one
+// figure, said below).
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -52,6 +53,15 @@ TEST(CrossArchitecture, TheBotsRunEndsInTheSameReportAsOnTheHost) {
     host.erase(key);
   }
   ASSERT_GT(host.value("frames", 0), 0) << host.dump(2);
+  // The head's height is the one figure that may differ, in its last bits: it comes from the character's
+  // capsule swept onto the terrain mesh each frame by Bullet, which Debian builds with SSE on x86-64 and
+  // NEON on ARM64, whose vector sums round differently. The height is found again from the ground every
+  // frame and steers nothing, so the run itself (where the head went, what it ate and merged, every count)
+  // stays exactly the same.
+  ASSERT_TRUE(here["head"].is_array() && host["head"].is_array() && host["head"].size() == 3);
+  const float hereHeight = here["head"][1].get<float>(), hostHeight = host["head"][1].get<float>();
+  EXPECT_NEAR(hereHeight, hostHeight, 1e-6f) << "the head's height";
+  here["head"][1] = host["head"][1];
   // Name each figure that differs, so a difference points at the part of the game that drifted.
   for (auto& [key, value] : host.items())
     EXPECT_EQ(here.value(key, nlohmann::json()), value) << "the report's \"" << key << "\" differs";

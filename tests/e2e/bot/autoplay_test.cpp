@@ -2,6 +2,7 @@
 // then a recorded run played back without the bot, which must end in the same report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +75,19 @@ TEST(Autoplay, PlaysGamesThatMergeDieAndStartAgain) {
   EXPECT_GE(r["memory"]["peakRssMiB"].get<double>(), r["memory"]["rssMiB"].get<double>());
   EXPECT_GT(r["memory"]["anonymousMiB"].get<double>(), 0);
   EXPECT_LE(r["memory"]["anonymousMiB"].get<double>(), r["memory"]["rssMiB"].get<double>());
+  // The frame's work: means per frame, and the last frame's passes by name (the 3D view at the pixel grid's
+  // size, its outline and the final copy the two full-screen ones).
+  const nlohmann::json& pipeline = r["pipeline"];
+  EXPECT_EQ(pipeline["framesRendered"], 9000) << r.dump(2);
+  for (const char* key : {"drawCalls", "passes", "triangles"})
+    EXPECT_GT(pipeline[key].get<double>(), 1) << key;
+  EXPECT_NEAR(pipeline["fullScreenPasses"].get<double>(), 2, 0.5);
+  std::vector<std::string> passes;
+  for (const nlohmann::json& pass : pipeline["lastFrame"])
+    passes.push_back(pass["name"]);
+  for (const char* name : {"Opaques", "NoramlOutline", "FinalBlit", "Overlay"})
+    EXPECT_NE(std::find(passes.begin(), passes.end(), name), passes.end())
+        << name << " in " << pipeline.dump();
   std::string log = ReadAll(dir / "logs" / "engine.log");
   EXPECT_NE(log.find("autoplay: starting a game"), std::string::npos);
   EXPECT_NE(log.find("autoplay: going home"), std::string::npos);

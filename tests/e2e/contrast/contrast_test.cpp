@@ -36,6 +36,9 @@
 #include "game/player/game_manager.h"
 #include "game/player/player_manager.h"
 #include "game/player/player_snake.h"
+#include "game/flow/back_key.h"
+#include "game/ui/screens/ui_confirm.h"
+#include "game/ui/screens/ui_controls.h"
 #include "game/ui/screens/ui_goods.h"
 #include "game/ui/screens/ui_main.h"
 #include "game/ui/screens/ui_over.h"
@@ -105,6 +108,7 @@ class ContrastTest : public ::testing::Test {
     Common::AppConfig::SetContentRoot(content_.string());
     app_ = std::make_unique<engine::App>(engine::AppOptions{
         .headless = true, .fixedDelta = 1.0 / 30.0, .dataDir = data_.path(), .contentDir = content_});
+    app_->settings().SetInt(UIControls::kShownKey, 1);  // a player who has read the controls page
     render_ = app::SetUpProgram(*app_, {.width = kWidth, .height = kHeight});
     ASSERT_TRUE(render_);
     if (render_->device().backend() != engine::DeviceBackend::Headless) GTEST_SKIP() << "no headless GPU";
@@ -300,7 +304,13 @@ TEST_F(ContrastTest, EveryTextOnEveryPageReadsAgainstItsBackground) {
     read("bag", {ViewOf<UIGoods>()});
     pages->Open<UISetting>();
     read("settings", {ViewOf<UISetting>()});
+    pages->Open<UIControls>();
+    read("controls", {ViewOf<UIControls>()});
+    pages->Close<UIControls>();
     pages->Close<UISetting>();
+    AskToQuit();
+    read("quit?", {ViewOf<UIConfirm>()});
+    pages->Close<UIConfirm>();
     pages->Open<UITaskDetail>();
     read("task detail", {ViewOf<UITaskDetail>()});
     pages->Open<UIRank>();

@@ -30,6 +30,7 @@
 #include "game/player/game_manager.h"
 #include "game/player/player_manager.h"
 #include "game/player/player_snake.h"
+#include "game/ui/screens/ui_controls.h"
 #include "game/ui/ui_assets.h"
 #include "game/world/player_move.h"
 #include "tests/e2e/end_program.h"
@@ -52,6 +53,7 @@ class LookTest : public ::testing::Test {
     app = std::make_unique<engine::App>(engine::AppOptions{
         .fixedDelta = 1.0 / 30.0, .dataDir = dataDir.path(), .contentDir = sftest::BuildRoot() / "app"});
     const bool shots = std::getenv("SF_LOOK_SHOTS") != nullptr;
+    app->settings().SetInt(UIControls::kShownKey, 1);  // a player who has read the controls page
     render = app::SetUpProgram(*app, {.noGpu = !shots, .width = width, .height = height});
     ASSERT_TRUE(render);
     Common::UIAssets::Ins().SetLayoutSource([](const std::string& path) -> std::optional<std::string> {

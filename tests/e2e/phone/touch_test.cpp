@@ -24,6 +24,7 @@
 #include "game/player/game_manager.h"
 #include "game/player/player_manager.h"
 #include "game/player/player_snake.h"
+#include "game/ui/screens/ui_controls.h"
 #include "game/ui/screens/ui_main.h"
 #include "game/ui/screens/ui_play.h"
 #include "game/ui/screens/ui_player_opera.h"
@@ -91,6 +92,7 @@ class TouchTest : public ::testing::Test {
     Common::AppConfig::SetContentRoot(content.string());
     app_ = std::make_unique<engine::App>(engine::AppOptions{
         .headless = true, .fixedDelta = 1.0 / 30.0, .dataDir = data_.path(), .contentDir = content});
+    app_->settings().SetInt(UIControls::kShownKey, 1);  // a player who has read the controls page
     render_ = app::SetUpProgram(*app_, {.noGpu = true, .width = kWidth, .height = kHeight});
     ASSERT_TRUE(render_);
     // The frame reads SDL's queue, as a windowed run does.

@@ -32,6 +32,7 @@
 #include "game/player/game_manager.h"
 #include "game/player/player_manager.h"
 #include "game/player/player_snake.h"
+#include "game/ui/screens/ui_controls.h"
 #include "game/ui/ui_assets.h"
 #include "game/world/custom_terrain.h"
 #include "game/world/food_manager.h"
@@ -78,6 +79,7 @@ class StageTest : public ::testing::Test {
   void Start(bool gpu) {
     app = std::make_unique<engine::App>(engine::AppOptions{
         .fixedDelta = 1.0 / 30.0, .dataDir = dataDir.path(), .contentDir = sftest::BuildRoot() / "app"});
+    app->settings().SetInt(UIControls::kShownKey, 1);  // these games are not a player's first
     render = app::SetUpProgram(*app, {.noGpu = !gpu, .width = 270, .height = 480});
     ASSERT_TRUE(render);
     // Page layouts are the screens' content, checked with their pages: the shipped one where it exists,

@@ -38,6 +38,7 @@
 #include "game/player/player_manager.h"
 #include "game/player/player_snake.h"
 #include "game/player/property_type.h"
+#include "game/ui/screens/ui_controls.h"
 #include "game/ui/screens/ui_goods.h"
 #include "game/ui/screens/ui_main.h"
 #include "game/ui/screens/ui_over.h"
@@ -88,6 +89,7 @@ std::string ShownPages() {
   add(Shown<UITaskDetail>(), "UITaskDetail");
   add(Shown<UIOver>(), "UIOver");
   add(Shown<UIQuickBuy>(), "UIQuickBuy");
+  add(Shown<UIControls>(), "UIControls");
   add(Shown<UITipBox>(), "UITipBox");
   return names;
 }
@@ -313,7 +315,7 @@ TEST_F(TourTest, EveryPageAsAPlayerGoesThroughThem) {
   TouchSlider(settings->opera.get(), 0.25f);
   EXPECT_NEAR(data().GetSound(), 0.8f, 0.06f);
   EXPECT_NEAR(data().GetOpera(), 0.25f, 0.06f);
-  EXPECT_NEAR(engine::AudioDevice::Get().masterVolume(), data().GetSound(), 0.01f);
+  EXPECT_NEAR(engine::AudioDevice::Ins().masterVolume(), data().GetSound(), 0.01f);
   Shot("settings");
   ASSERT_TRUE(Tap<UISetting>("BackBtn"));
   EXPECT_EQ(ShownPages(), "UIMain");
@@ -334,6 +336,13 @@ TEST_F(TourTest, EveryPageAsAPlayerGoesThroughThem) {
   ASSERT_TRUE(Until([&] { return app_->scenes().active().name() == "GamePlay" && Shown<UIPlay>(); }, 120))
       << ShownPages();
   EXPECT_EQ(data().GetGoodsCount(kEnergyGoods), energy - 1);
+  // A first game opens with the controls; the game waits while they are read.
+  Frames(30);
+  EXPECT_EQ(ShownPages(), "UIPlayerOpera UIPlay UIControls");
+  EXPECT_EQ(engine::Time::timeScale(), 0);
+  Shot("controls");
+  ASSERT_TRUE(Tap<UIControls>("Panel/OkBtn"));
+  EXPECT_EQ(engine::Time::timeScale(), 1);
   // The snake waits for the first steer under its "ready" cue; a tap of the up key sets it off.
   auto hudChild = [this](const char* path) -> engine::GameObject* {
     auto* hud = Page<UIPlay>();

@@ -79,7 +79,7 @@ TEST(AudioClipLifetime, AClipLoadedBeforeTheMixerOpensIsDecodedWhenFirstPlayed) 
   engine::AudioSource source;
   source.PlayOneShot(clip);
   EXPECT_TRUE(source.isPlaying());
-  EXPECT_EQ(engine::AudioDevice::Get().activeVoices(), 1);
+  EXPECT_EQ(engine::AudioDevice::Ins().activeVoices(), 1);
   engine::AudioDevice::Close();
 }
 

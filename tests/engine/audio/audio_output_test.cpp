@@ -54,11 +54,11 @@ TEST_F(AudioOutputTest, TheMasterVolumeScalesEffectsAndMusic) {
     };
     for (Case c : {Case{1, 1, 0.5f}, Case{0.5f, 1, 0.25f}, Case{0.5f, 0.5f, 0.125f}, Case{0, 1, 0}}) {
       SCOPED_TRACE(testing::Message() << "master " << c.master << " volume " << c.volume);
-      AudioDevice::Get().SetMasterVolume(c.master);
+      AudioDevice::Ins().SetMasterVolume(c.master);
       source.SetVolume(c.volume);
       EXPECT_NEAR(Peak(Listen(0.2f)), c.expected, 0.04f);
     }
-    AudioDevice::Get().SetMasterVolume(1);
+    AudioDevice::Ins().SetMasterVolume(1);
   }
 }
 
@@ -79,10 +79,10 @@ TEST_F(AudioOutputTest, LoopingMusicJoinsEndToStartWithoutAGap) {
   AudioSource source;
   source.SetClip(Tone(441, amplitude, true));
   source.SetLoop(true);
-  AudioDevice::Get().StartCapture(2.6f);
+  AudioDevice::Ins().StartCapture(2.6f);
   source.Play();
   sftest::WaitForMix(2.5f);
-  auto out = AudioDevice::Get().StopCapture();
+  auto out = AudioDevice::Ins().StopCapture();
   std::size_t frames = out.size() / 2, first = 0;
   while (first < frames && std::abs(out[2 * first]) < 0.01f)
     ++first;

@@ -195,7 +195,7 @@ TEST(NullAudio, NoSoundDeviceMeansTheSilentBackendAndOneWarning) {
   sftest::LogCapture log;
   EXPECT_FALSE(engine::AudioDevice::Open());
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  EXPECT_EQ(engine::AudioDevice::Get().backend(), AudioBackend::Null);
+  EXPECT_EQ(engine::AudioDevice::Ins().backend(), AudioBackend::Null);
   EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "no sound output"));
 
@@ -217,11 +217,11 @@ TEST(NullAudio, AOneShotEndsAfterItsClipsLength) {
   ASSERT_TRUE(eat);
   AudioSource source;
   source.PlayOneShot(eat);
-  engine::AudioDevice::Get().Update(eat->length() - 0.01f);
+  engine::AudioDevice::Ins().Update(eat->length() - 0.01f);
   EXPECT_TRUE(source.isPlaying());
-  engine::AudioDevice::Get().Update(0.02f);
+  engine::AudioDevice::Ins().Update(0.02f);
   EXPECT_FALSE(source.isPlaying());
-  EXPECT_EQ(engine::AudioDevice::Get().activeVoices(), 0);
+  EXPECT_EQ(engine::AudioDevice::Ins().activeVoices(), 0);
   engine::AudioDevice::Close();
 }
 

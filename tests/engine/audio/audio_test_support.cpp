@@ -47,7 +47,7 @@ std::vector<std::uint8_t> ToneMp3(float seconds, float hz, float amplitude, bool
 }
 
 bool WaitForMix(float seconds) {
-  engine::AudioDevice& device = engine::AudioDevice::Get();
+  engine::AudioDevice& device = engine::AudioDevice::Ins();
   if (!device.hasOutput()) {
     const float step = 1.0f / 60;
     for (float t = 0; t < seconds; t += step)
@@ -75,9 +75,9 @@ bool WaitForMix(float seconds) {
 
 std::vector<float> Listen(float seconds) {
   WaitForMix(0.1f);
-  engine::AudioDevice::Get().StartCapture(seconds);
+  engine::AudioDevice::Ins().StartCapture(seconds);
   WaitForMix(seconds + 0.05f);  // and one mixing pass more, so the capture is full
-  return engine::AudioDevice::Get().StopCapture();
+  return engine::AudioDevice::Ins().StopCapture();
 }
 
 float Peak(const std::vector<float>& samples) {

@@ -43,7 +43,7 @@ class AudioFixture : public ::testing::TestWithParam<engine::AudioBackend> {
   void SetUp() override;
   void TearDown() override;
   bool mixer() const { return GetParam() == engine::AudioBackend::Mixer; }
-  engine::AudioDevice& device() { return engine::AudioDevice::Get(); }
+  engine::AudioDevice& device() { return engine::AudioDevice::Ins(); }
   // Advances the device by `seconds` of its own clock (WaitForMix).
   void Run(float seconds) { WaitForMix(seconds); }
 };

@@ -131,7 +131,7 @@ TEST_F(Queries, DisabledAndInactiveCollidersTakePartInNothing) {
   Destroy(box->gameObject());
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, LayerMask::Everything(), hit));
   app->RunFrame();
-  EXPECT_EQ(PhysicsWorld::Get().bodyCount(), 0);
+  EXPECT_EQ(PhysicsWorld::Ins().bodyCount(), 0);
 }
 
 TEST_F(Queries, CollidersFollowTheirTransformsAndShapeChanges) {

@@ -122,7 +122,7 @@ TEST_F(Triggers, DestroyingOrDeactivatingInACallbackIsSafe) {
   app->RunFrame();  // the frame end frees the food
   EXPECT_EQ(eaten, 1);
   EXPECT_EQ(moverLog->entered.size() + secondLog->entered.size(), 0u);  // food hears first and goes
-  EXPECT_EQ(PhysicsWorld::Get().bodyCount(), 2);
+  EXPECT_EQ(PhysicsWorld::Ins().bodyCount(), 2);
   app->RunFrame();
 
   // Pooled instead of destroyed: deactivating the other side in a callback.

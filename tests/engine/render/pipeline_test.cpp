@@ -2,6 +2,8 @@
 // command buffers.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/render/graphics.h"
 #include "engine/render/render_pipeline.h"
 #include "tests/engine/render/scene_rig.h"
@@ -225,9 +227,12 @@ class InstancedDrawer : public Component {
   const Material* material = nullptr;
   std::vector<Matrix4x4> matrices;
   int layer = 0;
+  std::optional<Bounds> bounds;
 
  protected:
-  void LateUpdate() override { Graphics::DrawMeshInstanced(*mesh, 0, *material, matrices, nullptr, layer); }
+  void LateUpdate() override {
+    Graphics::DrawMeshInstanced(*mesh, 0, *material, matrices, nullptr, layer, bounds ? &*bounds : nullptr);
+  }
 };
 
 TEST_F(PipelineTest, QueuedInstancedDrawsRenderOncePerCameraInsideThePipeline) {
@@ -252,6 +257,16 @@ TEST_F(PipelineTest, QueuedInstancedDrawsRenderOncePerCameraInsideThePipeline) {
   EXPECT_EQ(sftest::MeshDraws(*device_)[0].instanceCount, 0);
   drawer->layer = 9;
   rig_.camera->cullingMask = LayerMask{~(1u << 9)};
+  rig_.app.RunFrame();
+  EXPECT_TRUE(sftest::MeshDraws(*device_).empty());
+
+  // With the box its instances lie in: drawn while the camera sees the box, left out when it doesn't.
+  drawer->layer = 0;
+  drawer->matrices.assign(3, Matrix4x4::Translate({0, 0, 1}));
+  drawer->bounds = Bounds{{0, 0, 1}, {0.5f, 0.5f, 0.5f}};
+  rig_.app.RunFrame();
+  EXPECT_EQ(sftest::MeshDraws(*device_).size(), 1u);
+  drawer->bounds = Bounds{{0, 40, 1}, {0.5f, 0.5f, 0.5f}};
   rig_.app.RunFrame();
   EXPECT_TRUE(sftest::MeshDraws(*device_).empty());
 }

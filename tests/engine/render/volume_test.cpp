@@ -5,6 +5,7 @@
 
 #include "engine/app/app.h"
 #include "engine/render/camera.h"
+#include "engine/render/shader.h"
 #include "tests/support/log_capture.h"
 
 namespace {
@@ -149,3 +150,17 @@ TEST_F(VolumeTest, ComponentsFirstRequestedAfterAnUpdateSeeItsLiveVolumes) {
 }
 
 }  // namespace
+
+// The engine's single instances live as long as the app: the next app, in the same process, starts fresh.
+TEST(AppLifetime, TheVolumeStackAndTheGlobalShaderValuesEndWithTheirApp) {
+  VolumeComponentRegistry::Global().Register<OutlineSettings>();
+  {
+    App first;
+    VolumeManager::Ins().stack().GetComponent<OutlineSettings>()->width.value = 3;
+    Shader::SetGlobalFloat("_LifetimeProbe", 2.5f);
+    EXPECT_FLOAT_EQ(GlobalShaderProperties::Ins().GetFloat("_LifetimeProbe"), 2.5f);
+  }
+  App second;
+  EXPECT_FLOAT_EQ(VolumeManager::Ins().stack().GetComponent<OutlineSettings>()->width.value, 0.0f);
+  EXPECT_FLOAT_EQ(GlobalShaderProperties::Ins().GetFloat("_LifetimeProbe"), 0.0f);
+}

@@ -251,3 +251,15 @@ TEST_F(Lifecycle, AChainOfDestroysLongerThanAFrameHoldsIsSaidAndFinishedNextFram
   EXPECT_FALSE(last);
   EXPECT_TRUE(app->scenes().active().GetRootGameObjects().empty());
 }
+
+#ifndef NDEBUG
+// Reaching through a reference to a removed object is a caller's fault, stopped where it happens.
+TEST_F(Lifecycle, ReachingThroughAWeakReferenceToARemovedObjectIsStopped) {
+  GameObject* object = GameObject::Create("gone");
+  WeakPtr<GameObject> weak = object;
+  Destroy(object);
+  app->RunFrame();
+  EXPECT_EQ(weak.get(), nullptr) << "get() stays the way to ask";
+  EXPECT_DEATH((void)weak->name(), "whose object is gone");
+}
+#endif

@@ -71,6 +71,16 @@ TEST_F(UiTest, GraphicsWhollyOutsideTheirMaskAreNotDrawn) {
   EXPECT_EQ(UISystem::Ins().BuildDrawList().graphics, 1);
 }
 
+TEST_F(UiTest, ClearGraphicsTakeNoDraw) {
+  // A screen-wide touch area with a clear colour, as the joystick's panel is: nothing to blend.
+  Image* area = ImageElement("TouchArea", nullptr, {1080, 1920}, {0, 0});
+  area->SetColor({1, 1, 1, 0});
+  ImageElement("Knob", nullptr, {50, 50}, {0, 0});
+  const UIDrawList& list = UISystem::Ins().BuildDrawList();
+  EXPECT_EQ(list.graphics, 1);
+  EXPECT_EQ(list.indices.size(), 6u);
+}
+
 class GpuUiTest : public UiTest {
  protected:
   void SetUp() override {

@@ -145,4 +145,63 @@ TEST_F(LanguageManagerTest, SetTextByIDFillsALabel) {
   languages().SetTextByID(static_cast<FakeLabel*>(nullptr), 1);
 }
 
+// The game's texts are written in Chinese and shown through Tr: as they stand in Chinese, in English the
+// row whose 中文 text they are; a Chinese text without a row stays as it is and is reported once.
+TEST_F(LanguageManagerTest, TrShowsAChineseTextInTheCurrentLanguage) {
+  EXPECT_EQ(languages().Tr("商店"), "商店");
+  EXPECT_EQ(languages().Tr("无此文本"), "无此文本");
+  languages().SetLanguage(LanguageType::EN);
+  EXPECT_EQ(languages().Tr("商店"), "Store");
+  EXPECT_EQ(Common::TrFormat("开始", {"x"}), "Start");
+  EXPECT_EQ(languages().Tr("Lv.3"), "Lv.3") << "no Chinese, nothing to translate";
+  EXPECT_EQ(languages().Tr("无此文本"), "无此文本");
+  EXPECT_EQ(languages().Tr("无此文本"), "无此文本");
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1) << "reported once";
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "no English text for \"无此文本\""));
+  EXPECT_FALSE(languages().HasText("无此文本"));
+  EXPECT_TRUE(languages().HasText("商店"));
+}
+
+TEST_F(LanguageManagerTest, TrFormatFillsEveryPlaceholder) {
+  ConfigManager::Dispose();
+  ConfigManager::Instance().SetTextSource([](const std::string& path) -> std::optional<std::string> {
+    if (path != "BundleRes/Config/config_language.csv") return std::nullopt;
+    return "Texts\nid,中文(string),英文(string),中文大小(int),英文大小(int)\n"
+           "1,解锁 <size=60>{0}</size>,Unlocked <size=60>{0}</size>,40,36\n2,{0}/{1}：{0},{0} of {1}: "
+           "{0},1,1\n";
+  });
+  EXPECT_EQ(Common::TrFormat("解锁 <size=60>{0}</size>", {"7"}), "解锁 <size=60>7</size>");
+  languages().SetLanguage(LanguageType::EN);
+  EXPECT_EQ(Common::TrFormat("解锁 <size=60>{0}</size>", {"7"}), "Unlocked <size=60>7</size>");
+  EXPECT_EQ(Common::TrFormat("{0}/{1}：{0}", {"3", "{0}"}), "3 of {0}: 3") << "arguments are not read again";
+}
+
+// With none stored, the game speaks the system's language: Chinese for a zh locale, English otherwise; a
+// language the player picked wins over the locale.
+TEST_F(LanguageManagerTest, TheLocaleChoosesTheLanguageUntilThePlayerPicksOne) {
+  struct Case {
+    const char *all, *messages, *lang;
+    LanguageType type;
+  };
+  for (const Case& c : {Case{nullptr, nullptr, "zh_CN.UTF-8", LanguageType::CN},
+                        Case{nullptr, nullptr, "zh_TW.UTF-8", LanguageType::CN},
+                        Case{nullptr, nullptr, "C.UTF-8", LanguageType::EN},
+                        Case{nullptr, nullptr, "en_GB.UTF-8", LanguageType::EN},
+                        Case{"en_US.UTF-8", nullptr, "zh_CN.UTF-8", LanguageType::EN},
+                        Case{"", "zh_CN.UTF-8", "en_US.UTF-8", LanguageType::CN},
+                        Case{nullptr, nullptr, nullptr, LanguageType::EN}}) {
+    SCOPED_TRACE(std::string(c.all ? c.all : "-") + " " + (c.messages ? c.messages : "-") + " " +
+                 (c.lang ? c.lang : "-"));
+    EXPECT_EQ(LanguageManager::FromLocale(c.all, c.messages, c.lang), c.type);
+  }
+  LanguageManager::SetFallbackLanguage(LanguageType::EN);
+  LanguageManager::Dispose();
+  EXPECT_EQ(languages().GetLanguage(), LanguageType::EN);
+  EXPECT_FALSE(settings->HasKey("LanguageConfig")) << "the locale's choice is not stored";
+  settings->SetInt("LanguageConfig", int(LanguageType::CN));
+  LanguageManager::Dispose();
+  EXPECT_EQ(languages().GetLanguage(), LanguageType::CN);
+  LanguageManager::SetFallbackLanguage(LanguageType::CN);
+}
+
 }  // namespace

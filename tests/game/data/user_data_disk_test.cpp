@@ -9,6 +9,7 @@
 
 #include "engine/app/app.h"
 #include "engine/app/time.h"
+#include "engine/platform/data_folder_lock.h"
 #include "engine/platform/settings.h"
 #include "game/data/data_links.h"
 #include "game/data/save_data_json.h"
@@ -87,6 +88,23 @@ TEST_F(UserDataOnDiskTest, AFullDiskKeepsTheLastSaveSaysSoOnceAndSavesOnceThereI
     Frames(1);
   EXPECT_EQ(GoldOnDisk(), 1005);
   EXPECT_EQ(tips.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UserDataOnDiskTest, ASecondInstanceTellsThePlayerOnceThatNothingIsSaved) {
+  Frames(2);
+  ASSERT_EQ(GoldOnDisk(), 1000);
+  app.reset();
+  engine::DataFolderLock otherInstance(dir.path());
+  Start();
+  UserData::Instance().AddGold(7);
+  Frames(30);
+  EXPECT_EQ(tips, std::vector<std::string>{UserData::kNotSavedTip});
+  app.reset();
+  EXPECT_EQ(GoldOnDisk(), 1000);
 }
 
 }  // namespace

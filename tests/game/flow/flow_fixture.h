@@ -37,6 +37,7 @@
 #include "game/player/player_manager.h"
 #include "game/player/player_snake.h"
 #include "game/services/audio_manager.h"
+#include "game/ui/screens/ui_controls.h"
 #include "game/ui/screens/ui_main.h"
 #include "game/ui/screens/ui_over.h"
 #include "game/ui/screens/ui_play.h"
@@ -82,6 +83,8 @@ class FlowHarness {
     app = std::make_unique<engine::App>(
         engine::AppOptions{.fixedDelta = 0.1, .dataDir = dataDir.path(), .contentDir = sftest::AssetRoot()});
     app->OnTeardown([] { Common::AssetsManager::Reset(); });
+    // A player who has seen the controls page of a first game (the test of that page clears this).
+    app->settings().SetInt(UIControls::kShownKey, 1);
     StandOn(2025, 9, 6);
     render = app::SetUpProgram(*app, {.noGpu = true});
     // The program reads the shipped tables; the test's own replace them.

@@ -8,6 +8,7 @@
 
 #include "engine/app/time.h"
 #include "engine/audio/audio_device.h"
+#include "engine/input/input.h"
 #include "engine/platform/settings.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene.h"
@@ -15,6 +16,9 @@
 #include "game/data/data_links.h"
 #include "game/data/platform_helper.h"
 #include "game/data/user_data.h"
+#include "game/player/property_type.h"
+#include "game/ui/screens/ui_confirm.h"
+#include "game/ui/screens/ui_controls.h"
 #include "game/ui/screens/ui_setting.h"
 #include "game/world/camera_motion.h"
 #include "tests/game/flow/flow_fixture.h"
@@ -47,7 +51,7 @@ TEST_F(FlowTest, BootHandsOverToTheMenuWhichOpensTheMainPageAndTheMenuMusic) {
   EXPECT_TRUE(Shown<UIMain>());
   EXPECT_EQ(MusicName(), "BGM1");
   EXPECT_FLOAT_EQ(Common::AudioManager::Instance().bgmVolume(), 0.3f);
-  EXPECT_FLOAT_EQ(engine::AudioDevice::Get().masterVolume(), 0.5f);  // a new player's sound setting
+  EXPECT_FLOAT_EQ(engine::AudioDevice::Ins().masterVolume(), 0.5f);  // a new player's sound setting
 
   // The per-frame save check writes the new player's document.
   EXPECT_TRUE(RunUntil([] { return !engine::Settings::Current().GetString("UserData", "").empty(); }, 5));
@@ -76,7 +80,7 @@ TEST_F(FlowTest, TheSavedDataEventSetsTheMasterVolumeInTheMenuAtOnce) {
   UserData::Instance().SetSound(0.2f);
   Common::GameEvent::TriggerEvent(Common::GameEventID::UserData);
   Frames(1);
-  EXPECT_FLOAT_EQ(engine::AudioDevice::Get().masterVolume(), 0.2f);
+  EXPECT_FLOAT_EQ(engine::AudioDevice::Ins().masterVolume(), 0.2f);
 }
 
 TEST_F(FlowTest, AGameCostsOneEnergyItemAndWithoutOneTheQuickBuyOpensInstead) {
@@ -123,6 +127,17 @@ TEST_F(FlowTest, TwoStartsBeforeTheSceneChangesAreOneStart) {
   // Once the scene has changed, the next start is a start again.
   EXPECT_TRUE(GameManager::Ins().GamePlay());
   EXPECT_EQ(UserData::Instance().GetGoodsCount(GameManager::kEnergyGoodsId), 3);
+}
+
+TEST_F(FlowTest, AGameStartsWearingTheSavedEquipment) {
+  ASSERT_TRUE(BootToMain());
+  UserData::Instance().AddEquip(40001, 2);
+  PlayerSnake* snake = StartGame();
+  ASSERT_TRUE(snake);
+  ASSERT_TRUE(snake->Equip->currEquip.count(EquipType::Weapon));
+  EXPECT_EQ(snake->Equip->currEquip.at(EquipType::Weapon), 40001);
+  EXPECT_EQ(snake->GetPropertyValue(PropertyType::Hp), snake->GetPropertyValue(PropertyType::MaxHp));
+  EXPECT_EQ(UserData::Instance().GetEquipCount(40001), 2) << "wearing takes nothing from the bag";
 }
 
 TEST_F(FlowTest, ThePlaySceneHasItsMainCameraFollowTheSnake) {
@@ -296,6 +311,62 @@ TEST_F(FlowTest, ATipOrAQuickBuyFromTheRulesOpensItsPage) {
   PlayerLinks::OpenQuickBuy(10003);
   EXPECT_TRUE(Shown<UIQuickBuy>());
   EXPECT_TRUE(Shown<UIMain>());  // other layers stay as they are
+}
+
+// Escape goes back: it closes the topmost page or dialog first, one a press; in the menu with nothing to
+// close it asks before quitting, and only a yes quits.
+TEST_F(FlowTest, TheBackKeyClosesTheTopPageThenAsksBeforeQuitting) {
+  ASSERT_TRUE(BootToMain());
+  auto press = [this] {
+    engine::Input::InjectKey(engine::KeyCode::Escape, true);
+    engine::Input::InjectKey(engine::KeyCode::Escape, false);
+    Frames(1);
+  };
+  Common::UIPage::Instance()->Open<UISetting>();
+  PlayerLinks::OpenQuickBuy(10003);
+  press();
+  EXPECT_FALSE(Shown<UIQuickBuy>()) << "the dialog on top goes first";
+  EXPECT_TRUE(Shown<UISetting>());
+  press();
+  EXPECT_FALSE(Shown<UISetting>());
+  EXPECT_TRUE(Shown<UIMain>());
+  EXPECT_FALSE(Shown<UIConfirm>());
+
+  press();
+  ASSERT_TRUE(Shown<UIConfirm>()) << "nothing to close: the menu asks";
+  EXPECT_TRUE(Shown<UIMain>());
+  EXPECT_FALSE(app->quitRequested());
+  press();
+  EXPECT_FALSE(Shown<UIConfirm>()) << "back again answers no";
+  EXPECT_FALSE(app->quitRequested());
+  press();
+  ASSERT_TRUE(Shown<UIConfirm>());
+  Page<UIConfirm>()->OnClickConfirm();
+  EXPECT_TRUE(app->quitRequested());
+}
+
+// A player's first game opens with the controls page and waits while it shows; later games don't show it.
+TEST_F(FlowTest, TheFirstGameShowsTheControlsOnce) {
+  app->settings().DeleteKey(UIControls::kShownKey);
+  ASSERT_TRUE(BootToMain());
+  HoldGoods(GameManager::kEnergyGoodsId, 5);
+  ASSERT_TRUE(StartGame());
+  ASSERT_TRUE(Shown<UIControls>());
+  EXPECT_EQ(engine::Time::timeScale(), 0);
+  Common::UIPage::Instance()->Close<UIControls>();
+  EXPECT_EQ(engine::Time::timeScale(), 1);
+  ASSERT_TRUE(StartGame());
+  Frames(2);
+  EXPECT_FALSE(Shown<UIControls>());
+  // Still there from the settings page.
+  Common::UIPage::Instance()->Open<UISetting>();
+  ASSERT_TRUE(Shown<UISetting>());
+  EXPECT_EQ(engine::Time::timeScale(), 0);
+  Page<UISetting>()->controlsBtn->onClick.Invoke();
+  EXPECT_TRUE(Shown<UIControls>());
+  EXPECT_TRUE(Shown<UISetting>());
+  Common::UIPage::Instance()->Close<UIControls>();
+  EXPECT_EQ(engine::Time::timeScale(), 0) << "the settings page still holds the clock";
 }
 
 }  // namespace

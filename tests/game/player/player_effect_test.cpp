@@ -86,6 +86,29 @@ TEST_F(PlayerEffectTest, WearsOneItemPerSlotAndTakesTheOldOneOff) {
   EXPECT_EQ(fighter->Equip->equipDic.at(40002), 1);  // wearing uses nothing up
 }
 
+TEST_F(PlayerEffectTest, TheSavedEquipmentGoesOnTheBestPieceOfEachSlot) {
+  // Levels are places in a slot's rows: the sword 1, the axe 2; the mail is the first armour.
+  EXPECT_EQ(PlayerEquip::LevelOf(40001), 1);
+  EXPECT_EQ(PlayerEquip::LevelOf(40002), 2);
+  EXPECT_EQ(PlayerEquip::LevelOf(40003), 1);
+  EXPECT_EQ(PlayerEquip::LevelOf(99999), 0);
+  EXPECT_EQ(PlayerEquip::EffectTexts(40002), std::vector<std::string>{"hurt +10"});
+
+  UserData& data = UserData::Instance();
+  data.AddEquip(40001, 3);
+  data.AddEquip(40002, 1);
+  data.AddEquip(40003, 1);
+  EXPECT_EQ(PlayerEquip::BestSavedFor(40001), 40002);
+  fighter->Equip->WearSaved();
+  EXPECT_EQ(fighter->Equip->currEquip.at(EquipType::Weapon), 40002);
+  EXPECT_EQ(fighter->Equip->currEquip.at(EquipType::Armor), 40003);
+  EXPECT_EQ(Hurt(), 35);  // the axe only: one piece a slot
+  EXPECT_EQ(fighter->GetPropertyValue(PropertyType::Armor), 4);
+  EXPECT_EQ(fighter->Equip->equipDic.at(40001), 3);  // held, in the bag
+  // Wearing takes nothing out of the saved inventory.
+  EXPECT_EQ(data.GetEquipCount(40001), 3);
+}
+
 TEST_F(PlayerEffectTest, RemovingTheLastWornItemTakesItOffAndEmptiesTheSlot) {
   fighter->Equip->Add(40002, 2);
   fighter->UseEquip(40002);

@@ -5,6 +5,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/core/config_manager.h"
 #include "game/core/language_manager.h"
 #include "game/ui/button_ext.h"
 #include "game/ui/ui_page.h"
@@ -269,6 +271,46 @@ TEST_F(PageTest, ASceneChangeBuildsAFreshRootAndFreshPages) {
   Log();
   LanguageManager::Instance().SetLanguage(LanguageType::EN);
   EXPECT_EQ(Log(), (std::vector<std::string>{"Store.OnRefreshLanguage"}));
+}
+
+// A page shows its layout's labels in the current language, and again whenever it changes; a label the
+// page has set itself is left to the page.
+struct LabelledPage : UIBase {
+  std::string OnPath() override { return "BundleRes/UI/UILabelled.prefab"; }
+  void InitView() override {
+    owned = view->transform().Find("Owned")->gameObject()->GetComponent<engine::Text>();
+    owned->SetText("3/5");
+  }
+  engine::Text* Label() {
+    return view->transform().Find("Label")->gameObject()->GetComponent<engine::Text>();
+  }
+  engine::Text* owned = nullptr;
+};
+
+TEST_F(PageTest, TheLayoutsLabelsFollowTheLanguageAndThePagesOwnTextsStayThePages) {
+  ConfigManager::Dispose();
+  ConfigManager::Instance().SetTextSource([](const std::string& path) -> std::optional<std::string> {
+    if (path != "BundleRes/Config/config_language.csv") return std::nullopt;
+    return "Texts\nid,中文(string),英文(string),中文大小(int),英文大小(int)\n1,商店,Store,1,1\n2,任务,Tasks,"
+           "1,1\n";
+  });
+  auto label = [](const char* name, const char* text) {
+    return sftest::ElementJson(name, R"("sizeDelta": [400, 80])",
+                               std::string(R"({"type": "Text", "text": ")") + text + R"("})");
+  };
+  AddLayout("BundleRes/UI/UILabelled.prefab",
+            sftest::LayoutDocument("UILabelled", label("Label", "商店") + "," + label("Owned", "任务")));
+  LanguageManager::Instance().SetLanguage(LanguageType::EN);
+  auto* page = UIPage::Instance()->Open<LabelledPage>();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->Label()->text(), "Store") << "made in English";
+  EXPECT_EQ(page->owned->text(), "3/5");
+  LanguageManager::Instance().SetLanguage(LanguageType::CN);
+  EXPECT_EQ(page->Label()->text(), "商店");
+  EXPECT_EQ(page->owned->text(), "3/5") << "the page's own text";
+  LanguageManager::Instance().SetLanguage(LanguageType::EN);
+  EXPECT_EQ(page->Label()->text(), "Store");
+  ConfigManager::Dispose();
 }
 
 TEST_F(PageTest, EventListenRecordsOneCallbackPerEventAndDisposeRemovesThem) {

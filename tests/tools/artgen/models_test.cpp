@@ -125,7 +125,7 @@ TEST(ArtgenModels, SizesAndPartsMatchWhatTheGameExpects) {
       {"snake_head.obj", {"skin", "eye", "pupil"}, {0.49f, 0.27f, 0.55f}, {0.05f, 0.05f, 0.05f}, 200, 6000},
       {"snake_head_jaw.obj", {"skin", "mouth"}, {0.34f, 0.13f, 0.39f}, {0.05f, 0.04f, 0.05f}, 50, 3000},
       {"snake_head_weapon.obj", {"weapon"}, {0.175f, 0.06f, 0.035f}, {0.025f, 0.015f, 0.015f}, 8, 500},
-      {"snake_node.obj", {"shell", "rim"}, {0.24f, 0.105f, 0.24f}, {0.01f, 0.015f, 0.01f}, 100, 3000},
+      {"snake_node.obj", {"shell", "rim"}, {0.24f, 0.105f, 0.24f}, {0.01f, 0.015f, 0.01f}, 100, 200},
       {"food_quad.obj", {"food"}, {1, 1, 0}, {0, 0, 0}, 2, 2},
       {"water_slice.obj", {"water"}, {10, 0, 10}, {0, 0, 0}, 800, 800},
       {"grass_blade.obj", {"grass"}, {0.06f, 0.34f, 0.06f}, {0.03f, 0.1f, 0.06f}, 3, 5},

@@ -445,4 +445,35 @@ TEST_F(ShippedTablesTest, TheTwoLanguageTablesHoldTheSameTexts) {
   }
 }
 
+// English beside Chinese: every text of the tables that the pages and tips show has its English row, one
+// English text per Chinese one, and no English text still holds Chinese.
+TEST_F(ShippedTablesTest, EveryTextTheTablesShowHasItsEnglishRow) {
+  std::map<std::string, std::string> english;
+  for (const ConfigLanuage* row : All<ConfigLanuage>()) {
+    SCOPED_TRACE("text " + std::to_string(row->ID()));
+    EXPECT_FALSE(HasChinese(row->EN())) << row->EN();
+    auto [at, fresh] = english.emplace(row->CN(), row->EN());
+    EXPECT_TRUE(fresh || at->second == row->EN())
+        << row->CN() << " is both " << at->second << " and " << row->EN();
+  }
+  auto expectEnglish = [&](const std::string& text, const std::string& where) {
+    if (!HasChinese(text)) return;
+    EXPECT_TRUE(english.count(text)) << where << ": " << text;
+  };
+  for (const Config_Player_Goods* goods : All<Config_Player_Goods>()) {
+    expectEnglish(goods->name(), "goods " + std::to_string(goods->ID()));
+    expectEnglish(goods->des(), "goods " + std::to_string(goods->ID()));
+  }
+  for (const Config_Player_Equip* equip : All<Config_Player_Equip>()) {
+    expectEnglish(equip->name(), "equipment " + std::to_string(equip->ID()));
+    expectEnglish(equip->des(), "equipment " + std::to_string(equip->ID()));
+  }
+  for (const Config_Player_Task* task : All<Config_Player_Task>()) {
+    expectEnglish(task->name(), "task " + std::to_string(task->ID()));
+    expectEnglish(task->des(), "task " + std::to_string(task->ID()));
+  }
+  for (const Config_Food* food : All<Config_Food>())
+    expectEnglish(std::string(food->GetConfigValue("des")), "food " + std::to_string(food->ID()));
+}
+
 }  // namespace

@@ -53,6 +53,13 @@ class SceneryTest : public ::testing::Test {
     object->SetActive(true);
     return grass;
   }
+  // The main camera straight above `centre`, seeing `half` units to each side.
+  void LookDownAt(const Vector3& centre, float half) {
+    rig_.camera->transform()->SetPosition(centre + Vector3{0, 20, 0});
+    rig_.camera->transform()->SetEulerAngles({90, 0, 0});
+    rig_.camera->orthographic = true;
+    rig_.camera->orthographicSize = half;
+  }
   std::vector<DrawRecord> InstancedDraws() const {
     std::vector<DrawRecord> out;
     for (const DrawRecord& r : device_->drawRecords())
@@ -68,7 +75,10 @@ class SceneryTest : public ::testing::Test {
 
 TEST_F(SceneryTest, GrassDrawsPositionScaleAndColourInOrderFromTheRandomSource) {
   Random::InitState(77);
+  // The camera sees the whole square from close enough that nothing is thinned.
+  LookDownAt({10, 0, 10}, 6);
   Grass* grass = MakeGrass({5, 0, 5}, 300);
+  grass->thinFrom = 100;
   rig_.app.RunFrame();
   ASSERT_EQ(grass->transforms.size(), 300u);
   ASSERT_EQ(grass->baseColors.size(), 300u);
@@ -100,6 +110,39 @@ TEST_F(SceneryTest, GrassDrawsPositionScaleAndColourInOrderFromTheRandomSource) 
   ASSERT_EQ(draws.size(), 1u);
   EXPECT_EQ(draws[0].instanceCount, 300);
   EXPECT_EQ(Grass::ColorId(), Shader::PropertyToID("_BaseColor"));
+}
+
+TEST_F(SceneryTest, GrassDrawsTheCellsInViewAndThinsTheFarOnes) {
+  Grass* grass = MakeGrass({0, 0, 0}, 1600);
+  grass->thinFrom = 100;
+  // A corner of the square in view: its cells, and the next ones within the slack, are drawn.
+  LookDownAt({1.25f, 0, 1.25f}, 1.25f);
+  rig_.app.RunFrames(2);
+  EXPECT_GT(grass->drawnBlades(), 1600 * 3 / 16);
+  EXPECT_LT(grass->drawnBlades(), 1600 * 5 / 16);
+  auto draws = InstancedDraws();
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0].instanceCount, grass->drawnBlades());
+
+  // Out of view: nothing is drawn.
+  LookDownAt({40, 0, 40}, 2);
+  rig_.app.RunFrames(2);
+  EXPECT_EQ(grass->drawnBlades(), 0);
+  EXPECT_TRUE(InstancedDraws().empty());
+
+  // All in view but far away: every cell draws its least share, a quarter, spread over the square.
+  rig_.camera->orthographic = false;
+  rig_.camera->fieldOfView = 60;
+  rig_.camera->transform()->SetPosition({5, 40, 5});
+  grass->thinFrom = 4;
+  rig_.app.RunFrames(2);
+  EXPECT_GE(grass->drawnBlades(), 1600 / 4);
+  EXPECT_LE(grass->drawnBlades(), 1600 / 4 + 16);
+
+  // Without a main camera every blade is drawn.
+  rig_.camera->gameObject()->SetTag("Untagged");
+  rig_.app.RunFrames(2);
+  EXPECT_EQ(grass->drawnBlades(), 1600);
 }
 
 TEST_F(SceneryTest, GrassStandsOnThePlayTerrainOrOnAGroundMesh) {
@@ -167,6 +210,7 @@ TEST_F(SceneryTest, TreeMakesOneLeafPerCrownTriangleLookingAtThePointAboveTheHat
   tree->lerfMesh = blade_;
   tree->lerfMaterial = material_;
   tree->isEditor = true;
+  LookDownAt({11, 0, 1}, 6);
   Random::InitState(5);
   treeObject->SetActive(true);
   Rng expected(5);
@@ -204,6 +248,10 @@ TEST_F(SceneryTest, TreeMakesOneLeafPerCrownTriangleLookingAtThePointAboveTheHat
   std::vector<Matrix4x4> before = tree->transforms;
   rig_.app.RunFrame();
   EXPECT_EQ(tree->transforms, before);
+  // A camera that can't see the leaves leaves their draw out.
+  LookDownAt({60, 0, 60}, 2);
+  rig_.app.RunFrame();
+  EXPECT_TRUE(InstancedDraws().empty());
 }
 
 class RenderImageTest : public sftest::LookGpuTest {};

@@ -18,8 +18,9 @@ TEST_F(MotionTest, GameInputSendsTheSticksEveryFrameAndEachFreshPressOnceInOrder
   BusLog bus;
   engine::Input::InjectAxis(engine::GamepadAxis::LeftX, 1);
   engine::Input::InjectAxis(engine::GamepadAxis::LeftY, -1);
+  // Escape, the back key, is the scene's to answer (it pauses only when nothing is open to close).
   for (engine::KeyCode key : {engine::KeyCode::K, engine::KeyCode::J, engine::KeyCode::Escape,
-                              engine::KeyCode::Return, engine::KeyCode::Space})
+                              engine::KeyCode::P, engine::KeyCode::Return, engine::KeyCode::Space})
     engine::Input::InjectKey(key, true);
   app.RunFrames(2);  // raised in the first frame, dispatched in the second
   const std::vector<GameEventID> firstFrame = {GameEventID::InputMove,   GameEventID::InputJump,

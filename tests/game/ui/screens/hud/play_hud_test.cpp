@@ -4,6 +4,7 @@
 
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 #include "game/data/platform_helper.h"
 #include "game/player/property_type.h"
 #include "game/ui/screens/ui_over.h"
@@ -14,6 +15,7 @@
 #include "game/ui/ui_animations.h"
 #include "game/ui/web_download.h"
 #include "game/world/joystick_touch.h"
+#include "tests/game/ui/page_shot.h"
 #include "tests/game/ui/screens/hud/hud_fixture.h"
 
 // Named, so that unity builds keep these apart from the other pages' test helpers.
@@ -255,6 +257,29 @@ TEST_F(PlayHudTest, HeartsFollowHitPointsPulsingTheSlotsThatChangeAndDeathOpensT
   ASSERT_NE(over, nullptr);
   EXPECT_TRUE(over->view->activeSelf());
   EXPECT_TRUE(page->view->activeSelf());  // the HUD stays under it
+}
+
+TEST_F(PlayHudTest, MoreHitPointsThanTheLayoutHasHeartsShareTheRow) {
+  // A helmet lifts the maximum past the layout's five hearts: seven hearts, none off the row.
+  PlayerSnake* snake = MakeSnake();
+  snake->AddPropertyValue(PropertyType::MaxHp, 2);
+  snake->AddPropertyValue(PropertyType::Hp, 4);
+  UIPlay* page = OpenHud();
+  ASSERT_TRUE(page && page->hp);
+  EXPECT_EQ(Hearts(page), "1111111");
+  engine::UISystem::Ins().Layout();
+  engine::Rect row = sftest::PixelRect(page->hp.get());
+  float right = row.xMin();
+  for (int i = 0; i < page->hp->transform().childCount(); ++i) {
+    engine::Rect heart = sftest::PixelRect(page->hp->transform().GetChild(i)->gameObject());
+    EXPECT_GE(heart.xMin(), right - 0.5f) << "heart " << i << " overlaps the one before";
+    EXPECT_LE(heart.xMax(), row.xMax() + 0.5f) << "heart " << i << " leaves the row";
+    right = heart.xMax();
+  }
+  snake->AddPropertyValue(PropertyType::Hp, -3);
+  GameEvent::TriggerEvent(GameEventID::Hurt);
+  Frames(1);
+  EXPECT_EQ(Hearts(page), "1111000");
 }
 
 TEST_F(PlayHudTest, PropButtonsUseOneItemOrOfferItAndAHeldPressOnlyShowsTheDescription) {

@@ -6,14 +6,20 @@
 
 #include "engine/app/time.h"
 #include "engine/audio/audio_device.h"
+#include "engine/platform/settings.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "game/core/config_manager.h"
 #include "game/core/game_event.h"
+#include "game/core/language_manager.h"
 #include "game/core/timer.h"
 #include "game/data/user_data.h"
 #include "game/ui/button_ext.h"
 #include "game/ui/screens/ui_setting.h"
 #include "game/ui/ui_page.h"
+#include "game/ui/ui_resources_glue.h"
 #include "tests/game/ui/screens/shipped_page_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -37,12 +43,12 @@ class SettingPageTest : public sftest::ShippedPageTest {
 };
 
 TEST_F(SettingPageTest, AFreshSaveShowsBothSlidersAtHalfAndSetsTheVolume) {
-  engine::AudioDevice::Get().SetMasterVolume(1);
+  engine::AudioDevice::Ins().SetMasterVolume(1);
   UISetting* page = Open();
   ASSERT_TRUE(page->opera && page->sound && page->closeBtn);
   EXPECT_FLOAT_EQ(page->opera->value(), 0.5f);
   EXPECT_FLOAT_EQ(page->sound->value(), 0.5f);
-  EXPECT_FLOAT_EQ(engine::AudioDevice::Get().masterVolume(), 0.5f);
+  EXPECT_FLOAT_EQ(engine::AudioDevice::Ins().masterVolume(), 0.5f);
   EXPECT_EQ(UserData::Instance().data().dataSetting.OperaValue, 50);
   EXPECT_EQ(UserData::Instance().data().dataSetting.SoundValue, 50);
   EXPECT_TRUE(page->view->activeInHierarchy());
@@ -99,7 +105,7 @@ TEST_F(SettingPageTest, MovingTheSlidersSavesWholePercentAndSetsTheVolumeAtOnce)
   UISetting* page = Open();
   page->sound->SetValue(0.355f);
   EXPECT_EQ(UserData::Instance().data().dataSetting.SoundValue, 35);
-  EXPECT_FLOAT_EQ(engine::AudioDevice::Get().masterVolume(), 0.355f);
+  EXPECT_FLOAT_EQ(engine::AudioDevice::Ins().masterVolume(), 0.355f);
   EXPECT_TRUE(UserData::Instance().isChange());
 
   // A drag on the steering slider, three quarters along: movement reads it on its next turn.
@@ -113,8 +119,36 @@ TEST_F(SettingPageTest, MovingTheSlidersSavesWholePercentAndSetsTheVolumeAtOnce)
   app_->RunFrame();
   UISetting* again = Open();
   EXPECT_FLOAT_EQ(again->sound->value(), 0.35f);
-  EXPECT_FLOAT_EQ(engine::AudioDevice::Get().masterVolume(), 0.35f);
+  EXPECT_FLOAT_EQ(engine::AudioDevice::Ins().masterVolume(), 0.35f);
   EXPECT_FLOAT_EQ(again->opera->value(), UserData::Instance().GetOpera());
+}
+
+// The language row: the language on is the highlighted one; a tap on the other switches every page at
+// once and keeps the choice in the setting "LanguageConfig".
+TEST_F(SettingPageTest, TheLanguageRowSwitchesTheLanguageAndKeepsIt) {
+  ConfigManager::Dispose();
+  ConfigManager::Instance().SetTextSource(
+      [](const std::string& path) { return sftest::ReadText(sftest::AssetRoot() / path); });
+  engine::Settings::Current().DeleteKey(LanguageManager::conf_Name);
+  LanguageManager::Dispose();
+  UISetting* page = Open();
+  ASSERT_TRUE(page->chineseBtn && page->englishBtn && page->controlsBtn);
+  auto title = [&] {
+    return page->view->transform().Find("Panel/Title/Text")->gameObject()->GetComponent<engine::Text>();
+  };
+  auto tabSprite = [](engine::Button* b) { return b->gameObject()->GetComponent<engine::Image>()->sprite(); };
+  EXPECT_EQ(title()->text(), "设置");
+  EXPECT_EQ(tabSprite(page->chineseBtn.get()), LoadUISprite(UISetting::kSelectedTab));
+  Tap(CentreOf(page->englishBtn->gameObject()));
+  EXPECT_EQ(LanguageManager::Instance().GetLanguage(), LanguageType::EN);
+  EXPECT_EQ(engine::Settings::Current().GetInt(LanguageManager::conf_Name, -1), int(LanguageType::EN));
+  EXPECT_EQ(title()->text(), "Settings");
+  EXPECT_EQ(tabSprite(page->englishBtn.get()), LoadUISprite(UISetting::kSelectedTab));
+  EXPECT_EQ(tabSprite(page->chineseBtn.get()), LoadUISprite(UISetting::kUnselectedTab));
+  Tap(CentreOf(page->chineseBtn->gameObject()));
+  EXPECT_EQ(title()->text(), "设置");
+  EXPECT_EQ(engine::Settings::Current().GetInt(LanguageManager::conf_Name, -1), int(LanguageType::CN));
+  ConfigManager::Dispose();
 }
 
 TEST_F(SettingPageTest, TheLeftHandedSwitchIsSavedAndShownAgain) {
@@ -144,7 +178,8 @@ TEST_F(SettingPageTest, TheRowsStackInsideThePanelWithTheCloseButtonOnItsCorner)
   };
   engine::Rect panel = rectOf("Panel");
   float above = panel.yMax();
-  for (const char* row : {"Panel/OperaRow", "Panel/SoundRow", "Panel/HandRow"}) {
+  for (const char* row :
+       {"Panel/OperaRow", "Panel/SoundRow", "Panel/HandRow", "Panel/LanguageRow", "Panel/ControlsRow"}) {
     engine::Rect r = rectOf(row);
     EXPECT_LE(r.yMax(), above + 0.5f) << row << " overlaps the one above";
     EXPECT_GE(r.yMin(), panel.yMin()) << row << " leaves the panel";

@@ -80,5 +80,51 @@ TEST_F(UIGoodsTest, ReopeningShowsNewCountsFromTheSamePool) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "55555"));
 }
 
+TEST_F(UIGoodsTest, TheEquipmentTabShowsEveryPieceHeldWithItsLevelAndWhatItAdds) {
+  shippedTables = true;
+  UserData& data = UserData::Instance();
+  UIGoods* page = UIPage::Instance()->Open<UIGoods>();
+  ASSERT_TRUE(page && page->equipTab && page->goodsTab);
+  Tap(page->equipTab);
+  EXPECT_EQ(page->tab(), UIGoods::Tab::Equip);
+  EXPECT_TRUE(Shown(page).empty());
+  EXPECT_TRUE(page->emptyText->activeSelf()) << "an empty tab says where equipment comes from";
+
+  // Two swords (the steel one twice) and boots, bought in the store.
+  data.AddEquip(10000, 2);
+  data.AddEquip(10001, 1);
+  data.AddEquip(10004, 1);
+  page->Close();
+  UIPage::Instance()->Open<UIGoods>();
+  EXPECT_EQ(page->tab(), UIGoods::Tab::Equip) << "the tab stays as the player left it";
+  EXPECT_EQ(Shown(page), (std::vector<std::pair<std::string, std::string>>{
+                             {"精钢剑", "2"}, {"紫晶金剑", "1"}, {"疾风靴", "1"}}));
+  EXPECT_FALSE(page->emptyText->activeSelf());
+  auto entry = [&](int i) { return page->items[size_t(i)].get(); };
+  EXPECT_EQ(entry(0)->levelText->text(), "Lv.1");
+  EXPECT_EQ(entry(1)->levelText->text(), "Lv.2");
+  // A game wears the best sword and the boots; the steel sword waits in the bag.
+  EXPECT_FALSE(entry(0)->worn->activeSelf());
+  EXPECT_TRUE(entry(1)->worn->activeSelf());
+  EXPECT_TRUE(entry(2)->worn->activeSelf());
+
+  Tap(entry(1)->gameObject());
+  EXPECT_EQ(page->nameText->text(), "紫晶金剑 Lv.2");
+  EXPECT_TRUE(page->effectText->gameObject()->activeSelf());
+  EXPECT_NE(page->effectText->text().find("攻击伤害+2"), std::string::npos) << page->effectText->text();
+  EXPECT_NE(page->effectText->text().find("每局开始时穿上"), std::string::npos);
+  Tap(entry(0)->gameObject());
+  EXPECT_NE(page->effectText->text().find("同部位已有更好的装备"), std::string::npos);
+
+  // Back to the goods: no properties line, no level, no worn mark.
+  Tap(page->goodsTab);
+  EXPECT_TRUE(page->detailTip->activeSelf());
+  ASSERT_FALSE(Shown(page).empty());
+  Tap(entry(0)->gameObject());
+  EXPECT_FALSE(page->effectText->gameObject()->activeSelf());
+  EXPECT_FALSE(entry(0)->levelText->gameObject()->activeSelf());
+  EXPECT_FALSE(entry(0)->worn->activeSelf());
+}
+
 }  // namespace
 }  // namespace storetest

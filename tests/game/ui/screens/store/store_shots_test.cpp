@@ -68,6 +68,18 @@ TEST_P(StoreShots, TheStoreWithASelectionAndTheBagFitTheScreen) {
   Shoot("UIGoods");
   ExpectInWindow(bag->view.get(), {"BackBtn", "Panel/Title", "Panel/Scroll View", "Panel/DetailPanel",
                                    "Panel/DetailPanel/desText"});
+  // The equipment tab: empty, then with what the store sold.
+  bag->SelectTab(UIGoods::Tab::Equip);
+  Shoot("UIGoods_equip_empty");
+  UserData::Instance().AddEquip(10000, 2);
+  UserData::Instance().AddEquip(10001, 1);
+  UserData::Instance().AddEquip(10006, 1);
+  bag->Close();
+  Common::UIPage::Instance()->Open<UIGoods>();
+  bag->items[1]->OnClickItem();
+  Shoot("UIGoods_equip");
+  ExpectInWindow(bag->view.get(),
+                 {"Panel/Tabs/GoodsTab", "Panel/Tabs/EquipTab", "Panel/DetailPanel/effectText"});
   EXPECT_EQ(sftest::LoggedErrors(log), "");
 }
 

@@ -92,6 +92,8 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
       ok = text(cl.replay);
     else if (arg == "--nickname")
       ok = text(cl.nickname);
+    else if (arg == "--leaderboard")
+      ok = text(cl.leaderboard), cl.leaderboardGiven = true;
     else if (arg == "--width")
       ok = number(cl.width), cl.sizeGiven = true;
     else if (arg == "--height")
@@ -147,6 +149,7 @@ std::string Usage() {
   --replay PATH          play a recorded run back: its seed, clock step, saved data and events, no bot
                          (without --data-dir it runs in a temporary folder; --frames default: the run's)
   --nickname NAME        the player's name where no host gives one (kept; default Snake)
+  --leaderboard URL      the leaderboard's address, as the settings page sets it (kept; "" turns it off)
   --width W --height H   window or offscreen size, at most 4096 each (offscreen default 540 x 960; a
                          window opens at the size it was left at, else as large as the display allows)
   --verbose, -v          every log line on the terminal (default: warnings and errors; the log file

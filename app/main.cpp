@@ -27,6 +27,7 @@
 #include "game/data/platform_helper.h"
 #include "game/flow/game_main.h"
 #include "game/flow/splash_set.h"
+#include "game/services/board_client.h"
 
 #ifdef SF_SHARED_MAIN
 // The phone's Java activity loads the program as libmain.so and calls its SDL_main (SDL_main.h renames
@@ -163,6 +164,10 @@ int main(int argc, char** argv) {
     engine::App game(options);
     engine::Log::Info(engine::Cat("serpentforge starting; data in ", options.dataDir.string()));
     if (!cl.nickname.empty()) game.settings().SetString(PlatformHelper::kNicknameKey, cl.nickname);
+    if (cl.leaderboardGiven && !game::BoardClient::Ins().SetAddress(cl.leaderboard)) {
+      std::fprintf(stderr, "serpentforge: --leaderboard wants an http:// or https:// address\n");
+      return 2;
+    }
     // A window plays on without saving (the player is told); a script's run has no business there.
     if (!game.ownsDataFolder() && cl.headless) {
       engine::Log::Error("a headless run needs a data folder of its own (--data-dir); ending");

@@ -66,14 +66,21 @@ bool Unwanted(int32_t cp) {
          cp == 0x200f || (cp >= 0x202a && cp <= 0x202e) || (cp >= 0x2066 && cp <= 0x2069) || cp == 0xfeff;
 }
 
-json Entry(const RankedRow& r, ScoreKind kind) {
-  return json{{"index", r.index},
-              {"nickname", r.player.nickname},
-              {"avatarUrl", r.player.avatarUrl},
-              {"unlockLevel", r.player.unlockLevel.value_or(0)},
-              {"gold", r.player.gold.value_or(0)},
-              {"money", 0},
-              {"scoreType", kind == ScoreKind::Gold ? 1 : 0}};
+// The game's RankDataRes: {"data": [entry, ...]}, written straight out (a page of a ranking is the route
+// asked most; a JSON tree of it would cost more than the store's answer).
+std::string RankData(const std::vector<RankedRow>& rows, ScoreKind kind) {
+  std::string out = "{\"data\":[";
+  for (const RankedRow& r : rows) {
+    if (out.back() != '[') out += ',';
+    out += "{\"index\":" + std::to_string(r.index);
+    out += ",\"nickname\":" + json(r.player.nickname).dump(-1, ' ', false, json::error_handler_t::replace);
+    out += ",\"avatarUrl\":" + json(r.player.avatarUrl).dump(-1, ' ', false, json::error_handler_t::replace);
+    out += ",\"unlockLevel\":" + std::to_string(r.player.unlockLevel.value_or(0));
+    out += ",\"gold\":" + std::to_string(r.player.gold.value_or(0));
+    out += ",\"money\":0,\"scoreType\":";
+    out += kind == ScoreKind::Gold ? "1}" : "0}";
+  }
+  return out + "]}";
 }
 
 // A whole number in [0, max] from the query, or `fallback` when it is absent; nullopt when malformed.
@@ -235,7 +242,7 @@ std::optional<PlayerRow> Service::Authenticate(const httplib::Request& req, http
     // Base64 of "id:token".
     std::string text = header.substr(kBasic.size());
     if (text.size() > 256) return refuse("the credentials are malformed");
-    std::optional<std::string> d = Common::Base64Decode(text);
+    std::optional<std::string> d = game::Base64Decode(text);
     if (!d) return refuse("the credentials are malformed");
     decoded = std::move(*d);
   }
@@ -445,10 +452,8 @@ void Service::GetRanking(const httplib::Request& req, httplib::Response& res) {
   auto limit = QueryNumber(req, "limit", 20, 100);
   if (!offset) return Refuse(res, 400, "offset must be a whole number");
   if (!limit || *limit < 1) return Refuse(res, 400, "limit must be from 1 to 100");
-  json data = json::array();
-  for (const RankedRow& r : store_.Ranking(*kind, *offset, *limit))
-    data.push_back(Entry(r, *kind));
-  Reply(res, 200, json{{"data", data}});
+  res.status = 200;
+  res.set_content(RankData(store_.Ranking(*kind, *offset, *limit), *kind), "application/json");
 }
 
 void Service::GetOwnRank(const httplib::Request& req, httplib::Response& res) {
@@ -456,9 +461,10 @@ void Service::GetOwnRank(const httplib::Request& req, httplib::Response& res) {
   if (!kind) return Refuse(res, 404, "no such ranking: unlockLevel or gold");
   auto player = Authenticate(req, res);
   if (!player) return;
-  json data = json::array();
-  if (auto r = store_.RankOf(*kind, player->id)) data.push_back(Entry(*r, *kind));
-  Reply(res, 200, json{{"data", data}});
+  std::vector<RankedRow> own;
+  if (auto r = store_.RankOf(*kind, player->id)) own.push_back(std::move(*r));
+  res.status = 200;
+  res.set_content(RankData(own, *kind), "application/json");
 }
 
 }  // namespace board

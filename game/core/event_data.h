@@ -82,6 +82,8 @@ struct EventData_MergeNode {
   SnakeNodeData node;
   bool isUnlock = false;
   bool isNewUnlock = false;
+  // How many nodes merged (what the merge added to the score).
+  int32_t count = 0;
 };
 
 struct EventData_RefreshEatFood {

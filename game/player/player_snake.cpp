@@ -98,6 +98,7 @@ void PlayerSnake::AddNodeToBody(int nodeType, int insertPos, bool isProp) {
         engine::Cat(LogName(), ": can't insert a node at ", insertPos, " of a chain of ", length));
     return;
   }
+  WillChange({insertPos, 0, 1, insertingMerge_});
   std::vector<engine::Vector3> oldPos = Positions();
   bodyNodeData.insert(bodyNodeData.begin() + insertPos, MakeNode(oldPos[insertPos], nodeType, false));
   UpdateNodePosition(oldPos);
@@ -140,6 +141,7 @@ bool PlayerSnake::MergeCheck(int startIndex, bool isProp) {
   std::vector<engine::Vector3> oldPos = Positions();
   PlayEffect(startIndex, num);
   PlaySnakeSound("BundleRes/Audio/Score.mp3");
+  WillChange({startIndex, num, 0, true});
   bodyNodeData.erase(bodyNodeData.begin() + startIndex, bodyNodeData.begin() + startIndex + num);
   UpdateNodePosition(oldPos);
   Property->AddPropertyValue(PropertyType::Score, static_cast<float>(num));
@@ -162,8 +164,12 @@ bool PlayerSnake::MergeCheck(int startIndex, bool isProp) {
     }
   }
   Common::GameEvent::TriggerEvent(Common::GameEventID::MergeNode,
-                                  Common::EventData_MergeNode{uID, first, isUnlock, isNewUnlock});
-  if (nextTypeExists) AddNodeToBody(type + 1, startIndex, isProp);
+                                  Common::EventData_MergeNode{uID, first, isUnlock, isNewUnlock, num});
+  if (nextTypeExists) {
+    insertingMerge_ = true;
+    AddNodeToBody(type + 1, startIndex, isProp);
+    insertingMerge_ = false;
+  }
   return true;
 }
 
@@ -188,6 +194,9 @@ bool PlayerSnake::MergeFirstRun() {
 
 void PlayerSnake::ClearNodeFromProp(int cls) {
   if (bodyNodeData.size() < 3) return;
+  // From the tail forward, so each change's index still holds when it comes.
+  for (int i = static_cast<int>(bodyNodeData.size()) - 2; i >= 1; --i)
+    if (bodyNodeData[static_cast<size_t>(i)].nodeType == cls) WillChange({i, 1, 0, false});
   std::vector<engine::Vector3> oldPos = Positions();
   // The head marker and the tail tip stay, whatever type the prop picked.
   auto food = bodyNodeData.begin() + 1;
@@ -260,8 +269,15 @@ void PlayerSnake::Die() {
   Common::GameEvent::TriggerEvent(Common::GameEventID::PlayerDie, Common::EventData_Die{uID});
 }
 
+void PlayerSnake::WillChange(const ChainChange& change) const {
+  if (chainChangeAction) chainChangeAction(change);
+}
+
 void PlayerSnake::Revive() {
-  if (bodyNodeData.size() > 2) bodyNodeData.erase(bodyNodeData.begin() + 1, bodyNodeData.end() - 1);
+  if (bodyNodeData.size() > 2) {
+    WillChange({1, static_cast<int>(bodyNodeData.size()) - 2, 0, false});
+    bodyNodeData.erase(bodyNodeData.begin() + 1, bodyNodeData.end() - 1);
+  }
   float hp = Property->AddPropertyValue(
       PropertyType::Hp, GetPropertyValue(PropertyType::MaxHp) - GetPropertyValue(PropertyType::Hp));
   Property->CheckHp(hp);

@@ -16,6 +16,7 @@
 //   snake->AddNodeToBody(food.nodeType, 1, false);   // eating
 //   snake->UseGoods(10003, 1);                       // the clear prop; quick buy opens if none is held
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,15 @@
 #include "game/core/action.h"
 #include "game/core/snake_node_data.h"
 #include "game/player/player.h"
+
+// A change of the chain about to happen: at `index`, `removed` entries go and then `inserted` come in.
+// `merge`: the entries removed are a merging run, or the entry inserted is the node that merge made.
+struct ChainChange {
+  int index = 0;
+  int removed = 0;
+  int inserted = 0;
+  bool merge = false;
+};
 
 class PlayerSnake : public Player {
  public:
@@ -78,6 +88,9 @@ class PlayerSnake : public Player {
   std::vector<SnakeNodeData> bodyNodeData;
   // Set by the body display to its pulse wave; invoked after a prop cleared nodes. May be empty.
   Common::Action clearNodeAction;
+  // Set by the body display, so it can carry what it shows across the change: invoked before every
+  // insertion, merge, clear and revival changes the chain. May be empty.
+  std::function<void(const ChainChange&)> chainChangeAction;
   // The distance between neighbouring trail points, in world units.
   float nodeStepLength = 0.2f;
   // Where the snake was created; revival returns it there.
@@ -95,6 +108,10 @@ class PlayerSnake : public Player {
   static int MaxFoodCount();
   void ShowEffect(const std::string& path, const engine::Vector3& position);
 
+  // Tells the body display of a change about to happen.
+  void WillChange(const ChainChange& change) const;
+  // True while a merge inserts the node it made.
+  bool insertingMerge_ = false;
   // Every pending chain action holds a copy; the timer drops its copy when the action ran or its scene went.
   std::shared_ptr<int> pendingChecks_ = std::make_shared<int>(0);
 };

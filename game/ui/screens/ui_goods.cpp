@@ -35,7 +35,7 @@ void GoodsItem::InitView() {
   icon = FindChildComponent<engine::Image>(root, "Icon", kGoodsItemPage);
   countText = FindChildComponent<engine::Text>(root, "countText", kGoodsItemPage);
   nameText = FindChildComponent<engine::Text>(root, "nameText", kGoodsItemPage);
-  levelText = FindChildComponent<engine::Text>(root, "levelText", kGoodsItemPage);
+  levelText = FindChildComponent<engine::Text>(root, "Level/levelText", kGoodsItemPage);
   worn = FindChild(root, "Worn", kGoodsItemPage);
   if (auto* button = root->GetComponent<engine::Button>())
     Common::ButtonExt::OnClickListener(button, [this] { OnClickItem(); });
@@ -58,7 +58,7 @@ void GoodsItem::SetData(UIGoods* page, const UDataGoods& data) {
   SetText(nameText, row ? Common::Tr(row->name()) : std::string());
   desText = row ? Common::Tr(row->des()) : std::string();
   effectText.clear();
-  SetActive(levelText ? levelText->gameObject() : nullptr, false);
+  SetActive(levelTag(), false);
   SetActive(worn, false);
 }
 
@@ -77,7 +77,7 @@ void GoodsItem::SetEquip(UIGoods* page, const UDataEquip& data) {
   desText = row ? Common::Tr(row->des()) : std::string();
   int level = PlayerEquip::LevelOf(data.equipId);
   SetText(levelText, engine::Cat("Lv.", level));
-  SetActive(levelText ? levelText->gameObject() : nullptr, level > 0);
+  SetActive(levelTag(), level > 0);
   bool wears = data.equipCount > 0 && PlayerEquip::BestSavedFor(data.equipId) == data.equipId;
   SetActive(worn, wears);
   std::string effects;
@@ -90,10 +90,15 @@ void GoodsItem::SetEquip(UIGoods* page, const UDataEquip& data) {
     effectText.clear();
 }
 
+engine::GameObject* GoodsItem::levelTag() const {
+  engine::Transform* parent = levelText ? levelText->transform()->parent() : nullptr;
+  return parent ? parent->gameObject() : nullptr;
+}
+
 void GoodsItem::OnClickItem() {
   if (!uIGoods) return;
   std::string name = nameText ? nameText->text() : std::string();
-  if (levelText && levelText->gameObject()->activeSelf()) name += " " + levelText->text();
+  if (engine::GameObject* tag = levelTag(); tag && tag->activeSelf()) name += " " + levelText->text();
   uIGoods->SelectItem(icon ? icon->sprite() : nullptr, name, desText, effectText);
 }
 

@@ -28,7 +28,9 @@ class GoodsItem final : public engine::Component {
   engine::WeakPtr<engine::Image> icon;
   engine::WeakPtr<engine::Text> countText;
   engine::WeakPtr<engine::Text> nameText;
-  engine::WeakPtr<engine::Text> levelText;   // equipment: "Lv.1"
+  engine::WeakPtr<engine::Text> levelText;  // equipment: "Lv.1", on its tag
+  // The tag that carries the level.
+  engine::GameObject* levelTag() const;
   engine::WeakPtr<engine::GameObject> worn;  // equipment: the mark of a piece a game puts on
   std::string desText;
   std::string effectText;  // equipment: the properties it adds

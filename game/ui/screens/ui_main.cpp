@@ -187,7 +187,7 @@ void UIMain::InitView() {
   // The leaderboard is reachable from the menu once its address is set.
   if (rankBtn) rankButton_ = rankBtn->gameObject();
   ShowRankButton();
-  boardListener_ = BoardClient::Ins().AddChangeListener([this] { ShowRankButton(); });
+  boardListener_ = game::BoardClient::Ins().AddChangeListener([this] { ShowRankButton(); });
 
   EventListen(GameEventID::UserData, [this](const IEventData&) { RefreshView(); });
   EventListen(GameEventID::获取用户信息, [this](const IEventData&) { RefreshView(); });
@@ -216,11 +216,12 @@ void UIMain::OnRefreshLanguage() {
 }
 
 void UIMain::ShowRankButton() {
-  if (engine::GameObject* button = rankButton_.get()) button->SetActive(BoardClient::Ins().configured());
+  if (engine::GameObject* button = rankButton_.get())
+    button->SetActive(game::BoardClient::Ins().configured());
 }
 
 void UIMain::Dispose() {
-  if (BoardClient::Exists()) BoardClient::Ins().RemoveChangeListener(boardListener_);
+  if (game::BoardClient::Exists()) game::BoardClient::Ins().RemoveChangeListener(boardListener_);
   boardListener_ = 0;
   UIBase::Dispose();
 }
@@ -230,7 +231,7 @@ void UIMain::OnClickStart() {
 }
 
 void UIMain::OnClickShare() {
-  PlatformHelper::Instance()->ShowFullAd();
+  PlatformHelper::Instance()->Share();
 }
 
 void UIMain::OnClickAD() {

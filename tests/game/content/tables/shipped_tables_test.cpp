@@ -467,6 +467,11 @@ TEST_F(ShippedTablesTest, EveryTextTheTablesShowHasItsEnglishRow) {
   for (const Config_Player_Equip* equip : All<Config_Player_Equip>()) {
     expectEnglish(equip->name(), "equipment " + std::to_string(equip->ID()));
     expectEnglish(equip->des(), "equipment " + std::to_string(equip->ID()));
+    // The bag names what a piece adds by its effects' texts.
+    for (int32_t effect : equip->effect())
+      if (const Config_Player_Effect* e = Find<Config_Player_Effect>(effect))
+        expectEnglish(e->des(),
+                      "effect " + std::to_string(effect) + " of equipment " + std::to_string(equip->ID()));
   }
   for (const Config_Player_Task* task : All<Config_Player_Task>()) {
     expectEnglish(task->name(), "task " + std::to_string(task->ID()));

@@ -78,6 +78,8 @@ class Player : public std::enable_shared_from_this<Player> {
   std::unique_ptr<PlayerEquip> Equip;
   std::unique_ptr<PlayerGoods> Goods;
   std::unique_ptr<PlayerEffect> Effect;
+  // Game-clock time until which the player darts ahead (an evasion's dash); movement reads it.
+  float dashUntil = -1;
 
  private:
   bool disposed_ = false;

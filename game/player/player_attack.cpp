@@ -9,6 +9,7 @@
 #include "game/core/game_event.h"
 #include "game/data/data_links.h"
 #include "game/player/player.h"
+#include "game/player/player_links.h"
 
 namespace {
 
@@ -72,6 +73,9 @@ void PlayerAttack::OnInputFire(const Common::IEventData& evt) {
   }
 
   if (skillHitStep == 0) skillHitTime = engine::Time::time();  // the combo clock starts
+
+  // The bite shows as claw marks snapping shut in front of the mouth.
+  ShowEffectAt(owner->sceneObject.get(), kBiteEffect, kBiteAt, true);
 
   if (skin) {
     std::vector<std::string> animations = row->animations();

@@ -26,6 +26,10 @@ class IEventData;
 class PlayerAttack final : public engine::Component {
   SF_COMPONENT(PlayerAttack)
  public:
+  // The bite's effect, and where in the head's space it shows (before the mouth, near the ground).
+  static constexpr const char* kBiteEffect = "BundleRes/Effect/Effect_Bite.prefab";
+  static constexpr engine::Vector3 kBiteAt{0, -0.08f, 0.62f};
+
   // The owner, through the PlayerComponent on this object; null once the player has ended.
   Player* player() const;
 

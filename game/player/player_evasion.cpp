@@ -8,6 +8,7 @@
 #include "game/core/game_event.h"
 #include "game/data/data_links.h"
 #include "game/player/player.h"
+#include "game/player/player_links.h"
 
 Player* PlayerEvasion::player() const {
   auto* bridge = gameObject()->GetComponent<PlayerComponent>();
@@ -43,7 +44,11 @@ void PlayerEvasion::OnInputFire(const Common::IEventData& evt) {
     if (!config) return;  // the lookup has logged the id
   }
 
-  owner->UseSkill(1, skillHitStep);  // a skill still cooling down dodges all the same
+  // A skill still cooling down turns and rolls all the same; only a ready one darts ahead.
+  if (owner->UseSkill(1, skillHitStep)) {
+    owner->dashUntil = engine::Time::time() + kDashTime;
+    ShowEffectAt(owner->sceneObject.get(), kDashEffect, engine::Vector3::zero(), true);
+  }
   skillIndex = 1;
 
   if (evasionDir.sqrMagnitude() >= 1e-10f)

@@ -5,6 +5,7 @@
 #include "engine/assets/asset_kinds.h"
 #include "engine/platform/log.h"
 #include "engine/scene/document.h"
+#include "engine/scene/game_object.h"
 #include "game/content/assets_manager.h"
 #include "game/services/audio_manager.h"
 
@@ -49,6 +50,16 @@ void PlayerLinks::OpenQuickBuy(int goodsId) {
   if (!Links::Exists() || !Links::Ins().quickBuy) return;
   QuickBuy quickBuy = Links::Ins().quickBuy;  // a copy: the page may connect a new one while it opens
   quickBuy(goodsId);
+}
+
+void ShowEffectAt(engine::GameObject* parent, const std::string& path, const engine::Vector3& localPosition,
+                  bool follow) {
+  if (!parent) return;
+  std::shared_ptr<engine::Prefab> prefab = PlayerLinks::LoadPrefab(path);
+  if (!prefab) return;
+  const engine::Transform& at = parent->transform();
+  engine::Instantiate(*prefab, at.TransformPoint(localPosition), at.rotation(),
+                      follow ? &parent->transform() : nullptr);
 }
 
 void PlaySnakeSound(const std::string& path) {

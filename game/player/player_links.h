@@ -11,9 +11,12 @@
 #include <memory>
 #include <string>
 
+#include "engine/math/vector.h"
+
 namespace engine {
+class GameObject;
 class Prefab;
-}
+}  // namespace engine
 
 class PlayerLinks {
  public:
@@ -34,6 +37,12 @@ class PlayerLinks {
   // The field's food type count, or -1 when no field is connected.
   static int FieldFoodTypeCount();
 };
+
+// Shows the effect model at `path` for a moment: at `localPosition` in `parent`'s space (turned with it),
+// as its child when `follow` (it moves with the parent), else left standing in the scene. Nothing
+// without a parent or when the model can't be loaded.
+void ShowEffectAt(engine::GameObject* parent, const std::string& path, const engine::Vector3& localPosition,
+                  bool follow);
 
 // Plays a sound of the snake ("BundleRes/Audio/Score.mp3") on the game's audio service.
 void PlaySnakeSound(const std::string& path);

@@ -25,6 +25,7 @@
 #include "game/content/assets_manager.h"
 #include "game/core/language_manager.h"
 #include "game/data/platform_helper.h"
+#include "game/flow/game_main.h"
 #include "game/flow/splash_set.h"
 #include "game/player/game_manager.h"
 #include "game/services/board_client.h"
@@ -181,12 +182,16 @@ int main(int argc, char** argv) {
     // A window opens at the size asked for, else the one it was left at, else as large as the display allows.
     engine::Vector2Int window{cl.width, cl.height};
     if (!cl.headless && !cl.sizeGiven) window = app::RememberedWindowSize(game.settings());
-    auto render = app::SetUpProgram(game, {.window = !cl.headless,
-                                           .noGpu = cl.noGpu,
-                                           .gles = cl.gles,
-                                           .width = window.x,
-                                           .height = window.y,
-                                           .desktop = true});
+    // A start from the boot shows the menu first: its content is read ahead while the device opens.
+    auto render = app::SetUpProgram(
+        game, {.window = !cl.headless,
+               .noGpu = cl.noGpu,
+               .gles = cl.gles,
+               .width = window.x,
+               .height = window.y,
+               .desktop = true,
+               .readAhead = cl.scene.empty() || cl.scene == "Boot" ? GameMain::FirstFrameContent()
+                                                                   : std::vector<std::string>{}});
     // Without readable content a script's run would only pile up errors; a window shows what it can.
     if (cl.headless && !Common::AssetsManager::ContentReadable()) {
       engine::Log::Error("the content can't be read (see above); ending");
@@ -229,11 +234,17 @@ int main(int argc, char** argv) {
     if (!game.scenes().LoadSceneNow(first)) return 1;
     // The screenshot frame: the one asked for, else the last of a bounded run.
     int shotFrame = cl.screenshotFrame >= 0 ? cl.screenshotFrame : cl.frames - 1;
+    bool readAheadDone = false;
     while (!game.quitRequested() && (cl.frames < 0 || framesRun < cl.frames)) {
       if (render && !cl.screenshot.empty() && framesRun == shotFrame)
         render->RequestScreenshot(cl.screenshot, [&](bool written) { shotWritten = written; });
       game.RunFrame();
       ++framesRun;
+      // Once the menu has drawn, whatever the read-ahead made that nothing took is of no more use.
+      if (!readAheadDone && game.startupMs("firstMenuFrame") >= 0) {
+        readAheadDone = true;
+        Common::AssetsManager::DropPrefetched();
+      }
     }
     engine::ProcessMemory memory = engine::ReadProcessMemory();  // before the renderer lets go of anything
     if (render) app::AddPipelineReport(*render);

@@ -17,6 +17,18 @@
 #include "game/bot/run_recording.h"
 #include "game/data/user_data.h"
 
+// AddressSanitizer's shadow memory takes far more address space than any limit a worker could have.
+#if defined(__SANITIZE_ADDRESS__)
+#define SF_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SF_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef SF_ADDRESS_SANITIZER
+#define SF_ADDRESS_SANITIZER 0
+#endif
+
 namespace board {
 
 namespace {
@@ -56,7 +68,9 @@ struct Scratch {
 
 int RunReplayWorker(const WorkerSettings& settings) {
   Limit(RLIMIT_CPU, rlim_t(settings.cpuSeconds));
+#if !SF_ADDRESS_SANITIZER
   Limit(RLIMIT_AS, rlim_t(settings.memoryBytes));
+#endif
   Limit(RLIMIT_CORE, 0);
   engine::Log::SetStderrLevel(engine::LogLevel::Error);
 

@@ -77,7 +77,7 @@ class RedisStore::Connection {
     context_ = redisConnectWithTimeout(host.c_str(), port, timeout);
     if (!context_ || context_->err) {
       std::string why = context_ ? context_->errstr : "out of memory";
-      if (context_) redisFree(context_);  // the destructor does not run for a constructor that throws
+      if (context_) redisFree(context_);  // a constructor that throws runs no destructor
       throw StoreError("redis: cannot connect to " + host + ":" + std::to_string(port) + ": " + why);
     }
     redisSetTimeout(context_, timeout);

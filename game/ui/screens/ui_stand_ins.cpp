@@ -60,7 +60,8 @@ void UIAdStandIn::Refresh() {
   if (!playing) return;
   if (!playing->finished()) {
     SetLabel(countdown, std::to_string(int(std::ceil(playing->secondsLeft()))));
-    SetLabel(hint, Common::Tr(playing->kind() == AdKind::RewardedVideo ? "秒后获得奖励" : "秒后结束"));
+    SetLabel(hint, Common::Tr(playing->kind() == AdKind::RewardedVideo ? "倒计时结束即获得奖励"
+                                                                       : "倒计时结束即关闭"));
     return;
   }
   // The end: said for a moment, then the page goes and the network hears the close.

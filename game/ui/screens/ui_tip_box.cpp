@@ -37,12 +37,6 @@ float OverlapArea(const engine::Rect& a, const engine::Rect& b) {
   return w > 0 && h > 0 ? w * h : 0;
 }
 
-// What the pages below the tip show where a player sees it, in screen pixels.
-struct Obstacles {
-  std::vector<engine::Rect> buttons;
-  std::vector<engine::Rect> texts;
-};
-
 // Where a UI element is drawn among the pages: its layer, then its page's place in the layer; -1, -1 when it
 // is on none.
 std::pair<int, int> DrawOrder(const engine::GameObject* object, Common::UIPage& pages) {
@@ -54,8 +48,8 @@ std::pair<int, int> DrawOrder(const engine::GameObject* object, Common::UIPage& 
   return {-1, -1};
 }
 
-Obstacles Gather(Common::UIPage& pages) {
-  Obstacles found;
+UITipBox::Obstacles Gather(Common::UIPage& pages) {
+  UITipBox::Obstacles found;
   engine::EventSystem* events = engine::EventSystem::current();
   auto topmost = [&](engine::Vector2 at) -> const engine::GameObject* {
     if (!events) return nullptr;
@@ -142,16 +136,21 @@ void UITipBox::OnUpdate() {
     Close();
     return;
   }
-  // A page opened under the box since it was placed may have put a button where it is.
+  // A page opened under the box since it was placed may have put a button (or a text) where it is.
   engine::RectTransform* panel = PanelOf(view);
   Common::UIPage* pages = Common::UIPage::Instance();
   if (!panel || !pages) return;
-  engine::Rect here = panel->pixelRect();
-  for (const engine::Rect& button : Gather(*pages).buttons)
-    if (OverlapArea(here, button) > 0) {
-      Place();
-      return;
-    }
+  engine::UISystem::Ins().Layout();
+  if (HiddenBy(panel->pixelRect(), Gather(*pages)) > placedCost_ + 1) Place();
+}
+
+float UITipBox::HiddenBy(const engine::Rect& box, const Obstacles& obstacles) {
+  float cost = 0;
+  for (const engine::Rect& r : obstacles.buttons)
+    cost += kButtonWeight * OverlapArea(box, r);
+  for (const engine::Rect& r : obstacles.texts)
+    cost += kTextWeight * OverlapArea(box, r);
+  return cost;
 }
 
 void UITipBox::Place() {
@@ -184,12 +183,9 @@ void UITipBox::Place() {
     float y = std::clamp(laidOutY_ + offset, -reach, reach);
     engine::Rect box = at;
     box.y += (y - laidOutY_) * pixelsPerUnit;
-    float cost = std::fabs(y - laidOutY_) * pixelsPerUnit;
-    for (const engine::Rect& r : obstacles.buttons)
-      cost += kButtonWeight * OverlapArea(box, r);
-    for (const engine::Rect& r : obstacles.texts)
-      cost += kTextWeight * OverlapArea(box, r);
-    if (bestCost < 0 || cost < bestCost) bestCost = cost, bestY = y;
+    float hidden = HiddenBy(box, obstacles);
+    float cost = hidden + std::fabs(y - laidOutY_) * pixelsPerUnit;
+    if (bestCost < 0 || cost < bestCost) bestCost = cost, bestY = y, placedCost_ = hidden;
   }
   panel->SetAnchoredPosition({panel->anchoredPosition().x, bestY});
 }

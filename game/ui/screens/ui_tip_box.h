@@ -12,6 +12,7 @@
 //   UIPage::Instance()->Open<UITipBox>(std::string("购买成功！"));
 #include <any>
 #include <string>
+#include <vector>
 
 #include "engine/math/rect.h"
 #include "engine/ui/text.h"
@@ -43,8 +44,17 @@ class UITipBox : public Common::UIBase {
   // Sizes the box for its message and moves it where it hides no button (see above).
   void Place();
 
+  // What the pages below the box show where a player sees it, in screen pixels.
+  struct Obstacles {
+    std::vector<engine::Rect> buttons;
+    std::vector<engine::Rect> texts;
+  };
+  // How much a box at `box` hides: buttons weigh far more than texts.
+  static float HiddenBy(const engine::Rect& box, const Obstacles& obstacles);
+
  private:
   std::string shownText_;  // the message while the box shows it
   float laidOutY_ = 0;     // the box's own place, above the screen's centre
   float laidOutHeight_ = 0;
+  float placedCost_ = 0;  // what the box hid where it was placed
 };

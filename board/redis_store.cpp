@@ -75,9 +75,11 @@ class RedisStore::Connection {
   Connection(const std::string& host, int port) {
     timeval timeout{5, 0};
     context_ = redisConnectWithTimeout(host.c_str(), port, timeout);
-    if (!context_ || context_->err)
-      throw StoreError("redis: cannot connect to " + host + ":" + std::to_string(port) + ": " +
-                       (context_ ? context_->errstr : "out of memory"));
+    if (!context_ || context_->err) {
+      std::string why = context_ ? context_->errstr : "out of memory";
+      if (context_) redisFree(context_);  // a constructor that throws runs no destructor
+      throw StoreError("redis: cannot connect to " + host + ":" + std::to_string(port) + ": " + why);
+    }
     redisSetTimeout(context_, timeout);
   }
   ~Connection() {

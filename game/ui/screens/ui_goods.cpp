@@ -43,18 +43,18 @@ void GoodsItem::InitView() {
     game::LogMissingComponent("Item", kGoodsItemPage);
 }
 
-void GoodsItem::SetData(UIGoods* page, const UDataGoods& data) {
+// The entry shows a goods or an equipment row: its picture, name, description and the count held. A record
+// whose row is gone (logged by the lookup) still shows its count, without a picture.
+template <class Row>
+void GoodsItem::ShowArticle(UIGoods* page, const Row* row, int32_t count) {
   InitView();
   Show(true);
   uIGoods = page;
-  // A record whose goods row is gone (logged by the lookup) still shows its count, without a picture.
-  const auto* row =
-      Common::ConfigManager::Instance().GetConfigByID<Common::Config_Player_Goods>(data.goodsID);
   if (icon) {
     icon->SetSprite(row ? Common::LoadUISprite(StorePurchase::SpritePath(row->resName())) : nullptr);
     icon->SetEnabled(row != nullptr);
   }
-  SetText(countText, std::to_string(data.goodsCount));
+  SetText(countText, std::to_string(count));
   SetText(nameText, row ? Common::Tr(row->name()) : std::string());
   desText = row ? Common::Tr(row->des()) : std::string();
   effectText.clear();
@@ -62,19 +62,16 @@ void GoodsItem::SetData(UIGoods* page, const UDataGoods& data) {
   SetActive(worn, false);
 }
 
+void GoodsItem::SetData(UIGoods* page, const UDataGoods& data) {
+  ShowArticle(page,
+              Common::ConfigManager::Instance().GetConfigByID<Common::Config_Player_Goods>(data.goodsID),
+              data.goodsCount);
+}
+
 void GoodsItem::SetEquip(UIGoods* page, const UDataEquip& data) {
-  InitView();
-  Show(true);
-  uIGoods = page;
-  const auto* row =
-      Common::ConfigManager::Instance().GetConfigByID<Common::Config_Player_Equip>(data.equipId);
-  if (icon) {
-    icon->SetSprite(row ? Common::LoadUISprite(StorePurchase::SpritePath(row->resName())) : nullptr);
-    icon->SetEnabled(row != nullptr);
-  }
-  SetText(countText, std::to_string(data.equipCount));
-  SetText(nameText, row ? Common::Tr(row->name()) : std::string());
-  desText = row ? Common::Tr(row->des()) : std::string();
+  ShowArticle(page,
+              Common::ConfigManager::Instance().GetConfigByID<Common::Config_Player_Equip>(data.equipId),
+              data.equipCount);
   int level = PlayerEquip::LevelOf(data.equipId);
   SetText(levelText, engine::Cat("Lv.", level));
   SetActive(levelTag(), level > 0);
@@ -86,8 +83,6 @@ void GoodsItem::SetEquip(UIGoods* page, const UDataEquip& data) {
   if (!effects.empty())
     effectText =
         Common::Tr("属性：") + effects + "\n" + Common::Tr(wears ? "每局开始时穿上" : "同部位已有更好的装备");
-  else
-    effectText.clear();
 }
 
 engine::GameObject* GoodsItem::levelTag() const {

@@ -45,6 +45,10 @@ class GoodsItem final : public engine::Component {
   void SetEquip(UIGoods* page, const UDataEquip& data);
   void Show(bool isShow) { gameObject()->SetActive(isShow); }
   void OnClickItem();
+
+ private:
+  template <class Row>
+  void ShowArticle(UIGoods* page, const Row* row, int32_t count);
 };
 
 class UIGoods : public Common::UIBase {

@@ -43,6 +43,7 @@ std::string RunRecord::FormatHeader() const {
   out += "clock " + std::to_string(clock) + "\n";
   if (userData) out += "userdata " + nlohmann::json(*userData).dump() + "\n";
   if (language) out += "language " + std::to_string(*language) + "\n";
+  if (mode != "solo") out += "mode " + mode + "\n";
   if (!inputMapping.empty()) {
     auto mapping = nlohmann::json::parse(inputMapping, nullptr, false);
     if (!mapping.is_discarded()) out += "mapping " + mapping.dump() + "\n";
@@ -131,6 +132,9 @@ std::optional<RunRecord> RunRecord::Parse(std::string_view text, std::string& er
       int language = 0;
       if (!Number(rest, language)) return fail("bad language");
       record.language = language;
+    } else if (word == "mode") {
+      if (rest != "solo" && rest != "versus") return fail("bad mode (solo or versus)");
+      record.mode = std::string(rest);
     } else if (word == "mapping") {
       auto value = nlohmann::json::parse(rest, nullptr, false);
       if (value.is_discarded() || !value.is_object()) return fail("mapping is not a JSON object");

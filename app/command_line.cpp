@@ -90,6 +90,8 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
       ok = text(cl.record);
     else if (arg == "--replay")
       ok = text(cl.replay);
+    else if (arg == "--mode")
+      ok = text(cl.mode);
     else if (arg == "--nickname")
       ok = text(cl.nickname);
     else if (arg == "--leaderboard")
@@ -121,6 +123,7 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
   // Written so that NaN is refused too.
   if (given.count("--fixed-dt") && !(cl.fixedDt > 0 && cl.fixedDt <= 1))
     return refuse("--fixed-dt must be in (0, 1] seconds");
+  if (cl.mode != "solo" && cl.mode != "versus") return refuse("--mode is solo or versus, not " + cl.mode);
   if (cl.autoplay && !cl.replay.empty())
     return refuse("--replay plays a recorded run back without the bot; it can't go with --autoplay");
   if (!cl.record.empty() && cl.record == cl.replay) return refuse("--record and --replay name the same file");
@@ -139,6 +142,8 @@ std::string Usage() {
   --max-fps N            frame cap in a window (0: none; default: the game's target frame rate)
   --seed N               seed of the random source (default 1)
   --autoplay             a bot plays: starts games, steers, eats, revives, goes home
+  --mode solo|versus     the kind of game the bot starts and --scene GamePlay begins (default solo);
+                         versus puts rival snakes on the island
   --data-dir DIR         settings and logs (default: $XDG_DATA_HOME/serpentforge)
   --content-dir DIR      the bundles and scenes (default: the program's own folder)
   --screenshot PATH      write a PNG of a frame

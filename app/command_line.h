@@ -34,6 +34,7 @@ struct CommandLine {
   std::string scene;
   std::string record;
   std::string replay;
+  std::string mode = "solo";  // the kind of game: "solo" or "versus"
   std::string nickname;
   std::string leaderboard;
   bool leaderboardGiven = false;

@@ -27,6 +27,7 @@
 #include "game/data/platform_helper.h"
 #include "game/flow/game_main.h"
 #include "game/flow/splash_set.h"
+#include "game/player/game_manager.h"
 #include "game/services/board_client.h"
 
 #ifdef SF_SHARED_MAIN
@@ -96,6 +97,7 @@ void TakeReplayStart(app::CommandLine& cl, const bot::RunRecord& record) {
   }
   if (cl.frames < 0 && record.frames >= 0) cl.frames = record.frames;
   if (cl.scene.empty()) cl.scene = record.scene;
+  cl.mode = record.mode;
 }
 
 }  // namespace
@@ -210,6 +212,7 @@ int main(int argc, char** argv) {
       // One start for every record of this run: the file asked for and the leaderboard's proof (which a
       // replay never sends).
       bot::RunRecord start = bot::CaptureStart(game, first);
+      start.mode = cl.mode;
       if (!cl.record.empty()) {
         recorder = bot::RunRecorder::Open(cl.record, start, error);
         if (!recorder) {
@@ -222,8 +225,11 @@ int main(int argc, char** argv) {
     std::unique_ptr<bot::RunReplayer> replayer;
     if (replay) replayer = std::make_unique<bot::RunReplayer>(game, *replay);
     std::unique_ptr<bot::AutoPlayer> player;
+    const bool versus = cl.mode == "versus";
+    GameManager::SetStartMode(versus ? GameMode::Versus : GameMode::Solo);
     if (cl.autoplay)
-      player = std::make_unique<bot::AutoPlayer>(game, bot::AutoPlayerSettings{.seed = cl.seed});
+      player =
+          std::make_unique<bot::AutoPlayer>(game, bot::AutoPlayerSettings{.seed = cl.seed, .versus = versus});
 
     if (!game.scenes().LoadSceneNow(first)) return 1;
     // The screenshot frame: the one asked for, else the last of a bounded run.

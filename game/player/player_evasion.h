@@ -45,6 +45,9 @@ class PlayerEvasion final : public engine::Component {
 
   void OnInputMove(const Common::IEventData& evt);
   void OnInputFire(const Common::IEventData& evt);
+  // Fires the dodge as the own player's InputFire does; for players driven by the game (rivals).
+  void Fire();
+
 
  protected:
   void Start() override;

@@ -15,6 +15,7 @@ struct Links : engine::Singleton<Links> {
   PlayerLinks::PrefabLoader prefabLoader;
   PlayerLinks::QuickBuy quickBuy;
   PlayerLinks::FoodTypeCount foodTypeCount;
+  PlayerLinks::BodyQuery bodyQuery;
 };
 
 }  // namespace
@@ -29,6 +30,15 @@ void PlayerLinks::SetQuickBuy(QuickBuy quickBuy) {
 
 void PlayerLinks::SetFoodTypeCount(FoodTypeCount count) {
   Links::Ins().foodTypeCount = std::move(count);
+}
+
+void PlayerLinks::SetBodyQuery(BodyQuery query) {
+  Links::Ins().bodyQuery = std::move(query);
+}
+
+std::vector<Player*> PlayerLinks::BodiesTouching(const CapsuleRange& range, uint32_t except) {
+  if (!Links::Exists() || !Links::Ins().bodyQuery) return {};
+  return Links::Ins().bodyQuery(range, except);
 }
 
 int PlayerLinks::FieldFoodTypeCount() {

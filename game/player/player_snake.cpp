@@ -71,6 +71,10 @@ bool PlayerSnake::Init(uint32_t uid, int configID, const engine::Vector3& positi
   return true;
 }
 
+void PlayerSnake::PlaySound(const std::string& path) const {
+  if (Heard()) PlaySnakeSound(path);
+}
+
 engine::Vector3 PlayerSnake::HeadPosition() const {
   if (const engine::GameObject* object = sceneObject.get()) return object->transform().position();
   return bodyNodeData.empty() ? startPosition : bodyNodeData.front().position;
@@ -103,7 +107,7 @@ void PlayerSnake::AddNodeToBody(int nodeType, int insertPos, bool isProp) {
   bodyNodeData.insert(bodyNodeData.begin() + insertPos, MakeNode(oldPos[insertPos], nodeType, false));
   UpdateNodePosition(oldPos);
 
-  Common::GameEvent::TriggerEvent(Common::GameEventID::EatFood);
+  Common::GameEvent::TriggerEvent(Common::GameEventID::EatFood, Common::EventData_EatFood{uID});
   Common::GameEvent::TriggerEvent(Common::GameEventID::RefreshEatFood, Common::EventData_RefreshEatFood{uID});
 
   int checkAt = isProp ? insertPos + 1 : insertPos;
@@ -140,7 +144,7 @@ bool PlayerSnake::MergeCheck(int startIndex, bool isProp) {
 
   std::vector<engine::Vector3> oldPos = Positions();
   PlayEffect(startIndex, num);
-  PlaySnakeSound("BundleRes/Audio/Score.mp3");
+  PlaySound("BundleRes/Audio/Score.mp3");
   WillChange({startIndex, num, 0, true});
   bodyNodeData.erase(bodyNodeData.begin() + startIndex, bodyNodeData.begin() + startIndex + num);
   UpdateNodePosition(oldPos);
@@ -154,10 +158,10 @@ bool PlayerSnake::MergeCheck(int startIndex, bool isProp) {
     isUnlock = level <= static_cast<float>(type);
     if (isUnlock) {
       Property->AddPropertyValue(PropertyType::Level, 1);
-      PlaySnakeSound("BundleRes/Audio/Unlock.mp3");
+      PlaySound("BundleRes/Audio/Unlock.mp3");
     }
     UserData& data = UserData::Instance();
-    if (type >= data.GetUnlockLevel()) {
+    if (SavesProgress() && type >= data.GetUnlockLevel()) {
       data.AddUnlockLevel(1);
       newUnlock = true;
       isNewUnlock = true;

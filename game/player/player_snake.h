@@ -80,6 +80,14 @@ class PlayerSnake : public Player {
   // The head object's world position; without one, the head marker's point.
   engine::Vector3 HeadPosition() const;
 
+  // Whether this snake's merges count toward the player's saved progress (the unlock level). The user's
+  // own snakes do; a rival's game is its own.
+  virtual bool SavesProgress() const { return true; }
+  // Whether this snake's sounds are played: the own snake is always heard.
+  virtual bool Heard() const { return true; }
+  // Plays one of the snake's sounds ("BundleRes/Audio/Eat.mp3") when it is heard.
+  void PlaySound(const std::string& path) const;
+
   // True from death until 0.5 s after a revival; movement stops while it is set.
   bool isPlayerDie = false;
   // Set when a merge in this snake's life raised the saved unlock level; never cleared.

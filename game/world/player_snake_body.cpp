@@ -9,6 +9,7 @@
 #include "engine/app/time.h"
 #include "engine/math/mathf.h"
 #include "engine/math/quaternion.h"
+#include "engine/physics/collider.h"
 #include "engine/scene/document.h"
 #include "engine/scene/game_object.h"
 #include "game/core/game_event.h"
@@ -18,6 +19,7 @@
 #include "game/player/player_snake.h"
 #include "game/world/food_atlas.h"
 #include "game/world/instance_render.h"
+#include "game/world/rival_snake.h"
 #include "game/world/snake_body_node.h"
 
 namespace {
@@ -74,6 +76,16 @@ PlayerSnake* PlayerSnakeBody::player() const {
 }
 
 void PlayerSnakeBody::Awake() {
+  if (const auto* rival = dynamic_cast<const RivalSnake*>(player()))
+    if (RivalBodies* shared = RivalBodies::Instance()) {
+      renderFood = shared->pictures;
+      renderBodyNode = shared->shells;
+      renderBase = RivalBodies::Base(rival->slot);
+      tint = rival->skin;
+      sharedRenderers_ = true;
+      nodeColliders = false;
+      return;
+    }
   renderFood = gameObject()->AddComponent<InstanceRenderFood>();
   renderBodyNode = gameObject()->AddComponent<InstanceRenderBodyNode>();
 }
@@ -122,7 +134,7 @@ void PlayerSnakeBody::OnChainChange(const ChainChange& change) {
       const SnakeBodyNode* node =
           i - 1 < static_cast<int>(bodyNodes.size()) ? bodyNodes[static_cast<size_t>(i - 1)].get() : nullptr;
       if (!node) continue;
-      pull.ghosts.push_back({nextGhostItem_--, drawn_[static_cast<size_t>(i)], node->transform()->rotation(),
+      pull.ghosts.push_back({NextGhostItem(), drawn_[static_cast<size_t>(i)], node->transform()->rotation(),
                              FoodAtlasCell(chain[static_cast<size_t>(i)].nodeType)});
     }
     pulls_.push_back(std::move(pull));
@@ -137,6 +149,13 @@ void PlayerSnakeBody::OnChainChange(const ChainChange& change) {
   drawn_.erase(drawn_.begin() + change.index, drawn_.begin() + change.index + change.removed);
   drawn_.insert(drawn_.begin() + change.index, static_cast<size_t>(change.inserted), start);
   glideStarts_ = true;
+}
+
+int PlayerSnakeBody::NextGhostItem() {
+  // Below the body's own range, cycling, so bodies that share renderers never draw over each other.
+  const int item = renderBase - 1 - ghostsMade_ % kGhostItems;
+  ++ghostsMade_;
+  return item;
 }
 
 void PlayerSnakeBody::StepPulls(float deltaTime) {
@@ -157,7 +176,10 @@ void PlayerSnakeBody::StepPulls(float deltaTime) {
     const float scale = 1 + (kPulledScale - 1) * u;
     for (const Ghost& ghost : pull.ghosts) {
       const engine::Vector3 p = ghost.from + (into - ghost.from) * (u * u);
-      if (shells) shells->AddItem(u < 1, ghost.item, p, ghost.rotation, engine::Vector3::one() * scale);
+      if (shells && shells->tinted())
+        shells->AddItem(u < 1, ghost.item, p, ghost.rotation, engine::Vector3::one() * scale, tint);
+      else if (shells)
+        shells->AddItem(u < 1, ghost.item, p, ghost.rotation, engine::Vector3::one() * scale);
       if (pictures)
         pictures->AddItem(u < 1, ghost.item, p, ghost.uvData,
                           engine::Vector3::one() * (scale * SnakeBodyNode::kPictureScale));
@@ -178,9 +200,20 @@ void PlayerSnakeBody::OnDestroy() {
   for (auto* list : {&bodyNodes, &nodePool})
     for (auto& node : *list)
       if (SnakeBodyNode* alive = node.get()) {
+        // Renderers shared with other bodies stay: this body's items leave them.
+        if (sharedRenderers_) alive->Show(false);
         alive->gameObject()->SetActive(false);
         nodes.emplace_back(alive->gameObject());
       }
+  if (sharedRenderers_) {
+    for (const Pull& pull : pulls_)
+      for (const Ghost& ghost : pull.ghosts) {
+        if (InstanceRenderBodyNode* shells = renderBodyNode.get())
+          shells->AddItem(false, ghost.item, {}, engine::Quaternion::identity(), {});
+        if (InstanceRenderFood* pictures = renderFood.get()) pictures->AddItem(false, ghost.item, {}, {}, {});
+      }
+    pulls_.clear();
+  }
   bodyNodes.clear();
   nodePool.clear();
   auto destroy = [nodes] {
@@ -208,7 +241,11 @@ SnakeBodyNode* PlayerSnakeBody::GetNode() {
   }
   std::shared_ptr<engine::Prefab> model = PlayerLinks::LoadPrefab(kNodeModel);
   if (!model) return nullptr;
-  return engine::Instantiate(*model)->AddComponent<SnakeBodyNode>();
+  engine::GameObject* object = engine::Instantiate(*model);
+  if (!nodeColliders)
+    for (engine::Collider* collider : object->GetComponents<engine::Collider>())
+      collider->SetEnabled(false);
+  return object->AddComponent<SnakeBodyNode>();
 }
 
 void PlayerSnakeBody::DisplayStep(PlayerSnake& snake) {
@@ -245,6 +282,9 @@ void PlayerSnakeBody::DisplayStep(PlayerSnake& snake) {
       const engine::Quaternion rotation =
           bodyNodes.empty() ? transform()->rotation() : bodyNodes.back()->transform()->rotation();
       node->transform()->SetRotation(rotation);
+      node->ownerID = snake.uID;
+      node->renderBase = renderBase;
+      node->tint = tint;
       node->SetData(shells, pictures, i, data, p, drawOffset);
       bodyNodes.push_back(node);
       continue;
@@ -274,7 +314,10 @@ void PlayerSnakeBody::DisplayStep(PlayerSnake& snake) {
   StepPulls(dt);
 }
 
-void PlayerSnakeBody::OnEatFood(const Common::IEventData&) {
+void PlayerSnakeBody::OnEatFood(const Common::IEventData& evt) {
+  const auto* eat = evt.Get<Common::EventData_EatFood>();
+  const PlayerSnake* snake = player();
+  if (eat && (!snake || eat->playerID != snake->uID)) return;  // another snake ate
   if (!bodyNodes.empty())
     if (SnakeBodyNode* first = bodyNodes.front().get()) first->Twinkle();
 }

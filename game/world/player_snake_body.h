@@ -13,6 +13,9 @@
 // Changes of the chain show as movement, never as a jump: when entries come or go, every node glides over
 // a fifth of a second from where it was drawn to its new place; the nodes of a merging run pull together
 // into the place of the node they make, shrinking as they go, and that node pops up as they arrive.
+// A rival's body (rival_snake.h) draws through the renderers all rivals share, in its own range of item
+// indexes and with its own tint, and its nodes carry no live collider; every node names its snake
+// (SnakeBodyNode::ownerID).
 //
 // It sits on the head's object beside the player component; its player must be a PlayerSnake.
 #include <vector>
@@ -56,6 +59,11 @@ class PlayerSnakeBody : public engine::Component {
   engine::WeakPtr<InstanceRenderBodyNode> renderBodyNode;  // the body's shells, keyed by chain index
   std::vector<engine::WeakPtr<SnakeBodyNode>> nodePool;    // hidden display nodes
   std::vector<engine::WeakPtr<SnakeBodyNode>> bodyNodes;   // shown ones: bodyNodes[k] shows entry k + 1
+  int renderBase = 0;                                      // the first item index of this body
+  engine::Vector4 tint{1, 1, 1, 1};                        // the shells' colour in shared renderers
+  // Whether the display nodes take part in the physics world. A rival's don't: heads and bites find
+  // them by geometry (body_contact.h), so long bodies cost the collision world nothing.
+  bool nodeColliders = true;
 
   static constexpr float kGlideTime = 0.2f;     // seconds a change's glide takes
   static constexpr float kPullTime = 0.15f;     // seconds the nodes of a merging run pull together
@@ -109,6 +117,10 @@ class PlayerSnakeBody : public engine::Component {
   float glide_ = 1;                         // its progress, 0 ... 1
   bool glideStarts_ = false;                // a change came since the last display step
   std::vector<Pull> pulls_;
-  int nextGhostItem_ = -1;
+  int NextGhostItem();
+  static constexpr int kGhostItems = 40000;  // item indexes the pulls cycle through, below renderBase
+  int ghostsMade_ = 0;
   int pullsStarted_ = 0;
+
+  bool sharedRenderers_ = false;  // the renderers are the rivals' shared ones, not on this object
 };

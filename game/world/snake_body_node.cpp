@@ -53,10 +53,15 @@ void SnakeBodyNode::Show(bool isShow) {
   drawnPosition_ = self.position() + drawOffset_;
   const engine::Vector3& position = drawnPosition_;
   engine::Vector3 scale = self.localScale();
+  const int index = renderBase + nodeIndex;
   if (InstanceRenderFood* food = renderFood.get())
-    food->AddItem(isShow, nodeIndex, position, uvData, scale * SnakeBodyNode::kPictureScale);
-  if (InstanceRenderBodyNode* body = renderBodyNode.get())
-    body->AddItem(isShow, nodeIndex, position, self.rotation(), scale);
+    food->AddItem(isShow, index, position, uvData, scale * SnakeBodyNode::kPictureScale);
+  if (InstanceRenderBodyNode* body = renderBodyNode.get()) {
+    if (body->tinted())
+      body->AddItem(isShow, index, position, self.rotation(), scale, tint);
+    else
+      body->AddItem(isShow, index, position, self.rotation(), scale);
+  }
 }
 
 void SnakeBodyNode::Twinkle() {

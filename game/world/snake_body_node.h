@@ -9,17 +9,21 @@
 #include "engine/math/vector.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
+#include "game/player/player_part.h"
 
 class InstanceRenderBodyNode;
 class InstanceRenderFood;
 struct SnakeNodeData;
 
-class SnakeBodyNode : public engine::Component {
+// As a PlayerPart it names the snake it belongs to (ownerID), for contacts and bites.
+class SnakeBodyNode : public PlayerPart {
   SF_COMPONENT(SnakeBodyNode)
  public:
   static constexpr float kPictureScale = 0.2f;  // the food picture against the node's scale
   static constexpr float kPopTime = 0.25f;      // seconds of a pop once it shows
-  int nodeIndex = 0;  // the chain entry shown; also its item index in both renderers
+  int nodeIndex = 0;   // the chain entry shown; with renderBase, its item index in both renderers
+  int renderBase = 0;  // the body's first item index: bodies may share renderers
+  engine::Vector4 tint{1, 1, 1, 1};  // the shell's colour, for renderers that take one
   engine::WeakPtr<InstanceRenderFood> renderFood;
   engine::WeakPtr<InstanceRenderBodyNode> renderBodyNode;
   engine::Vector4 uvData;  // atlas cell of its food picture

@@ -25,6 +25,7 @@
 #include "game/ui/screens/ui_store.h"
 #include "game/ui/screens/ui_task_detail.h"
 #include "game/ui/ui_page.h"
+#include "game/world/versus_match.h"
 
 using Common::GameEvent;
 using Common::GameEventID;
@@ -161,6 +162,8 @@ void UIMain::InitView() {
   unlockText = text("Top/Unlock/Text");
   startBtn = button("StartBtn");
   energyValue = text("StartBtn/Power");
+  versusBtn = button("VersusBtn");
+  versusRivals = text("VersusBtn/Rivals");
   shareBtn = button("ShareBtn");
   adBtn = button("ADBtn");
   settingsBtn = button("SettingBtn");
@@ -169,6 +172,7 @@ void UIMain::InitView() {
   shopBtn = button("StoreBtn");
 
   main_menu::Wire(startBtn, [this] { OnClickStart(); });
+  main_menu::Wire(versusBtn, [this] { OnClickVersus(); });
   main_menu::Wire(goldBtn, [this] { OnClickGold(); });
   main_menu::Wire(moneyBtn, [this] { OnClickMoney(); });
   main_menu::Wire(shopBtn, [this] { OnClickShop(); });
@@ -207,6 +211,16 @@ void UIMain::RefreshView() {
   int32_t level = data.GetUnlockLevel();
   main_menu::SetText(unlockText, engine::Cat("Lv.", level));
   if (unlockImage) unlockImage->SetFillAmount(float(level) / kUnlockBarLevels);
+  main_menu::SetText(versusRivals,
+                     Common::TrFormat("{0}名对手", {std::to_string(VersusMatch::kDefaultRivals)}));
+  MarkLastMode();
+}
+
+void UIMain::MarkLastMode() {
+  const bool versus = GameManager::ChosenMode() == GameMode::Versus;
+  for (engine::Button* button : {startBtn, versusBtn})
+    if (engine::Transform* mark = button ? button->transform()->Find("Last") : nullptr)
+      mark->gameObject()->SetActive((button == versusBtn) == versus);
 }
 
 void UIMain::OnRefreshLanguage() {
@@ -227,7 +241,11 @@ void UIMain::Dispose() {
 }
 
 void UIMain::OnClickStart() {
-  GameManager::Ins().GamePlay();
+  if (GameManager::Ins().GamePlay(GameMode::Solo)) GameManager::RememberMode(GameMode::Solo);
+}
+
+void UIMain::OnClickVersus() {
+  if (GameManager::Ins().GamePlay(GameMode::Versus)) GameManager::RememberMode(GameMode::Versus);
 }
 
 void UIMain::OnClickShare() {

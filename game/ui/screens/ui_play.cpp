@@ -237,7 +237,10 @@ void UIPlay::OnClickSettingBtn() {
   Common::UIPage::Instance()->Open<UISetting>();
 }
 
-void UIPlay::OnEvent_Die(const IEventData&) {
+void UIPlay::OnEvent_Die(const IEventData& evt) {
+  // Only the own snake's death ends its game; rivals die on their own.
+  const auto* die = evt.Get<Common::EventData_Die>();
+  if (die && die->diePlayerID != GameManager::Ins().playerIDSelf) return;
   Common::UIPage::Instance()->Open<UIOver>();
   SetHp();
 }

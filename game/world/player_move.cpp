@@ -148,14 +148,7 @@ void PlayerMove::Stand(float jump) {
   engine::CharacterController* cc = controller.get();
   if (!cc) return;
   Vector3 vel = cc->velocity();
-  const float before = transform()->position().y;
   cc->Move(Vector3::up() * jump * engine::Time::deltaTime());
-  // The body waits behind the head as it was laid out: it settles onto the ground with the head.
-  if (PlayerSnake* snake = player()) {
-    const float drop = transform()->position().y - before;
-    for (SnakeNodeData& node : snake->bodyNodeData)
-      node.position.y += drop;
-  }
   LandCheck();
   GameEvent::TriggerEvent(GameEventID::PlayerWalk, vel.magnitude());
 }

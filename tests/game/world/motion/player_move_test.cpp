@@ -158,9 +158,6 @@ TEST_F(MotionTest, ANewOrRevivedSnakeWaitsOnItsSpotForTheFirstSteer) {
   EXPECT_NEAR(Head(snake).position().z, spawn.z, 1e-5f);
   EXPECT_TRUE(move->controller->isGrounded());
   EXPECT_GE(bus.Count(Common::GameEventID::PlayerWalk), 19);
-  // The body it waits with settled onto the ground with it.
-  for (const SnakeNodeData& node : snake->bodyNodeData)
-    EXPECT_NEAR(node.position.y, Head(snake).position().y, 1e-4f);
   engine::Time::SetTimeScale(0);  // a stick held on a stopped clock doesn't start the game
   Hold(1, 0, 3);
   engine::Time::SetTimeScale(1);

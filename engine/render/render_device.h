@@ -90,6 +90,8 @@ class RenderDevice {
 
   // --- creation
   DeviceBackend backend() const { return settings_.backend; }
+  // Unique to this device in the process, never reused.
+  uint64_t id() const { return serial_; }
   GraphicsApi api() const { return api_; }
   const DeviceSettings& settings() const { return settings_; }
   // A one-line description ("headless GL 3.3 core: llvmpipe ...").

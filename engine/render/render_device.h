@@ -79,6 +79,7 @@ struct FrameStats {
   int instances = 0;
   int64_t triangles = 0;  // of every instance drawn (blits not counted)
   int blits = 0;
+  int fullScreenBlits = 0;  // of them, those over the whole target
   int clears = 0;
 };
 

@@ -90,8 +90,12 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
       ok = text(cl.record);
     else if (arg == "--replay")
       ok = text(cl.replay);
+    else if (arg == "--mode")
+      ok = text(cl.mode);
     else if (arg == "--nickname")
       ok = text(cl.nickname);
+    else if (arg == "--leaderboard")
+      ok = text(cl.leaderboard), cl.leaderboardGiven = true;
     else if (arg == "--width")
       ok = number(cl.width), cl.sizeGiven = true;
     else if (arg == "--height")
@@ -119,6 +123,7 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
   // Written so that NaN is refused too.
   if (given.count("--fixed-dt") && !(cl.fixedDt > 0 && cl.fixedDt <= 1))
     return refuse("--fixed-dt must be in (0, 1] seconds");
+  if (cl.mode != "solo" && cl.mode != "versus") return refuse("--mode is solo or versus, not " + cl.mode);
   if (cl.autoplay && !cl.replay.empty())
     return refuse("--replay plays a recorded run back without the bot; it can't go with --autoplay");
   if (!cl.record.empty() && cl.record == cl.replay) return refuse("--record and --replay name the same file");
@@ -137,6 +142,8 @@ std::string Usage() {
   --max-fps N            frame cap in a window (0: none; default: the game's target frame rate)
   --seed N               seed of the random source (default 1)
   --autoplay             a bot plays: starts games, steers, eats, revives, goes home
+  --mode solo|versus     the kind of game the bot starts and --scene GamePlay begins (default solo);
+                         versus puts rival snakes on the island
   --data-dir DIR         settings and logs (default: $XDG_DATA_HOME/serpentforge)
   --content-dir DIR      the bundles and scenes (default: the program's own folder)
   --screenshot PATH      write a PNG of a frame
@@ -147,6 +154,7 @@ std::string Usage() {
   --replay PATH          play a recorded run back: its seed, clock step, saved data and events, no bot
                          (without --data-dir it runs in a temporary folder; --frames default: the run's)
   --nickname NAME        the player's name where no host gives one (kept; default Snake)
+  --leaderboard URL      the leaderboard's address, as the settings page sets it (kept; "" turns it off)
   --width W --height H   window or offscreen size, at most 4096 each (offscreen default 540 x 960; a
                          window opens at the size it was left at, else as large as the display allows)
   --verbose, -v          every log line on the terminal (default: warnings and errors; the log file

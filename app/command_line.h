@@ -34,7 +34,10 @@ struct CommandLine {
   std::string scene;
   std::string record;
   std::string replay;
+  std::string mode = "solo";  // the kind of game: "solo" or "versus"
   std::string nickname;
+  std::string leaderboard;
+  bool leaderboardGiven = false;
   int width = 540;  // offscreen; a window opens as large as the display allows unless these are given
   int height = 960;
   bool sizeGiven = false;

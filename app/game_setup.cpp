@@ -29,6 +29,7 @@
 #include "game/world/field_components.h"
 #include "game/world/game_main_player_effect.h"
 #include "game/world/player_move.h"
+#include "game/world/rival_brain.h"
 
 namespace app {
 
@@ -52,6 +53,7 @@ void RegisterComponents() {
   game::RegisterWorldMotionComponents();
   game::RegisterParadeComponents();
   game::RegisterWorldFieldComponents();
+  game::RegisterRivalComponents();
   game::RegisterScreenComponents();
 }
 

@@ -25,7 +25,10 @@
 #include "game/content/assets_manager.h"
 #include "game/core/language_manager.h"
 #include "game/data/platform_helper.h"
+#include "game/flow/game_main.h"
 #include "game/flow/splash_set.h"
+#include "game/player/game_manager.h"
+#include "game/services/board_client.h"
 
 #ifdef SF_SHARED_MAIN
 // The phone's Java activity loads the program as libmain.so and calls its SDL_main (SDL_main.h renames
@@ -94,6 +97,7 @@ void TakeReplayStart(app::CommandLine& cl, const bot::RunRecord& record) {
   }
   if (cl.frames < 0 && record.frames >= 0) cl.frames = record.frames;
   if (cl.scene.empty()) cl.scene = record.scene;
+  cl.mode = record.mode;
 }
 
 }  // namespace
@@ -162,6 +166,10 @@ int main(int argc, char** argv) {
     engine::App game(options);
     engine::Log::Info(engine::Cat("serpentforge starting; data in ", options.dataDir.string()));
     if (!cl.nickname.empty()) game.settings().SetString(PlatformHelper::kNicknameKey, cl.nickname);
+    if (cl.leaderboardGiven && !game::BoardClient::Ins().SetAddress(cl.leaderboard)) {
+      std::fprintf(stderr, "serpentforge: --leaderboard wants an http:// or https:// address\n");
+      return 2;
+    }
     // A window plays on without saving (the player is told); a script's run has no business there.
     if (!game.ownsDataFolder() && cl.headless) {
       engine::Log::Error("a headless run needs a data folder of its own (--data-dir); ending");
@@ -174,12 +182,16 @@ int main(int argc, char** argv) {
     // A window opens at the size asked for, else the one it was left at, else as large as the display allows.
     engine::Vector2Int window{cl.width, cl.height};
     if (!cl.headless && !cl.sizeGiven) window = app::RememberedWindowSize(game.settings());
-    auto render = app::SetUpProgram(game, {.window = !cl.headless,
-                                           .noGpu = cl.noGpu,
-                                           .gles = cl.gles,
-                                           .width = window.x,
-                                           .height = window.y,
-                                           .desktop = true});
+    // A start from the boot shows the menu first: its content is read ahead while the device opens.
+    auto render = app::SetUpProgram(
+        game, {.window = !cl.headless,
+               .noGpu = cl.noGpu,
+               .gles = cl.gles,
+               .width = window.x,
+               .height = window.y,
+               .desktop = true,
+               .readAhead = cl.scene.empty() || cl.scene == "Boot" ? GameMain::FirstFrameContent()
+                                                                   : std::vector<std::string>{}});
     // Without readable content a script's run would only pile up errors; a window shows what it can.
     if (cl.headless && !Common::AssetsManager::ContentReadable()) {
       engine::Log::Error("the content can't be read (see above); ending");
@@ -200,6 +212,7 @@ int main(int argc, char** argv) {
       // One start for every record of this run: the file asked for and the leaderboard's proof (which a
       // replay never sends).
       bot::RunRecord start = bot::CaptureStart(game, first);
+      start.mode = cl.mode;
       if (!cl.record.empty()) {
         recorder = bot::RunRecorder::Open(cl.record, start, error);
         if (!recorder) {
@@ -212,17 +225,26 @@ int main(int argc, char** argv) {
     std::unique_ptr<bot::RunReplayer> replayer;
     if (replay) replayer = std::make_unique<bot::RunReplayer>(game, *replay);
     std::unique_ptr<bot::AutoPlayer> player;
+    const bool versus = cl.mode == "versus";
+    GameManager::SetStartMode(versus ? GameMode::Versus : GameMode::Solo);
     if (cl.autoplay)
-      player = std::make_unique<bot::AutoPlayer>(game, bot::AutoPlayerSettings{.seed = cl.seed});
+      player =
+          std::make_unique<bot::AutoPlayer>(game, bot::AutoPlayerSettings{.seed = cl.seed, .versus = versus});
 
     if (!game.scenes().LoadSceneNow(first)) return 1;
     // The screenshot frame: the one asked for, else the last of a bounded run.
     int shotFrame = cl.screenshotFrame >= 0 ? cl.screenshotFrame : cl.frames - 1;
+    bool readAheadDone = false;
     while (!game.quitRequested() && (cl.frames < 0 || framesRun < cl.frames)) {
       if (render && !cl.screenshot.empty() && framesRun == shotFrame)
         render->RequestScreenshot(cl.screenshot, [&](bool written) { shotWritten = written; });
       game.RunFrame();
       ++framesRun;
+      // Once the menu has drawn, whatever the read-ahead made that nothing took is of no more use.
+      if (!readAheadDone && game.startupMs("firstMenuFrame") >= 0) {
+        readAheadDone = true;
+        Common::AssetsManager::DropPrefetched();
+      }
     }
     engine::ProcessMemory memory = engine::ReadProcessMemory();  // before the renderer lets go of anything
     if (render) app::AddPipelineReport(*render);

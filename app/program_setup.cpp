@@ -5,6 +5,7 @@
 #include "app/game_setup.h"
 #include "app/render_setup.h"
 #include "engine/render/render_system.h"
+#include "game/content/assets_manager.h"
 #include "game/render/game_render_features.h"
 #include "game/ui/ui_setup.h"
 
@@ -12,6 +13,8 @@ namespace app {
 
 std::unique_ptr<engine::RenderSystem> SetUpProgram(engine::App& app, const ProgramOptions& options) {
   SetUpGame(app, {.window = options.window});
+  // The first screen's bundles, pictures and meshes are read on a thread of their own meanwhile.
+  if (!options.readAhead.empty()) Common::AssetsManager::Prefetch(options.readAhead, ReadAheadMakers());
   auto render = SetUpRendering(app, {.window = options.window,
                                      .noGpu = options.noGpu,
                                      .gles = options.gles,

@@ -7,6 +7,8 @@
 //   ...
 //   render.reset();  // before the app goes
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace engine {
 class App;
@@ -24,6 +26,9 @@ struct ProgramOptions {
   // The window: open as large as the display allows at the game's shape (width x height when that fits),
   // keep the frame's shape whatever the window is dragged to, and the desktop's keys (desktop_habits.h).
   bool desktop = false;
+  // The first screen's content ("Scenes/<name>.scene", "BundleRes/..."), read and made on a thread of its
+  // own while the device opens (see AssetsManager::Prefetch); empty: none.
+  std::vector<std::string> readAhead;
 };
 
 // Null only when not even the null device could be made (never in practice); the game then runs unseen.

@@ -40,6 +40,10 @@ std::optional<std::string> ReadBytes(std::string_view path) {
   return std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size());
 }
 
+engine::Texture::ByteReader ReaderOf(std::string path) {
+  return [path = std::move(path)] { return Common::AssetsManager::ReadBytes(path); };
+}
+
 template <class T>
 using Cache = std::map<std::string, std::shared_ptr<T>, std::less<>>;
 
@@ -62,13 +66,15 @@ void InstallLoaders(engine::App& app) {
   engine::RenderAssetLoaders loaders;
   loaders.texture = [caches](std::string_view path) {
     return Cached(caches->textures, path, [&]() -> std::shared_ptr<engine::TextureBase> {
+      if (auto ready = Common::AssetsManager::TakePrefetched<engine::Texture>(std::string(path)))
+        return ready;
       // For drawing only: the pixels go once the GPU has them (and come back from the bundle).
-      return engine::Texture::DecodeGpuOnly(
-          [file = std::string(path)] { return Common::AssetsManager::ReadBytes(file); }, std::string(path));
+      return engine::Texture::DecodeGpuOnly(ReaderOf(std::string(path)), std::string(path));
     });
   };
   loaders.mesh = [caches](std::string_view path) {
     return Cached(caches->meshes, path, [&]() -> std::shared_ptr<engine::Mesh> {
+      if (auto ready = Common::AssetsManager::TakePrefetched<engine::Mesh>(std::string(path))) return ready;
       auto text = ReadBytes(path);
       return text ? engine::ReadObj(*text, path) : nullptr;
     });
@@ -91,6 +97,20 @@ void InstallLoaders(engine::App& app) {
 }
 
 }  // namespace
+
+std::map<std::string, Common::PrefetchMaker> ReadAheadMakers() {
+  return {
+      {".png",
+       [](const std::string& path, std::vector<uint8_t> bytes) -> std::shared_ptr<void> {
+         return engine::Texture::DecodeGpuOnly(bytes, ReaderOf(path), path);
+       }},
+      {".obj",
+       [](const std::string& path, std::vector<uint8_t> bytes) -> std::shared_ptr<void> {
+         return engine::ReadObj(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                path);
+       }},
+  };
+}
 
 int LoadBundledShaders() {
   int count = 0;

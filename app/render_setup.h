@@ -1,8 +1,11 @@
 #pragma once
 // The render side of the composition root: the device for the command line's mode, the render system on the
 // app's frame, and the loaders that find meshes, materials, textures, shaders and volume profiles in bundles.
+#include <map>
 #include <memory>
 #include <string>
+
+#include "game/content/asset_prefetch.h"
 
 namespace engine {
 class App;
@@ -25,5 +28,9 @@ std::unique_ptr<engine::RenderSystem> SetUpRendering(engine::App& app, const Ren
 
 // Every shader of the "Shader" bundle, registered by name. Returns how many loaded.
 int LoadBundledShaders();
+
+// What the start-up read-ahead makes on its thread: pictures decoded for drawing, meshes parsed; the
+// loaders above take them.
+std::map<std::string, Common::PrefetchMaker> ReadAheadMakers();
 
 }  // namespace app

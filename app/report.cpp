@@ -40,6 +40,11 @@ void AddGameReport(const bot::RunStats& stats) {
     fields.emplace_back("unlockLevel", std::to_string(data.isInit() ? data.GetUnlockLevel() : 0));
     fields.emplace_back("gold", std::to_string(data.isInit() ? data.GetGold() : 0));
     fields.emplace_back("money", std::to_string(data.isInit() ? data.GetMoney() : 0));
+    fields.emplace_back("mode", nlohmann::json(stats.mode).dump());
+    fields.emplace_back("kills", std::to_string(stats.totalKills()));
+    fields.emplace_back("rivalDeaths", std::to_string(stats.totalRivalDeaths()));
+    fields.emplace_back("bestRank",
+                        stats.bestRank > 0 ? std::to_string(stats.bestRank) : std::string("null"));
     fields.emplace_back("head", stats.haveHead
                                     ? nlohmann::json::array({stats.head.x, stats.head.y, stats.head.z}).dump()
                                     : std::string("null"));

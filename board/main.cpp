@@ -2,6 +2,7 @@
 // routes until it is told to stop (SIGINT, SIGTERM). Started as --replay-worker it is one replay's worker.
 #include <httplib.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <charconv>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "board/service.h"
 #include "board/store.h"
 #include "game/bot/game_version.h"
+#include "game/content/transfer_encoding.h"
 
 namespace {
 
@@ -33,6 +35,8 @@ constexpr const char* kUsage = R"(serpentforge-board: the Serpent Forge leaderbo
   --no-rate-limits        for load tests on a private machine only
   --quiet                 no line per request
   --version               the game version whose records this service proves
+  --reverify PLAYER_ID    replays the player's kept records again and says whether each still proves its
+                          level (records of another game version need a service of that version)
   --help
 )";
 
@@ -50,6 +54,7 @@ struct Options {
   bool worker = false;
   bool version = false;
   bool help = false;
+  std::string reverify;
 };
 
 template <class T>
@@ -110,6 +115,10 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
       o.quiet = true;
     } else if (a == "--replay-worker") {
       o.worker = true;
+    } else if (a == "--reverify") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      o.reverify = *v;
     } else if (a == "--version") {
       o.version = true;
     } else if (a == "--help" || a == "-h") {
@@ -121,6 +130,13 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
   }
   return o;
 }
+
+// The library listens with a queue of 5 pending connections: a burst of new clients then waits a second
+// for its SYNs to be sent again. Listening again on the bound socket sets a longer queue.
+class Server : public httplib::Server {
+ public:
+  void WidenBacklog() { ::listen(svr_sock_, 1024); }
+};
 
 std::filesystem::path Self() {
   std::error_code ec;
@@ -155,6 +171,39 @@ std::string DefaultStore() {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   return (dir / "board.sqlite").string();
+}
+
+// Replays every kept record of a player again; 0 when each one of this version still proves its level.
+int Reverify(board::Store& store, board::Verifier& verifier, const std::string& playerId) {
+  std::vector<board::KeptRecord> records = store.RecordsOf(playerId);
+  if (records.empty()) {
+    std::printf("no kept records for player %s\n", playerId.c_str());
+    return 1;
+  }
+  const std::string version(bot::GameVersion());
+  int failed = 0;
+  for (const board::KeptRecord& r : records) {
+    std::printf("record of %lld ms, game version %s, unlock level %d -> %d, %lld frames: ",
+                static_cast<long long>(r.receivedMs), r.gameVersion.c_str(), r.startLevel, r.unlockLevel,
+                static_cast<long long>(r.frames));
+    std::string error;
+    auto text = game::Gunzip(r.compressed, 64u << 20, error);
+    if (r.gameVersion != version) {
+      std::printf("another game version; verify it with a service of version %s\n", r.gameVersion.c_str());
+      continue;
+    }
+    board::ReplayOutcome out = text ? verifier.Replay(*text) : board::ReplayOutcome{};
+    if (!text) out.reason = error;
+    if (out.kind == board::ReplayOutcome::Kind::Replayed && out.unlockLevel == r.unlockLevel) {
+      std::printf("proves it again (%.2f s)\n", out.seconds);
+    } else {
+      ++failed;
+      std::printf("FAILS: %s\n", out.kind == board::ReplayOutcome::Kind::Replayed
+                                     ? ("replays to " + std::to_string(out.unlockLevel)).c_str()
+                                     : out.reason.c_str());
+    }
+  }
+  return failed ? 1 : 0;
 }
 
 }  // namespace
@@ -204,6 +253,8 @@ int main(int argc, char** argv) {
                           .workers = o.workers,
                           .queue = o.queue,
                           .timeLimitSeconds = o.replaySeconds});
+  if (!o.reverify.empty()) return Reverify(*store, pool, o.reverify);
+
   board::ServiceSettings settings;
   settings.gameVersion = std::string(bot::GameVersion());
   settings.accessLog = !o.quiet;
@@ -211,18 +262,20 @@ int main(int argc, char** argv) {
     r->enabled = o.rateLimits;
   board::Service service(*store, pool, settings);
 
-  httplib::Server http;
+  Server http;
   int threads = o.threads;
   http.new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
   http.set_read_timeout(10);
   http.set_write_timeout(10);
   http.set_keep_alive_timeout(5);
   http.set_keep_alive_max_count(1000);
+  http.set_tcp_nodelay(true);  // answers go out whole at once, not after the client's delayed ack
   service.Install(http);
   if (!http.bind_to_port(o.host, o.port)) {
     std::fprintf(stderr, "serpentforge-board: cannot listen on %s:%d\n", o.host.c_str(), o.port);
     return 1;
   }
+  http.WidenBacklog();
   std::thread stopper([&] {
     int signal = 0;
     sigwait(&stopSignals, &signal);
@@ -231,6 +284,8 @@ int main(int argc, char** argv) {
   std::printf(
       "serpentforge-board: listening on http://%s:%d (store: %s; proves records of game version %s)\n",
       o.host.c_str(), o.port, store->engineName(), settings.gameVersion.c_str());
+  std::printf("Put this address in the game's settings (the leaderboard address): http://%s:%d\n",
+              o.host == "0.0.0.0" ? "127.0.0.1" : o.host.c_str(), o.port);
   std::fflush(stdout);
   http.listen_after_bind();
   pthread_kill(stopper.native_handle(), SIGTERM);  // stopped some other way: let the stopper go too

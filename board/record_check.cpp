@@ -11,7 +11,7 @@ namespace board {
 std::optional<OpenedRecord> OpenRecord(const std::string& base64, const RecordLimits& limits,
                                        std::string& reason) {
   OpenedRecord out;
-  auto compressed = Common::Base64Decode(base64);
+  auto compressed = game::Base64Decode(base64);
   if (!compressed) {
     reason = "the record is not base64";
     return std::nullopt;
@@ -21,7 +21,7 @@ std::optional<OpenedRecord> OpenRecord(const std::string& base64, const RecordLi
     return std::nullopt;
   }
   std::string error;
-  auto text = Common::Gunzip(*compressed, limits.textBytes, error);
+  auto text = game::Gunzip(*compressed, limits.textBytes, error);
   if (!text) {
     reason = "the record can't be unpacked: " + error;
     return std::nullopt;

@@ -16,6 +16,7 @@ namespace {
 constexpr int64_t kLatestMs = 9999999999999;  // 13 digits: the inverted moments keep a fixed width
 constexpr const char* kPlayerPrefix = "sf:player:";
 constexpr const char* kRecordsPrefix = "sf:records:";
+constexpr const char* kCards = "sf:cards";  // per player, what a ranking entry shows (one HMGET a page)
 
 const char* RankKey(ScoreKind kind) {
   return kind == ScoreKind::Gold ? "sf:rank:gold" : "sf:rank:unlockLevel";
@@ -74,9 +75,11 @@ class RedisStore::Connection {
   Connection(const std::string& host, int port) {
     timeval timeout{5, 0};
     context_ = redisConnectWithTimeout(host.c_str(), port, timeout);
-    if (!context_ || context_->err)
-      throw StoreError("redis: cannot connect to " + host + ":" + std::to_string(port) + ": " +
-                       (context_ ? context_->errstr : "out of memory"));
+    if (!context_ || context_->err) {
+      std::string why = context_ ? context_->errstr : "out of memory";
+      if (context_) redisFree(context_);  // a constructor that throws runs no destructor
+      throw StoreError("redis: cannot connect to " + host + ":" + std::to_string(port) + ": " + why);
+    }
     redisSetTimeout(context_, timeout);
   }
   ~Connection() {
@@ -140,24 +143,53 @@ std::string Str(const redisReply* r) {
                                                                                : std::string();
 }
 
-// The fields a ranking entry shows, read for several players in one round trip.
-std::vector<PlayerRow> ReadShownPlayers(RedisStore::Connection& c, const std::vector<std::string>& ids) {
-  static const std::vector<std::string> kShown = {"nickname", "avatar", "created", "level",
-                                                  "levelMs",  "gold",   "goldMs"};
-  for (const std::string& id : ids) {
-    std::vector<std::string> args = {"HMGET", kPlayerPrefix + id};
-    args.insert(args.end(), kShown.begin(), kShown.end());
-    c.Append(args);
+// A player's card: the fields a ranking entry shows, kept beside the player's hash so that a page of a
+// ranking is one ZREVRANGE and one HMGET of the cards. Tab-separated (tabs and backslashes escaped); an
+// unset score is an empty field.
+void AppendField(std::string& out, const std::string& text) {
+  for (char c : text) {
+    if (c == '\\' || c == '\t') out += '\\';
+    out += c == '\t' ? 't' : c;
   }
-  std::vector<PlayerRow> rows;
-  for (const std::string& id : ids) {
-    RedisReply r = c.Get();
-    Fields f;
-    for (size_t i = 0; i < r->elements && i < kShown.size(); ++i)
-      if (r->element[i]->type == REDIS_REPLY_STRING) f[kShown[i]] = Str(r->element[i]);
-    rows.push_back(RowFromFields(id, f));
+  out += '\t';
+}
+
+std::string Card(const PlayerRow& p) {
+  std::string card;
+  AppendField(card, p.nickname);
+  AppendField(card, p.avatarUrl);
+  AppendField(card, std::to_string(p.createdMs));
+  AppendField(card, p.unlockLevel ? std::to_string(*p.unlockLevel) : "");
+  AppendField(card, std::to_string(p.levelMs));
+  AppendField(card, p.gold ? std::to_string(*p.gold) : "");
+  AppendField(card, std::to_string(p.goldMs));
+  return card;
+}
+
+PlayerRow RowFromCard(const std::string& id, const std::string& card) {
+  std::vector<std::string> fields(1);
+  for (size_t i = 0; i < card.size(); ++i) {
+    if (card[i] == '\\' && i + 1 < card.size()) {
+      fields.back() += card[++i] == 't' ? '\t' : card[i];
+    } else if (card[i] == '\t') {
+      fields.emplace_back();
+    } else {
+      fields.back() += card[i];
+    }
   }
-  return rows;
+  fields.resize(7);
+  PlayerRow row;
+  row.id = id;
+  row.nickname = fields[0];
+  row.avatarUrl = fields[1];
+  ParseNumber(fields[2], row.createdMs);
+  int32_t level = 0;
+  if (ParseNumber(fields[3], level)) row.unlockLevel = level;
+  ParseNumber(fields[4], row.levelMs);
+  uint64_t gold = 0;
+  if (ParseNumber(fields[5], gold)) row.gold = gold;
+  ParseNumber(fields[6], row.goldMs);
+  return row;
 }
 
 }  // namespace
@@ -194,8 +226,14 @@ bool RedisStore::AddPlayer(const PlayerRow& row) {
   return WithConnection(*pool_, [&](Connection& c) {
     std::string key = kPlayerPrefix + row.id;
     if (c.Command({"HSETNX", key, "token", row.tokenHash})->integer != 1) return false;
-    c.Command({"HSET", key, "nickname", row.nickname, "avatar", row.avatarUrl, "created",
-               std::to_string(row.createdMs)});
+    c.Append({"HSET", key, "nickname", row.nickname, "avatar", row.avatarUrl, "created",
+              std::to_string(row.createdMs)});
+    PlayerRow bare = row;
+    bare.unlockLevel.reset();
+    bare.gold.reset();
+    c.Append({"HSET", kCards, row.id, Card(bare)});
+    c.Get();
+    c.Get();
     return true;
   });
 }
@@ -229,7 +267,8 @@ bool RedisStore::Mutate(const std::string& id, const std::function<bool(PlayerRo
       }
       c.Append({"MULTI"});
       c.Append({"HSET", key, "nickname", after.nickname, "avatar", after.avatarUrl});
-      int queued = 2;
+      c.Append({"HSET", kCards, id, Card(after)});
+      int queued = 3;
       auto rank = [&](ScoreKind kind, bool had, int64_t oldMs, bool has, int64_t ms,
                       const std::string& score) {
         if (had) {
@@ -275,13 +314,17 @@ std::vector<RankedRow> RedisStore::Ranking(ScoreKind kind, int64_t offset, int64
   return WithConnection(*pool_, [&](Connection& c) {
     RedisReply r =
         c.Command({"ZREVRANGE", RankKey(kind), std::to_string(offset), std::to_string(offset + limit - 1)});
-    std::vector<std::string> ids;
-    for (size_t i = 0; i < r->elements; ++i)
-      ids.push_back(IdOfMember(Str(r->element[i])));
-    std::vector<PlayerRow> players = ReadShownPlayers(c, ids);
     std::vector<RankedRow> rows;
-    for (size_t i = 0; i < players.size(); ++i)
-      rows.push_back({offset + int64_t(i), std::move(players[i])});
+    if (r->elements == 0) return rows;
+    std::vector<std::string> ids, args = {"HMGET", kCards};
+    for (size_t i = 0; i < r->elements; ++i) {
+      ids.push_back(IdOfMember(Str(r->element[i])));
+      args.push_back(ids.back());
+    }
+    RedisReply cards = c.Command(args);
+    for (size_t i = 0; i < ids.size(); ++i)
+      rows.push_back(
+          {offset + int64_t(i), RowFromCard(ids[i], i < cards->elements ? Str(cards->element[i]) : "")});
     return rows;
   });
 }
@@ -302,6 +345,38 @@ std::optional<RankedRow> RedisStore::RankOf(ScoreKind kind, const std::string& i
 int64_t RedisStore::RankedCount(ScoreKind kind) {
   return WithConnection(*pool_, [&](Connection& c) {
     return int64_t(c.Command({"ZCARD", RankKey(kind)})->integer);
+  });
+}
+
+void RedisStore::Import(const std::vector<PlayerRow>& rows) {
+  constexpr size_t kBatch = 1000;  // commands on the wire before their answers are read
+  WithConnection(*pool_, [&](Connection& c) {
+    for (size_t from = 0; from < rows.size(); from += kBatch) {
+      size_t sent = 0;
+      for (size_t i = from; i < std::min(rows.size(), from + kBatch); ++i) {
+        const PlayerRow& r = rows[i];
+        std::string key = kPlayerPrefix + r.id;
+        c.Append({"HSET", key, "token", r.tokenHash, "nickname", r.nickname, "avatar", r.avatarUrl, "created",
+                  std::to_string(r.createdMs)});
+        c.Append({"HSET", kCards, r.id, Card(r)});
+        sent += 2;
+        if (r.unlockLevel) {
+          c.Append(
+              {"HSET", key, "level", std::to_string(*r.unlockLevel), "levelMs", std::to_string(r.levelMs)});
+          c.Append({"ZADD", RankKey(ScoreKind::UnlockLevel), std::to_string(*r.unlockLevel),
+                    Member(r.levelMs, r.id)});
+          sent += 2;
+        }
+        if (r.gold) {
+          c.Append({"HSET", key, "gold", std::to_string(*r.gold), "goldMs", std::to_string(r.goldMs)});
+          c.Append({"ZADD", RankKey(ScoreKind::Gold), std::to_string(*r.gold), Member(r.goldMs, r.id)});
+          sent += 2;
+        }
+      }
+      for (size_t i = 0; i < sent; ++i)
+        c.Get();
+    }
+    return 0;
   });
 }
 

@@ -5,6 +5,7 @@
 //   sf:rank:unlockLevel   sorted set of proven levels
 //   sf:rank:gold          sorted set of accepted gold
 //   sf:records:<id>       list of the player's kept run records
+//   sf:cards              hash: per player, what a ranking entry shows (one HMGET for a page)
 //
 // A ranking's member is the moment its score was reached (inverted, so the earlier sorts first among equal
 // scores in descending order) followed by the player id (complemented, so the smaller id sorts first):
@@ -23,7 +24,7 @@ class RedisStore final : public Store {
  public:
   // Connects to host:port (the first connection now, the rest as needed). nullptr with `error`.
   static std::unique_ptr<RedisStore> Open(const std::string& host, int port, std::string& error,
-                                          int connections = 8);
+                                          int connections = 32);
   ~RedisStore() override;
 
   bool AddPlayer(const PlayerRow& row) override;
@@ -32,6 +33,7 @@ class RedisStore final : public Store {
   std::vector<RankedRow> Ranking(ScoreKind kind, int64_t offset, int64_t limit) override;
   std::optional<RankedRow> RankOf(ScoreKind kind, const std::string& id) override;
   int64_t RankedCount(ScoreKind kind) override;
+  void Import(const std::vector<PlayerRow>& rows) override;
   void KeepRecord(const KeptRecord& record) override;
   std::vector<KeptRecord> RecordsOf(const std::string& playerId) override;
   void Ping() override;

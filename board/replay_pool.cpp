@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -142,9 +143,12 @@ ReplayOutcome ReplayPool::RunWorker(const std::string& recordText) {
   }
   if (timedOut || tooLong) ::kill(pid, SIGKILL);
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  rusage usage{};
+  while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
   out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  out.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   if (timedOut) {
     out.reason = "the replay took longer than " + std::to_string(int(settings_.timeLimitSeconds)) + " s";
     return out;

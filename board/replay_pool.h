@@ -28,6 +28,7 @@ struct ReplayOutcome {
   uint64_t gold = 0;        // the saved gold there
   int64_t frames = 0;       // frames replayed
   double seconds = 0;       // how long the worker took
+  double cpuSeconds = 0;    // the processor time it used
 };
 
 // What proves records; the service asks it and tests may stand in their own.

@@ -54,9 +54,23 @@ struct Scratch {
 
 }  // namespace
 
+// AddressSanitizer reserves terabytes of address space for its shadow: a cap on the address space would stop
+// its next allocation, so the sanitizer build replays without one (the time limit still holds).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSpaceCap = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSpaceCap = false;
+#else
+constexpr bool kAddressSpaceCap = true;
+#endif
+#else
+constexpr bool kAddressSpaceCap = true;
+#endif
+
 int RunReplayWorker(const WorkerSettings& settings) {
   Limit(RLIMIT_CPU, rlim_t(settings.cpuSeconds));
-  Limit(RLIMIT_AS, rlim_t(settings.memoryBytes));
+  if (kAddressSpaceCap) Limit(RLIMIT_AS, rlim_t(settings.memoryBytes));
   Limit(RLIMIT_CORE, 0);
   engine::Log::SetStderrLevel(engine::LogLevel::Error);
 

@@ -8,6 +8,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "board/profile_rules.h"
 #include "board/record_check.h"
 #include "board/secrets.h"
 #include "game/content/transfer_encoding.h"
@@ -42,38 +43,21 @@ std::optional<json> ObjectBody(const httplib::Request& req, httplib::Response& r
   return body;
 }
 
-// One UTF-8 character from `text` at `at`; -1 for a malformed one.
-int32_t NextCodePoint(const std::string& text, size_t& at) {
-  auto byte = [&](size_t i) { return i < text.size() ? uint8_t(text[i]) : uint8_t(0); };
-  uint8_t b = byte(at);
-  int length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-  if (length == 0 || at + length > text.size()) return -1;
-  int32_t cp = length == 1 ? b : b & (0x7f >> length);
-  for (int i = 1; i < length; ++i) {
-    uint8_t c = byte(at + i);
-    if ((c >> 6) != 2) return -1;
-    cp = (cp << 6) | (c & 0x3f);
+// The game's RankDataRes: {"data": [entry, ...]}, written straight out (a page of a ranking is the route
+// asked most; a JSON tree of it would cost more than the store's answer).
+std::string RankData(const std::vector<RankedRow>& rows, ScoreKind kind) {
+  std::string out = "{\"data\":[";
+  for (const RankedRow& r : rows) {
+    if (out.back() != '[') out += ',';
+    out += "{\"index\":" + std::to_string(r.index);
+    out += ",\"nickname\":" + json(r.player.nickname).dump(-1, ' ', false, json::error_handler_t::replace);
+    out += ",\"avatarUrl\":" + json(r.player.avatarUrl).dump(-1, ' ', false, json::error_handler_t::replace);
+    out += ",\"unlockLevel\":" + std::to_string(r.player.unlockLevel.value_or(0));
+    out += ",\"gold\":" + std::to_string(r.player.gold.value_or(0));
+    out += ",\"money\":0,\"scoreType\":";
+    out += kind == ScoreKind::Gold ? "1}" : "0}";
   }
-  static constexpr int32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kLeast[length] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return -1;
-  at += length;
-  return cp;
-}
-
-// Characters a name must not carry: controls, line separators, direction overrides, the byte-order mark.
-bool Unwanted(int32_t cp) {
-  return cp < 0x20 || (cp >= 0x7f && cp <= 0x9f) || cp == 0x2028 || cp == 0x2029 || cp == 0x200e ||
-         cp == 0x200f || (cp >= 0x202a && cp <= 0x202e) || (cp >= 0x2066 && cp <= 0x2069) || cp == 0xfeff;
-}
-
-json Entry(const RankedRow& r, ScoreKind kind) {
-  return json{{"index", r.index},
-              {"nickname", r.player.nickname},
-              {"avatarUrl", r.player.avatarUrl},
-              {"unlockLevel", r.player.unlockLevel.value_or(0)},
-              {"gold", r.player.gold.value_or(0)},
-              {"money", 0},
-              {"scoreType", kind == ScoreKind::Gold ? 1 : 0}};
+  return out + "]}";
 }
 
 // A whole number in [0, max] from the query, or `fallback` when it is absent; nullopt when malformed.
@@ -114,31 +98,11 @@ size_t Service::largestBody() const {
 }
 
 std::optional<std::string> Service::CleanNickname(const std::string& text) const {
-  std::string out;
-  int kept = 0;
-  for (size_t at = 0; at < text.size();) {
-    size_t from = at;
-    int32_t cp = NextCodePoint(text, at);
-    if (cp < 0) return std::nullopt;
-    if (Unwanted(cp)) continue;
-    if (kept == settings_.nicknameLength) break;
-    out.append(text, from, at - from);
-    ++kept;
-  }
-  size_t first = out.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  return out.substr(first, out.find_last_not_of(' ') - first + 1);
+  return board::CleanNickname(text, settings_.nicknameLength);
 }
 
 bool Service::AvatarUrlAllowed(const std::string& url) const {
-  if (url.empty()) return true;
-  if (url.size() > settings_.avatarUrlBytes) return false;
-  size_t hostAt = url.rfind("https://", 0) == 0 ? 8 : url.rfind("http://", 0) == 0 ? 7 : 0;
-  if (hostAt == 0 || hostAt >= url.size() || url[hostAt] == '/') return false;
-  for (char c : url)
-    if (uint8_t(c) <= 0x20 || uint8_t(c) >= 0x7f || c == '"' || c == '<' || c == '>' || c == '\\' || c == '`')
-      return false;
-  return true;
+  return board::AvatarUrlAllowed(url, settings_.avatarUrlBytes);
 }
 
 uint64_t Service::GoldLimit(const PlayerRow& player, int64_t nowMs) const {
@@ -235,7 +199,7 @@ std::optional<PlayerRow> Service::Authenticate(const httplib::Request& req, http
     // Base64 of "id:token".
     std::string text = header.substr(kBasic.size());
     if (text.size() > 256) return refuse("the credentials are malformed");
-    std::optional<std::string> d = Common::Base64Decode(text);
+    std::optional<std::string> d = game::Base64Decode(text);
     if (!d) return refuse("the credentials are malformed");
     decoded = std::move(*d);
   }
@@ -445,10 +409,8 @@ void Service::GetRanking(const httplib::Request& req, httplib::Response& res) {
   auto limit = QueryNumber(req, "limit", 20, 100);
   if (!offset) return Refuse(res, 400, "offset must be a whole number");
   if (!limit || *limit < 1) return Refuse(res, 400, "limit must be from 1 to 100");
-  json data = json::array();
-  for (const RankedRow& r : store_.Ranking(*kind, *offset, *limit))
-    data.push_back(Entry(r, *kind));
-  Reply(res, 200, json{{"data", data}});
+  res.status = 200;
+  res.set_content(RankData(store_.Ranking(*kind, *offset, *limit), *kind), "application/json");
 }
 
 void Service::GetOwnRank(const httplib::Request& req, httplib::Response& res) {
@@ -456,9 +418,10 @@ void Service::GetOwnRank(const httplib::Request& req, httplib::Response& res) {
   if (!kind) return Refuse(res, 404, "no such ranking: unlockLevel or gold");
   auto player = Authenticate(req, res);
   if (!player) return;
-  json data = json::array();
-  if (auto r = store_.RankOf(*kind, player->id)) data.push_back(Entry(*r, *kind));
-  Reply(res, 200, json{{"data", data}});
+  std::vector<RankedRow> own;
+  if (auto r = store_.RankOf(*kind, player->id)) own.push_back(std::move(*r));
+  res.status = 200;
+  res.set_content(RankData(own, *kind), "application/json");
 }
 
 }  // namespace board

@@ -61,6 +61,10 @@ const std::string kAheadGold =
 const std::string kCountLevel = "SELECT COUNT(*) FROM players WHERE unlock_level IS NOT NULL";
 const std::string kCountGold = "SELECT COUNT(*) FROM players WHERE gold IS NOT NULL";
 const std::string kPing = "SELECT 1";
+const std::string kImportPlayer =
+    "INSERT OR REPLACE INTO players(id, token_hash, nickname, avatar_url, created_ms, unlock_level, "
+    "level_ms, "
+    "gold, gold_ms) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
 const std::string kInsertRecord =
     "INSERT INTO records(player_id, game_version, start_level, unlock_level, frames, received_ms, record) "
     "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)";
@@ -269,6 +273,31 @@ std::optional<RankedRow> SqliteStore::RankOf(ScoreKind kind, const std::string& 
 int64_t SqliteStore::RankedCount(ScoreKind kind) {
   Pool<Connection>::Lease c(*pool_);
   return c->Count(c->Prepare(kind == ScoreKind::Gold ? kCountGold : kCountLevel));
+}
+
+void SqliteStore::Import(const std::vector<PlayerRow>& rows) {
+  Pool<Connection>::Lease c(*pool_);
+  c->Exec("BEGIN IMMEDIATE");
+  try {
+    for (const PlayerRow& row : rows) {
+      sqlite3_stmt* s = c->Prepare(kImportPlayer);
+      c->BindText(s, 1, row.id);
+      c->BindText(s, 2, row.tokenHash);
+      c->BindText(s, 3, row.nickname);
+      c->BindText(s, 4, row.avatarUrl);
+      c->BindInt(s, 5, row.createdMs);
+      c->BindOptional(s, 6, row.unlockLevel);
+      c->BindInt(s, 7, row.levelMs);
+      c->BindOptional(s, 8, row.gold);
+      c->BindInt(s, 9, row.goldMs);
+      c->Step(s);
+      sqlite3_reset(s);
+    }
+    c->Exec("COMMIT");
+  } catch (...) {
+    sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
 }
 
 void SqliteStore::KeepRecord(const KeptRecord& record) {

@@ -25,6 +25,7 @@ class SqliteStore final : public Store {
   std::vector<RankedRow> Ranking(ScoreKind kind, int64_t offset, int64_t limit) override;
   std::optional<RankedRow> RankOf(ScoreKind kind, const std::string& id) override;
   int64_t RankedCount(ScoreKind kind) override;
+  void Import(const std::vector<PlayerRow>& rows) override;
   void KeepRecord(const KeptRecord& record) override;
   std::vector<KeptRecord> RecordsOf(const std::string& playerId) override;
   void Ping() override;

@@ -81,6 +81,10 @@ class Store {
   virtual std::optional<RankedRow> RankOf(ScoreKind kind, const std::string& id) = 0;
   virtual int64_t RankedCount(ScoreKind kind) = 0;
 
+  // Adds players the store does not hold yet, with their scores, all at once (restoring a copy, seeding a
+  // test board).
+  virtual void Import(const std::vector<PlayerRow>& rows) = 0;
+
   virtual void KeepRecord(const KeptRecord& record) = 0;
   // The kept records of a player, oldest first.
   virtual std::vector<KeptRecord> RecordsOf(const std::string& playerId) = 0;

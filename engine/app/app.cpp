@@ -91,6 +91,7 @@ App::App(AppOptions options) : options_(std::move(options)), rng_(options_.seed)
     return text.str();
   });
   start_ = lastFrame_ = std::chrono::steady_clock::now();
+  scenes_.AddSceneLoadedListener([this](Scene&) { trimFrame_ = clock_.frameCount + 1; });
 }
 
 App::~App() {
@@ -141,6 +142,15 @@ void App::RunFrame() {
   RecordStartupMarks();
 
   scenes_.CollectDestroyed();
+  // The frame after a scene load has drawn it (its pictures are on the GPU, their decoded pixels freed):
+  // then the memory the load used for a while goes back to the system. In between, now and then, so free
+  // memory left by work that comes and goes (the driver compiling for a state it meets the first time)
+  // never piles up.
+  constexpr int kFreeHeapCheckFrames = 300;
+  constexpr size_t kFreeHeapKeptBytes = size_t(8) << 20;
+  if (clock_.frameCount == trimFrame_ ||
+      (clock_.frameCount % kFreeHeapCheckFrames == 0 && FreeHeapBytes() > kFreeHeapKeptBytes))
+    ReturnFreeHeapToSystem();
   scenes_.ProcessPendingLoad();
   RunHooks(FramePhase::EndOfFrame);
   settings_.SaveIfDue(clock_.unscaledTime);

@@ -193,6 +193,7 @@ class App {
   FrameTimeStats frameTimes_;
   std::vector<std::string> pendingMarks_;
   std::map<std::string, double> startupMarks_;
+  int trimFrame_ = -1;  // the frame at whose end free heap goes back to the system
   std::chrono::steady_clock::time_point start_, lastFrame_;
   int nextHandle_ = 1;
   bool quit_ = false;

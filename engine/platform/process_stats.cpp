@@ -2,6 +2,9 @@
 #include "engine/platform/process_stats.h"
 
 #include <time.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <unistd.h>
 
 #include <fstream>
@@ -54,6 +57,20 @@ ProcessMemory ReadProcessMemory() {
     return kib < 0 ? -1 : kib / 1024.0;
   };
   return {mib("VmRSS:"), mib("VmHWM:"), mib("RssAnon:")};
+}
+
+void ReturnFreeHeapToSystem() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
+size_t FreeHeapBytes() {
+#if defined(__GLIBC__)
+  return mallinfo2().fordblks;
+#else
+  return 0;
+#endif
 }
 
 }  // namespace engine

@@ -153,7 +153,12 @@ std::shared_ptr<Texture> Texture::Decode(std::span<const uint8_t> encoded, std::
 std::shared_ptr<Texture> Texture::DecodeGpuOnly(ByteReader read, std::string textureName) {
   auto bytes = read();
   if (!bytes) return nullptr;
-  auto texture = Decode(*bytes, textureName);
+  return DecodeGpuOnly(*bytes, std::move(read), std::move(textureName));
+}
+
+std::shared_ptr<Texture> Texture::DecodeGpuOnly(std::span<const uint8_t> encoded, ByteReader read,
+                                                std::string textureName) {
+  auto texture = Decode(encoded, textureName);
   if (texture)
     texture->SetGpuOnly([read = std::move(read), textureName]() -> std::shared_ptr<Texture> {
       auto again = read();

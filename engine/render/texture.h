@@ -94,6 +94,9 @@ class Texture : public TextureBase {
   // Null (logged) when the bytes can't be had or are not an image.
   using ByteReader = std::function<std::optional<std::vector<uint8_t>>()>;
   static std::shared_ptr<Texture> DecodeGpuOnly(ByteReader read, std::string textureName);
+  // The same from bytes at hand; `read` brings them back later.
+  static std::shared_ptr<Texture> DecodeGpuOnly(std::span<const uint8_t> encoded, ByteReader read,
+                                                std::string textureName);
 
  private:
   size_t Offset(int x, int y) const {

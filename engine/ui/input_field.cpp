@@ -2,6 +2,7 @@
 #include "engine/ui/input_field.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/app/time.h"
 #include "engine/input/input.h"
@@ -90,7 +91,7 @@ void InputField::EndEdit() {
 
 void InputField::OnPointerDown(PointerEventData& e) {
   Selectable::OnPointerDown(e);
-  pressedFrame_ = Time::frameCount();
+  pressedHere_ = true;
 }
 
 void InputField::OnPointerClick(PointerEventData&) {
@@ -98,10 +99,12 @@ void InputField::OnPointerClick(PointerEventData&) {
 }
 
 void InputField::Update() {
+  // The UI takes the frame's presses before updates run: one that did not land here went elsewhere.
+  bool pressedHere = std::exchange(pressedHere_, false);
   if (!focused_) return;
   // A press elsewhere ends the edit.
   for (const InputEvent& e : Input::pointerEvents())
-    if (e.phase == PointerPhase::Down && pressedFrame_ != Time::frameCount()) {
+    if (e.phase == PointerPhase::Down && !pressedHere) {
       EndEdit();
       return;
     }

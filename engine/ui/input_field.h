@@ -55,7 +55,7 @@ class InputField : public Selectable, public IPointerClickHandler {
   std::string text_;
   std::string before_;  // the text when the edit began
   bool focused_ = false;
-  int pressedFrame_ = -1;
+  bool pressedHere_ = false;  // a press landed on the field this frame
 };
 
 }  // namespace engine

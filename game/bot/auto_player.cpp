@@ -13,6 +13,7 @@
 #include "game/bot/own_snake.h"
 #include "game/data/user_data.h"
 #include "game/player/game_manager.h"
+#include "game/player/player_attack.h"
 #include "game/player/player_manager.h"
 #include "game/player/player_snake.h"
 #include "game/ui/screens/ui_controls.h"
@@ -20,6 +21,7 @@
 #include "game/ui/screens/ui_over.h"
 #include "game/ui/screens/ui_play.h"
 #include "game/world/player_move.h"
+#include "game/world/rival_brain.h"
 
 using engine::Vector2;
 using engine::Vector3;
@@ -58,6 +60,9 @@ void AutoPlayer::Step() {
     engine::Input::InjectKey(jumpKey_, false);
     jumpHeld_ = false;
   }
+  for (engine::KeyCode key : keysHeld_)
+    engine::Input::InjectKey(key, false);
+  keysHeld_.clear();
   // A scene is about to change: wait for the new one.
   if (!app_.scenes().pendingLoad().empty()) {
     ReleaseStick();
@@ -94,8 +99,10 @@ void AutoPlayer::MenuStep(float now) {
     return;
   }
   if (!finger_.ready()) return;
-  if (Press<UIMain>("StartBtn", GameCommand::Play(), sceneSince_ + settings_.menuWait, now)) {
-    engine::Log::Info("autoplay: starting a game");
+  const char* start = settings_.versus ? "VersusBtn" : "StartBtn";
+  GameCommand play = settings_.versus ? GameCommand::PlayVersus() : GameCommand::Play();
+  if (Press<UIMain>(start, play, sceneSince_ + settings_.menuWait, now)) {
+    engine::Log::Info(settings_.versus ? "autoplay: starting a versus game" : "autoplay: starting a game");
     ++gamesStarted_;
     sceneSince_ = now;  // pressed again only if no game began
   }
@@ -169,13 +176,21 @@ void AutoPlayer::PlayStep(float now) {
                                                     : std::max(1e-3f, app_.clock().deltaTime);
     view_.turnLimit = steering::TurnLimit(UserData::Instance().GetOpera(), view_.frameTime);
     Vector2 previous = plan_.direction;
-    plan_ = ChoosePath(view_, settings_.planner, havePlan_ ? &previous : nullptr);
+    // In a versus game the bot goes after the rivals near it.
+    const bool hunting = settings_.versus && planner::AddPrey(view_, settings_.huntRange) > 0;
+    plan_ = ChoosePath(view_, hunting ? planner::Hunting(settings_.planner) : settings_.planner,
+                       havePlan_ ? &previous : nullptr);
     havePlan_ = true;
     ThinkOfLapse(now, view_.forward, view_.frameTime * float(std::max(1, settings_.planEvery)));
     if (plan_.jump && now >= nextJump_ && !lapsing()) PressJump();
   }
   ++framesInPlay_;
-  Steer(lapsing() ? lapseDirection_ : plan_.direction);
+  if (settings_.versus) Fight(*snake);
+  // While a bite closes the head holds its course.
+  if (settings_.versus && now < biteHoldUntil_)
+    Steer(Vector2{head->transform().forward().x, head->transform().forward().z});
+  else
+    Steer(lapsing() ? lapseDirection_ : plan_.direction);
 }
 
 void AutoPlayer::ThinkOfLapse(float now, Vector2 heading, float interval) {
@@ -265,6 +280,35 @@ void AutoPlayer::SetStick(float horizontal, float vertical) {
       g.keys[side] = want[side];
     }
   }
+}
+
+void AutoPlayer::Fight(PlayerSnake& snake) {
+  engine::GameObject* head = snake.sceneObject.get();
+  if (!head || lapsing()) return;
+  const auto* attack = head->GetComponent<PlayerAttack>();
+  const bool canBite = attack && snake.Skill->CDTime(0, attack->skillHitStep) <= 0;
+  const bool canDodge = snake.Skill->CDTime(1, 0) <= 0;
+  const planner::FieldView near = RivalBrain::NearbySnakes(snake, head->transform());
+  if (canBite && RivalBrain::BiteTarget(near) &&
+      PlayerMove::IsGrounded(head->transform(), RivalBrain::kGroundedWithin) && attack->WouldHit()) {
+    PressButton("Fire1", keysHeld_);
+    biteHoldUntil_ = float(app_.clock().unscaledTime) + RivalBrain::kBiteHold;
+    ++bites_;
+  }
+  // Like a person the bot sees some threats coming and misses others: one draw per threat.
+  const bool threatened = RivalBrain::Threatened(near);
+  if (threatened && !wasThreatened_ && canDodge && random_.Value() < settings_.dodgeChance) {
+    PressButton("Fire2", keysHeld_);
+    ++dodges_;
+  }
+  wasThreatened_ = threatened;
+}
+
+void AutoPlayer::PressButton(const char* name, std::vector<engine::KeyCode>& held) {
+  const engine::ButtonMapping* button = engine::Input::mapping().FindButton(name);
+  if (!button || button->keys.empty()) return;
+  engine::Input::InjectKey(button->keys.front(), true);
+  held.push_back(button->keys.front());
 }
 
 void AutoPlayer::PressJump() {

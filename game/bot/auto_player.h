@@ -11,7 +11,8 @@
 // that heading into a stick position through the main camera (movement reads the stick relative to it)
 // and jumps when every way ahead collides. Like a person it tires: after `focusTime` of one life its
 // attention lapses now and then, and for a few seconds the stick stays where the thumb left it, so every
-// life ends some time. It reads the game and never changes it otherwise, and it draws from a random
+// life ends some time. With `versus` it starts versus games and bites and dodges the rivals it meets.
+// It reads the game and never changes it otherwise, and it draws from a random
 // source of its own, so the game's own draws are the same with or without it: on a fixed clock step a run
 // is deterministic for a seed, and a recording of it replays without the bot.
 //
@@ -22,10 +23,10 @@
 #include "engine/app/random.h"
 #include "engine/input/key_code.h"
 #include "engine/math/vector.h"
-#include "game/bot/field_scan.h"
 #include "game/bot/game_command.h"
 #include "game/bot/screen_tap.h"
-#include "game/bot/steering_planner.h"
+#include "game/world/field_scan.h"
+#include "game/world/steering_planner.h"
 
 namespace engine {
 class App;
@@ -34,9 +35,23 @@ class PlayerSnake;
 
 namespace bot {
 
+// The bot steers with the same planner as the rivals.
+using planner::ChoosePath;
+using planner::FieldView;
+using planner::Plan;
+using planner::PlannerSettings;
+using planner::ScanField;
+using planner::ScanSettings;
+using planner::Turn;
+
 struct AutoPlayerSettings {
   uint64_t seed = 1;
-  float menuWait = 1.0f;  // seconds in the menu before pressing start
+  // Start versus games (the menu's versus button) and fight: bite a rival's head or body just ahead, and
+  // dodge a rival's head coming at the snake, whenever the skill is ready.
+  bool versus = false;
+  float huntRange = 4;       // ... and go after rivals this near
+  float dodgeChance = 0.5f;  // ... and dodge a rival's head coming at it this often
+  float menuWait = 1.0f;     // seconds in the menu before pressing start
   // Seconds after a death before reviving or going home (the game-over page shows its buttons at 1 s).
   float overWait = 1.5f;
   float buttonGrace = 3;      // seconds a missing button is waited for before its operation is performed
@@ -79,6 +94,8 @@ class AutoPlayer {
   // True while the bot's attention has lapsed.
   bool lapsing() const { return lapseUntil_ > lastStep_; }
   int propsUsed() const { return propsUsed_; }
+  int bites() const { return bites_; }
+  int dodges() const { return dodges_; }
   int taps() const { return finger_.taps(); }
   // The last plan made in play.
   const Plan& lastPlan() const { return plan_; }
@@ -96,6 +113,9 @@ class AutoPlayer {
   void SetStick(float horizontal, float vertical);
   void ReleaseStick() { SetStick(0, 0); }
   void PressJump();
+  // Presses a button of the input mapping ("Fire1") for one frame.
+  void PressButton(const char* name, std::vector<engine::KeyCode>& held);
+  void Fight(PlayerSnake& snake);
   // Taps the button at `path` of Page, or performs `operation` once the button has been missing for
   // buttonGrace seconds since `waitingSince`. True when either happened.
   template <class Page>
@@ -117,12 +137,15 @@ class AutoPlayer {
   bool outOfEnergy_ = false;
   float nextLife_ = 0, nextClear_ = 0, nextJump_ = 0;
   bool jumpHeld_ = false;
+  std::vector<engine::KeyCode> keysHeld_;  // fight keys pressed this frame, let go at the next step
   engine::KeyCode jumpKey_ = engine::KeyCode::Space;
   float stickX_ = 0, stickY_ = 0;  // what the stick (or keys) were last set to, before the dead zone
   bool keysX_[2] = {false, false}, keysY_[2] = {false, false};
   int framesInPlay_ = 0;
   float aliveSince_ = -1;  // when this life began (or went on after a revival)
   float lapseUntil_ = -1;
+  float biteHoldUntil_ = -1;
+  bool wasThreatened_ = false;
   float lastStep_ = 0;
   engine::Vector2 lapseDirection_;
   Plan plan_;
@@ -130,6 +153,7 @@ class AutoPlayer {
   bool havePlan_ = false;
 
   int gamesStarted_ = 0, revives_ = 0, homes_ = 0, jumps_ = 0, propsUsed_ = 0, lapses_ = 0;
+  int bites_ = 0, dodges_ = 0;
 };
 
 }  // namespace bot

@@ -3,7 +3,6 @@
 
 #include "engine/app/app.h"
 #include "engine/platform/log.h"
-#include "game/content/transfer_encoding.h"
 #include "game/data/user_data.h"
 #include "game/services/board_client.h"
 
@@ -28,23 +27,22 @@ void BoardReporter::OnGameOver(const Common::IEventData&) {
 
 void BoardReporter::Report() {
   due_ = false;
-  BoardClient& board = BoardClient::Ins();
-  if (!board.configured() || BoardClient::offline()) return;
+  game::BoardClient& board = game::BoardClient::Ins();
+  if (!board.configured() || game::BoardClient::offline()) return;
   UserData& data = UserData::Instance();
   int32_t level = data.GetUnlockLevel();
-  std::string packed;
-  if (level > board.provenLevel() && recorder_ && !tooLong_) {
-    packed = Common::Gzip(recorder_->Snapshot(app_.clock().frameCount));
-    if (packed.size() > kMaxPackedRecord || recorder_->size() > kMaxRecordInMemory) {
-      // Kept from now on only as far as memory goes: a restart begins a new, provable run.
+  // The record so far: copied here, packed and sent on the client's thread.
+  std::string record;
+  if (level > board.provenLevel() && recorder_) {
+    if (recorder_->size() > kMaxRecordInMemory) {
       engine::Log::Warning(
           "leaderboard: this run is too long to prove; its unlock level waits for a new start");
-      tooLong_ = true;
       recorder_.reset();
-      packed.clear();
+    } else {
+      record = recorder_->Snapshot(app_.clock().frameCount);
     }
   }
-  board.SubmitScore(data.GetGold(), level, std::move(packed));
+  board.SubmitScore(data.GetGold(), level, std::move(record));
   ++sent_;
 }
 

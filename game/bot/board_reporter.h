@@ -1,6 +1,6 @@
 #pragma once
 // BoardReporter: after each game, sends the player's gold and unlock level to the leaderboard
-// (BoardClient), and with them the record of the run so far when the unlock level is above the one the
+// (game::BoardClient), and with them the record of the run so far when the unlock level is above the one the
 // service has proven, so the service can replay the run and prove it. The run is recorded in memory from
 // the program's start, the only point a record can start from; nothing is sent without a leaderboard
 // address, and a replay makes no reporter.
@@ -25,8 +25,8 @@ namespace bot {
 
 class BoardReporter : public Common::ListenerOwner {
  public:
-  // A record packs to about 25 bytes a second of play; past this the run is too long to prove.
-  static constexpr size_t kMaxPackedRecord = 1 << 20;
+  // Past this much record text the run is far too long to prove (a record packs to about 1 kB for every
+  // 30 s of play, and the service takes 1 MiB packed), and the reporter stops keeping it.
   static constexpr size_t kMaxRecordInMemory = 64u << 20;
 
   BoardReporter(engine::App& app, const RunRecord& start);
@@ -44,7 +44,6 @@ class BoardReporter : public Common::ListenerOwner {
   std::unique_ptr<RunRecorder> recorder_;
   int hook_ = 0;
   bool due_ = false;
-  bool tooLong_ = false;
   int sent_ = 0;
 };
 

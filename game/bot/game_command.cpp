@@ -31,6 +31,7 @@ constexpr std::pair<GameCommand::Kind, std::string_view> kNames[] = {
     {GameCommand::Kind::GameRevive, "GameRevive"},
     {GameCommand::Kind::GameOver, "GameOver"},
     {GameCommand::Kind::UseGoods, "UseGoods"},
+    {GameCommand::Kind::GamePlayVersus, "GamePlayVersus"},
 };
 
 std::string_view Trim(std::string_view s) {
@@ -74,6 +75,8 @@ bool GameCommand::Perform(const GameCommand& command) {
   switch (command.kind) {
     case Kind::GamePlay:
       return flow.GamePlay();
+    case Kind::GamePlayVersus:
+      return flow.GamePlay(GameMode::Versus);
     case Kind::GameRevive:
       return flow.GameRevive();
     case Kind::GameOver:

@@ -17,21 +17,23 @@
 namespace bot {
 
 struct GameCommand {
-  enum class Kind { GamePlay, GameRevive, GameOver, UseGoods };
+  enum class Kind { GamePlay, GameRevive, GameOver, UseGoods, GamePlayVersus };
   Kind kind = Kind::GamePlay;
   int goodsId = 0;  // UseGoods only
 
   static GameCommand Play() { return {Kind::GamePlay, 0}; }
+  static GameCommand PlayVersus() { return {Kind::GamePlayVersus, 0}; }
   static GameCommand Revive() { return {Kind::GameRevive, 0}; }
   static GameCommand Home() { return {Kind::GameOver, 0}; }
   static GameCommand UseGoods(int goodsId) { return {Kind::UseGoods, goodsId}; }
 
-  // One line: "GamePlay", "GameRevive", "GameOver" or "UseGoods <id>".
+  // One line: "GamePlay", "GamePlayVersus", "GameRevive", "GameOver" or "UseGoods <id>".
   std::string Encode() const;
   static std::optional<GameCommand> Decode(std::string_view text);
 
-  // Tells the observers, then runs the operation: GameManager's GamePlay, GameRevive and GameOver, or the
-  // own snake's UseGoods(id, 1). Returns what the operation reports (UseGoods: false without an own snake).
+  // Tells the observers, then runs the operation: GameManager's GamePlay (GamePlayVersus: a versus game),
+  // GameRevive and GameOver, or the own snake's UseGoods(id, 1). Returns what the operation reports
+  // (UseGoods: false without an own snake).
   static bool Perform(const GameCommand& command);
 
   // Sees every command Perform runs, before it runs. Returns a handle for RemoveObserver.

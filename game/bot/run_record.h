@@ -13,6 +13,7 @@
 //   clock 1757160000                       the local clock at the start, seconds since 1970
 //   userdata "{...}"                       the saved document as a JSON string (absent: a new player)
 //   language 0                             (absent: not set)
+//   mode versus                            the kind of game the run began with (absent: solo)
 //   mapping {...}                          the input mapping in force, one line of JSON
 //   screen 1080 1920                       the screen in pixels (pointer positions are pixels of it)
 //   leaderboard "http://127.0.0.1:8787"    the leaderboard address setting (absent: not set)
@@ -50,6 +51,7 @@ struct RunRecord {
   int64_t clock = 0;
   std::optional<std::string> userData;
   std::optional<int> language;
+  std::string mode = "solo";
   std::string inputMapping;               // JSON; empty: the defaults
   int screenWidth = 0, screenHeight = 0;  // 0: not stated
   std::optional<std::string> leaderboard;

@@ -40,8 +40,8 @@ RunRecord CaptureStart(engine::App& app, const std::string& scene) {
   if (settings.HasKey(kUserDataKey)) start.userData = settings.GetString(kUserDataKey);
   if (settings.HasKey(Common::LanguageManager::conf_Name))
     start.language = settings.GetInt(Common::LanguageManager::conf_Name);
-  if (settings.HasKey(BoardClient::kAddressKey))
-    start.leaderboard = settings.GetString(BoardClient::kAddressKey);
+  if (settings.HasKey(game::BoardClient::kAddressKey))
+    start.leaderboard = settings.GetString(game::BoardClient::kAddressKey);
   start.inputMapping = engine::Input::mapping().ToJson();
   if (engine::UISystem::Exists()) {
     engine::Vector2Int screen = engine::UISystem::Ins().screenSize();
@@ -63,9 +63,9 @@ void ApplyStart(engine::App& app, const RunRecord& record) {
   else
     settings.DeleteKey(Common::LanguageManager::conf_Name);
   if (record.leaderboard)
-    settings.SetString(BoardClient::kAddressKey, *record.leaderboard);
+    settings.SetString(game::BoardClient::kAddressKey, *record.leaderboard);
   else
-    settings.DeleteKey(BoardClient::kAddressKey);
+    settings.DeleteKey(game::BoardClient::kAddressKey);
   engine::InputMapping mapping = engine::InputMapping::Defaults();
   if (!record.inputMapping.empty()) {
     std::string error;
@@ -162,7 +162,7 @@ bool RunRecorder::Finish(int frames) {
 // ---- RunReplayer ----------------------------------------------------------------------------------------
 
 RunReplayer::RunReplayer(engine::App& app, RunRecord record) : app_(app), record_(std::move(record)) {
-  BoardClient::SetOffline(true);  // the run talked to the leaderboard once; its replay must not again
+  game::BoardClient::SetOffline(true);  // the run talked to the leaderboard once; its replay must not again
   PlayDue();
   hook_ = app_.AddHook(engine::FramePhase::EndOfFrame, engine::HookOrder::kGame, [this] { PlayDue(); });
   if (!record_.frameDeltas.empty())
@@ -175,7 +175,7 @@ RunReplayer::RunReplayer(engine::App& app, RunRecord record) : app_(app), record
 RunReplayer::~RunReplayer() {
   app_.RemoveHook(hook_);
   app_.RemoveDeltaFilter(deltaFilter_);
-  BoardClient::SetOffline(false);
+  game::BoardClient::SetOffline(false);
 }
 
 void RunReplayer::PlayDue() {

@@ -7,6 +7,7 @@
 #include "game/player/game_manager.h"
 #include "game/player/player_manager.h"
 #include "game/player/player_snake.h"
+#include "game/world/versus_match.h"
 
 namespace bot {
 
@@ -26,7 +27,11 @@ RunStats::RunStats(engine::App& app) : app_(app), alive_(std::make_shared<bool>(
   std::weak_ptr<bool> alive = alive_;
   app_.scenes().AddSceneLoadedListener([this, alive](engine::Scene& scene) {
     if (alive.expired()) return;
-    if (scene.name() == GameManager::kPlayScene) ++games;
+    EndGame();
+    if (scene.name() == GameManager::kPlayScene) {
+      ++games;
+      if (GameManager::Exists()) mode = GameModeName(GameManager::Ins().gameMode);
+    }
   });
   hook_ = app_.AddHook(engine::FramePhase::EndOfFrame, engine::HookOrder::kStatistics, [this] { Sample(); });
 }
@@ -57,8 +62,28 @@ void RunStats::OnRevive(const Common::IEventData&) {
   if (InPlay(app_)) ++revives;
 }
 
+void RunStats::EndGame() {
+  kills += gameKills_;
+  rivalDeaths += gameRivalDeaths_;
+  gameKills_ = gameRivalDeaths_ = 0;
+}
+
+int RunStats::totalKills() const {
+  return kills + gameKills_;
+}
+
+int RunStats::totalRivalDeaths() const {
+  return rivalDeaths + gameRivalDeaths_;
+}
+
 void RunStats::Sample() {
   if (!InPlay(app_)) return;
+  if (const VersusMatch* match = VersusMatch::Instance()) {
+    gameKills_ = match->kills();
+    gameRivalDeaths_ = match->rivalDeaths();
+    int rank = match->bestRank();
+    if (rank > 0 && (bestRank == 0 || rank < bestRank)) bestRank = rank;
+  }
   PlayerSnake* snake = OwnSnake();
   if (!snake || snake->disposed()) return;
   seen = true;

@@ -1,7 +1,8 @@
 #pragma once
 // RunStats: what a run did, for its report: games begun (play scenes started), merges and deaths of the
-// own snake, revivals, and the own snake's score, level, head position and chain (node types from head to
-// tail, and whether no merge was pending) as last seen in play. It reads
+// own snake, revivals, the own snake's score, level, head position and chain (node types from head to
+// tail, and whether no merge was pending) as last seen in play, and of versus games the kills, the rivals'
+// deaths and the best rank. It reads
 // the bus and the scene loads and looks at the own snake at the end of every frame; it changes nothing.
 //
 //   bot::RunStats stats(app);   // from the start of the run; read it at the end
@@ -38,16 +39,28 @@ class RunStats : public Common::ListenerOwner {
   engine::Vector3 head;
   std::vector<int> chain;
   bool chainSettled = true;
+  // Versus games: the kind of game last begun ("solo" / "versus"), the own snake's kills and the rivals'
+  // deaths summed over the run's games, and the best rank the own snake held in any of them (0: none).
+  std::string mode = "solo";
+  int kills = 0;
+  int rivalDeaths = 0;
+  int bestRank = 0;
+  // The sums with the game in play.
+  int totalKills() const;
+  int totalRivalDeaths() const;
 
  private:
   void OnMerge(const Common::IEventData& evt);
   void OnDie(const Common::IEventData& evt);
   void OnRevive(const Common::IEventData& evt);
   void Sample();
+  // Folds the game that ended into the run's sums.
+  void EndGame();
 
   engine::App& app_;
   int hook_ = 0;
   std::shared_ptr<bool> alive_;
+  int gameKills_ = 0, gameRivalDeaths_ = 0;  // the versus game in play, as last seen
 };
 
 }  // namespace bot

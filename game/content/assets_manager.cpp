@@ -2,6 +2,7 @@
 #include "game/content/assets_manager.h"
 
 #include <algorithm>
+#include <future>
 #include <unordered_map>
 
 #include "engine/app/app.h"
@@ -11,6 +12,7 @@
 #include "engine/platform/settings.h"
 #include "engine/scene/object.h"
 #include "game/content/app_config.h"
+#include "game/content/asset_prefetch.h"
 #include "game/content/file_helper.h"
 #include "game/content/res_map.h"
 #include "game/content/url_fetch.h"
@@ -36,7 +38,9 @@ struct LoadedBundle {
 
 struct State {
   std::unordered_map<std::string, std::unique_ptr<LoadedBundle>> bundleDic;
-  std::unique_ptr<ResMap> resMapDic;  // null until first needed
+  std::future<PrefetchResult> prefetch;                     // the read-ahead at work, until taken over
+  std::map<std::string, std::shared_ptr<void>> prefetched;  // what it made, until taken
+  std::unique_ptr<ResMap> resMapDic;                        // null until first needed
   std::string streamingAssetsPath;
   std::string dataPath;
   bool keyRefused = false;  // the map did not unscramble with the asset key: said once, nothing loads
@@ -47,7 +51,20 @@ State*& StatePointer() {
   return state;
 }
 
-// The static state, set up on first use.
+// The read-ahead's bundles join the loaded ones (unless the main thread opened one meanwhile), and what it
+// made waits to be taken. Waits for the thread if it is still at work.
+void TakeOverPrefetch(State& state) {
+  PrefetchResult result = state.prefetch.get();
+  for (auto& [name, archive] : result.bundles) {
+    if (state.bundleDic.count(name)) continue;
+    auto bundle = std::make_unique<LoadedBundle>();
+    bundle->archive = std::move(archive);
+    state.bundleDic.emplace(name, std::move(bundle));
+  }
+  state.prefetched.merge(result.made);
+}
+
+// The static state, set up on first use; a finished or running read-ahead is taken over first.
 State& S() {
   State*& state = StatePointer();
   if (!state) {
@@ -56,6 +73,7 @@ State& S() {
     state->dataPath = engine::Settings::Current().GetString(kDataPathSetting, "");
     if (engine::App* app = engine::App::TryCurrent()) app->OnTeardown([] { AssetsManager::Reset(); });
   }
+  if (state->prefetch.valid()) TakeOverPrefetch(*state);
   return *state;
 }
 
@@ -314,6 +332,38 @@ bool AssetsManager::ContentReadable() {
 
 const std::map<std::string, std::string>* AssetsManager::resMapDic() {
   return S().resMapDic.get();
+}
+
+void AssetsManager::Prefetch(std::vector<std::string> seeds, std::map<std::string, PrefetchMaker> makers) {
+  State& s = S();
+  if (!s.dataPath.empty() || !ContentReadable()) return;  // remote bundles come only through a preload
+  PrefetchJob job;
+  job.seeds = std::move(seeds);
+  job.contentRoot = AppConfig::ContentRoot();
+  job.bundleFolder = s.streamingAssetsPath;
+  job.scrambled = AppConfig::isEncrypt;
+  job.key = std::string(AppConfig::AssetSecretKey());
+  if (s.resMapDic) job.files.insert(s.resMapDic->begin(), s.resMapDic->end());
+  for (const auto& [name, bundle] : s.bundleDic)
+    job.skip.insert(name);
+  job.makers = std::move(makers);
+  s.prefetch = std::async(std::launch::async, [job = std::move(job)] { return RunPrefetch(job); });
+}
+
+std::shared_ptr<void> AssetsManager::TakePrefetchedObject(const std::string& resName) {
+  State& s = S();
+  auto it = s.prefetched.find(resName);
+  if (it == s.prefetched.end()) return nullptr;
+  std::shared_ptr<void> made = std::move(it->second);
+  s.prefetched.erase(it);
+  return made;
+}
+
+int AssetsManager::DropPrefetched() {
+  State& s = S();
+  int dropped = int(s.prefetched.size());
+  s.prefetched.clear();
+  return dropped;
 }
 
 void AssetsManager::Reset() {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/assets/asset.h"
+#include "game/content/asset_prefetch.h"
 
 namespace engine {
 class App;
@@ -85,6 +86,22 @@ class AssetsManager {
   // The file's bytes as stored in its bundle, read afresh and kept nowhere: for loaders that keep only
   // what they make of them (a texture on the GPU, a parsed mesh). Nullopt (logged) as for Load.
   static std::optional<std::vector<uint8_t>> ReadBytes(const std::string& resName);
+
+  // Start-up reading ahead (local mode): while the caller does something else (opens the GPU device), a
+  // thread of its own reads, unscrambles and opens the bundles that hold the `seeds` and everything they
+  // name (scenes, layouts, prefabs and materials are followed), and makes the files whose extension has a
+  // maker (decoded pictures, parsed meshes). The first use of the asset manager afterwards takes the
+  // bundles over (waiting for the thread if it is still at work); the made objects are taken once each.
+  using PrefetchMaker = Common::PrefetchMaker;
+  static void Prefetch(std::vector<std::string> seeds, std::map<std::string, PrefetchMaker> makers);
+  // What the read-ahead made for this path, as the maker made it (once; null when it made nothing).
+  template <class T>
+  static std::shared_ptr<T> TakePrefetched(const std::string& resName) {
+    return std::static_pointer_cast<T>(TakePrefetchedObject(resName));
+  }
+  static std::shared_ptr<void> TakePrefetchedObject(const std::string& resName);
+  // Lets go of what the read-ahead made and nobody took; returns how many.
+  static int DropPrefetched();
 
   // The preload routine (not started) for remote mode.
   static std::shared_ptr<PreloadRoutine> PreLoadRemoteAsset(const engine::Object* behaviour,

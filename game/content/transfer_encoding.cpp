@@ -5,7 +5,7 @@
 
 #include <array>
 
-namespace Common {
+namespace game {
 
 namespace {
 constexpr int kGzipWindow = 15 + 16;  // zlib's window bits plus 16: the gzip wrapper
@@ -114,4 +114,4 @@ std::optional<std::string> Base64Decode(std::string_view text) {
   return out;
 }
 
-}  // namespace Common
+}  // namespace game

@@ -1,8 +1,8 @@
 #pragma once
 // Packing bytes for a trip over the network: gzip (RFC 1952) and base64 (RFC 4648, with padding).
 //
-//   std::string body = Common::Base64Encode(Common::Gzip(text));
-//   auto text = Common::Gunzip(*Common::Base64Decode(body), 16 << 20, error);  // nullopt past 16 MiB
+//   std::string body = game::Base64Encode(game::Gzip(text));
+//   auto text = game::Gunzip(*game::Base64Decode(body), 16 << 20, error);  // nullopt past 16 MiB
 //
 // Decoders refuse what is malformed rather than guess; Gunzip also refuses output beyond its cap, so a
 // small body can't unpack into a huge one.
@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace Common {
+namespace game {
 
 std::string Gzip(std::string_view bytes);
 // nullopt with `error` for data that is not gzip, is cut short, or unpacks to more than `maxBytes`.
@@ -21,4 +21,4 @@ std::string Base64Encode(std::string_view bytes);
 // nullopt for text that is not base64 (whitespace is not allowed either).
 std::optional<std::string> Base64Decode(std::string_view text);
 
-}  // namespace Common
+}  // namespace game

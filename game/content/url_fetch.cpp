@@ -172,6 +172,7 @@ bool UrlFetch::Poll() {
       http_ = std::make_unique<Http>();
       http_->thread = std::thread(
           [http = http_.get(), address = address_, limits = limits_] { http->Run(address, limits); });
+      return false;  // sent: the answer is looked at from the next step on, however fast it comes
     } else if (StartsWithNoCase(address_, "file://")) {
       path_ = FileUrlPath(address_);
       if (path_.empty()) {

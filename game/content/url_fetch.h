@@ -1,7 +1,7 @@
 #pragma once
 // UrlFetch: reads a file path, a file:// address or an http(s):// address, so a multi-frame routine can
-// download without stalling a frame: a file a bounded step per Poll(), an address on a thread of its own.
-// Wait() finishes it in place.
+// download without stalling a frame: a file a bounded step per Poll(), an address on a thread of its own
+// (the first Poll() sends it; the answer is taken from the next one on). Wait() finishes it in place.
 //
 //   Common::UrlFetch fetch("https://cdn.example.test/bundles/resMap.txt");
 //   while (!fetch.Poll()) { /* next frame */ }

@@ -46,6 +46,24 @@ class Config_Player : public ConfigRow<Config_Player> {
   std::string des() const { return GetString("des"); }
 };
 
+// One rival snake of a versus game: its look and its temper. Its id is its row in Config_Player.
+class Config_Rival : public ConfigRow<Config_Rival> {
+ public:
+  static constexpr std::string_view kTypeName = "Config_Rival";
+  static constexpr std::string_view kFile = "Config_Rival.csv";
+  int32_t name() const { return GetInt("name"); }                    // a row of the language table
+  std::vector<float> skin() const { return GetFloatArray("skin"); }  // the body's tint, r|g|b in 0 ... 1
+  std::vector<float> head() const { return GetFloatArray("head"); }  // the head's tint
+  float reaction() const { return GetFloat("reaction"); }            // seconds between looks at the field
+  float focus() const { return GetFloat("focus"); }                  // seconds of a life before lapses begin
+  float lapseEvery() const { return GetFloat("lapseEvery"); }        // then one lapse this often, on average
+  float lapseLength() const { return GetFloat("lapseLength"); }      // seconds a lapse lasts
+  float greed() const { return GetFloat("greed"); }            // 0 ... 1: how far and hard food is chased
+  float bodyMargin() const { return GetFloat("bodyMargin"); }  // room kept from other snakes' bodies
+  float aggression() const { return GetFloat("aggression"); }  // 0 ... 1: the chance to bite in reach
+  std::string des() const { return GetString("des"); }
+};
+
 // One behaviour part: `component` is a class name looked up in the behaviour registry.
 class Config_Player_Component : public ConfigRow<Config_Player_Component> {
  public:

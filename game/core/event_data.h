@@ -82,9 +82,16 @@ struct EventData_MergeNode {
   SnakeNodeData node;
   bool isUnlock = false;
   bool isNewUnlock = false;
+  // How many nodes merged (what the merge added to the score).
+  int32_t count = 0;
 };
 
 struct EventData_RefreshEatFood {
+  uint32_t playerID = 0;
+};
+
+// EatFood names the snake that ate, so a body pulses for its own snake only.
+struct EventData_EatFood {
   uint32_t playerID = 0;
 };
 
@@ -102,10 +109,10 @@ struct EventData_UseEquip {
 
 // What an event carries: nothing, a float (PlayerWalk), a bool (设置游戏圈按钮显示) or one payload record.
 // Held inline in the event, so raising costs one allocation.
-using EventPayload =
-    std::variant<std::monostate, float, bool, EventData_Die, EventData_Fire, EventData_Hit,
-                 EventData_InputJump, EventData_InputLookAt, EventData_InputMove, EventData_MergeNode,
-                 EventData_RefreshEatFood, EventData_TaskDone, EventData_TaskUpdate, EventData_UseEquip>;
+using EventPayload = std::variant<std::monostate, float, bool, EventData_Die, EventData_Fire, EventData_Hit,
+                                  EventData_InputJump, EventData_InputLookAt, EventData_InputMove,
+                                  EventData_MergeNode, EventData_RefreshEatFood, EventData_TaskDone,
+                                  EventData_TaskUpdate, EventData_UseEquip, EventData_EatFood>;
 
 // ---- The event object ------------------------------------------------------------------------------------
 

@@ -241,6 +241,22 @@ void PlatformHelper::OnFullScreenAdLoaded(std::shared_ptr<VideoAd> ad) {
   fullScreenVideoAd = std::move(ad);
 }
 
+void PlatformHelper::Share() {
+  if (!shareSheet_) {
+    ShowFullAd();
+    return;
+  }
+  std::string text = ShareText();
+  engine::Log::Info("Share: " + text);
+  shareSheet_(text);
+}
+
+std::string PlatformHelper::ShareText() const {
+  std::string name = appName_.empty() ? std::string(kDefaultDisplayName) : appName_;
+  return Common::TrFormat("我在《{0}》里解锁到了第 {1} 级，快来和我比一比！",
+                          {name, std::to_string(UserData::Instance().GetUnlockLevel())});
+}
+
 void PlatformHelper::ShowReward() {
   if (!adInit_) {
     InitZRQAD();

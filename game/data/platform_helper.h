@@ -98,6 +98,16 @@ class PlatformHelper final : public engine::Component {
   AdNetwork& adNetwork() const { return *network_; }
   void SetAdNetwork(std::shared_ptr<AdNetwork> network);
 
+  // ---- Sharing: the main menu's share button. With a share sheet (the host's, or the desktop's
+  // stand-in) it hands the sheet the share text; without one it shows the full-screen video, as the
+  // button always did.
+  using ShareSheet = std::function<void(const std::string& text)>;
+  void SetShareSheet(ShareSheet sheet) { shareSheet_ = std::move(sheet); }
+  bool hasShareSheet() const { return bool(shareSheet_); }
+  void Share();
+  // What a share says: the game's display name and the player's unlock level.
+  std::string ShareText() const;
+
   // The identifiers read from the settings by the last ad set-up.
   const std::string& APP_ID() const { return appId_; }
   const std::string& Code_ID() const { return codeId_; }
@@ -125,6 +135,7 @@ class PlatformHelper final : public engine::Component {
   std::shared_ptr<VideoAd> rewardAd;
   std::shared_ptr<VideoAd> fullScreenVideoAd;
   std::shared_ptr<AdNetwork> network_;
+  ShareSheet shareSheet_;
   std::shared_ptr<UserDataStorage> storage_;
   std::string appId_, codeId_, fullCodeId_, appName_;
 };

@@ -6,6 +6,7 @@
 
 #include "engine/scene/registry.h"
 #include "game/data/data_links.h"
+#include "game/data/desktop_ad_network.h"
 #include "game/data/platform_helper.h"
 #include "game/flow/back_key.h"
 #include "game/flow/game_main.h"
@@ -13,6 +14,7 @@
 #include "game/player/game_manager.h"
 #include "game/player/player_links.h"
 #include "game/ui/screens/ui_quick_buy.h"
+#include "game/ui/screens/ui_stand_ins.h"
 #include "game/ui/screens/ui_tip_box.h"
 #include "game/ui/ui_page.h"
 
@@ -20,6 +22,13 @@ void GameBoot::Start() {
   // The first access sets the bridge up once without a continuation; this second Init runs in full
   // again and then hands over.
   PlatformHelper* platform = PlatformHelper::Instance();
+  // Without a phone around it, the stand-in ad network plays its ads on a page of the game, and a share
+  // shows what it would send.
+  if (auto* desktop = dynamic_cast<DesktopAdNetwork*>(&platform->adNetwork())) {
+    desktop->SetPresenter(std::make_shared<AdStandInPresenter>());
+    platform->SetShareSheet(
+        [](const std::string& text) { Common::UIPage::Instance()->Open<UIShareStandIn>(std::any(text)); });
+  }
   GameManager::Ins();
   platform->Init([] { GameManager::Ins().GameMain(); });
 }

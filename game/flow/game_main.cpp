@@ -10,6 +10,7 @@
 #include "game/services/audio_manager.h"
 #include "game/ui/screens/ui_main.h"
 #include "game/ui/ui_page.h"
+#include "game/world/player_snake_body.h"
 
 namespace {
 
@@ -18,6 +19,11 @@ void ApplySoundSetting() {
 }
 
 }  // namespace
+
+std::vector<std::string> GameMain::FirstFrameContent() {
+  return {"Scenes/Main.scene", "BundleRes/UI/UIMain.prefab", "BundleRes/Prefab/Snake.prefab",
+          PlayerSnakeBody::kNodeModel, "BundleRes/Prefab/Food.prefab"};
+}
 
 void GameMain::Start() {
   GameManager::Ins();  // a run that starts in the menu still gets its save checks

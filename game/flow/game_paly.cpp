@@ -13,12 +13,15 @@
 #include "game/ui/screens/ui_controls.h"
 #include "game/ui/screens/ui_play.h"
 #include "game/ui/screens/ui_player_opera.h"
+#include "game/ui/screens/versus_board.h"
 #include "game/ui/ui_page.h"
 #include "game/world/camera_motion.h"
+#include "game/world/versus_match.h"
 
 void GamePaly::Serialize(engine::FieldVisitor& v) {
   v.Field("playerConfigId", playerConfigId);
   v.Field("startPosition", startPosition);
+  v.Field("rivalCount", rivalCount);
 }
 
 void GamePaly::FollowWithCamera(PlayerSnake* snake) {
@@ -49,8 +52,14 @@ void GamePaly::Start() {
   }
 
   Common::UIPage* pages = Common::UIPage::Instance();
-  pages->Open<UIPlay>();
+  UIPlay* hud = pages->Open<UIPlay>();
   pages->Open<View::UIPlayerOpera>();
+  if (flow.gameMode == GameMode::Versus) {
+    engine::GameObject* holder = engine::GameObject::Create("[Versus]");
+    // The count is set before the match first runs; it brings its rivals then.
+    holder->AddComponent<VersusMatch>()->rivalCount = rivalCount;
+    if (hud) VersusBoard::Attach(hud->view.get());
+  }
   UIControls::ShowAtFirstGame();
   // Back in a game with nothing to close pauses it.
   gameObject()->AddComponent<BackKey>()->whenNothingToClose = [] { GameManager::Ins().TogglePause(); };

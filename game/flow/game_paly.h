@@ -2,7 +2,9 @@
 // GamePaly: the entry of the play scene "GamePlay". When the scene starts it creates the user's snake,
 // makes it the flow's own player, opens the HUD and the controls page, has the main camera follow the
 // snake and starts the play music with its fade-in. A first game shows the controls page once; the back key
-// closes the topmost page, else pauses the game (or resumes a paused one).
+// closes the topmost page, else pauses the game (or resumes a paused one). In a versus game
+// (GameManager::gameMode) it also brings the rivals (VersusMatch, with `rivalCount` of them) and lays their
+// board over the HUD (VersusBoard).
 #include "engine/math/vector.h"
 #include "engine/scene/component.h"
 
@@ -18,6 +20,8 @@ class GamePaly final : public engine::Component {
   // The snake's player row and where it starts.
   int playerConfigId = 10000;
   engine::Vector3 startPosition{0, 1, 0};
+  // The rivals of a versus game, 1 ... 8.
+  int rivalCount = 4;  // VersusMatch::kDefaultRivals
 
   void Serialize(engine::FieldVisitor& v) override;
 

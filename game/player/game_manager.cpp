@@ -3,6 +3,7 @@
 
 #include "engine/app/time.h"
 #include "engine/platform/log.h"
+#include "engine/platform/settings.h"
 #include "engine/scene/scene.h"
 #include "game/core/clock_hold.h"
 #include "game/core/game_event.h"
@@ -29,12 +30,39 @@ void LoadScene(const char* name) {
 
 }  // namespace
 
+const char* GameModeName(GameMode mode) {
+  return mode == GameMode::Versus ? "versus" : "solo";
+}
+
 GameManager& GameManager::Ins() {
   if (GameManager* existing = Holder().get()) return *existing;
   engine::GameObject* holder = engine::GameObject::Create("[GameManager]");
   engine::DontDestroyOnLoad(holder);
   holder->AddComponent<GameManager>();  // Awake claims the instance and runs Init
   return *Holder().get();
+}
+
+namespace {
+GameMode& StartMode() {
+  static GameMode mode = GameMode::Solo;
+  return mode;
+}
+}  // namespace
+
+void GameManager::SetStartMode(GameMode mode) {
+  StartMode() = mode;
+  if (GameManager* existing = Holder().get()) existing->gameMode = mode;
+}
+
+GameMode GameManager::ChosenMode() {
+  int stored = engine::Settings::Current().GetInt(kChosenModeSetting, int(GameMode::Solo));
+  return stored == int(GameMode::Versus) ? GameMode::Versus : GameMode::Solo;
+}
+
+void GameManager::RememberMode(GameMode mode) {
+  engine::Settings& settings = engine::Settings::Current();
+  if (settings.GetInt(kChosenModeSetting, int(GameMode::Solo)) == int(mode)) return;
+  settings.SetInt(kChosenModeSetting, int(mode));
 }
 
 bool GameManager::Exists() {
@@ -48,6 +76,7 @@ void GameManager::Awake() {
     return;
   }
   Holder() = this;
+  gameMode = StartMode();
   Init();
   Common::GameEvent::AddListener(Common::GameEventID::InputPause, this, &GameManager::OnInputPause);
 }
@@ -134,8 +163,13 @@ bool GameManager::GamePlay() {
   Resume();
   LoadScene(kPlayScene);
   gameStart = true;
-  engine::Log::Info("GamePlay");
+  engine::Log::Info(gameMode == GameMode::Versus ? "GamePlay versus" : "GamePlay");
   return true;
+}
+
+bool GameManager::GamePlay(GameMode mode) {
+  gameMode = mode;
+  return GamePlay();
 }
 
 bool GameManager::GameRevive() {

@@ -19,6 +19,11 @@
 
 #include "engine/scene/component.h"
 
+// The two games the menu starts: the snake alone on the island, or among computer-driven rivals.
+enum class GameMode : int32_t { Solo = 0, Versus = 1 };
+// "solo" / "versus", as the command line and the report write them.
+const char* GameModeName(GameMode mode);
+
 namespace Common {
 class IEventData;
 }
@@ -34,6 +39,12 @@ class GameManager final : public engine::Component {
 
   // The instance, made on first use.
   static GameManager& Ins();
+  // The mode a new instance starts with (the command line's --mode); applies to the instance too.
+  static void SetStartMode(GameMode mode);
+  // The kind of game the player last chose in the menu, kept in the persistent setting "GameMode".
+  static constexpr const char* kChosenModeSetting = "GameMode";
+  static GameMode ChosenMode();
+  static void RememberMode(GameMode mode);
   // True while an instance lives (asking never makes one).
   static bool Exists();
 
@@ -41,9 +52,12 @@ class GameManager final : public engine::Component {
   void Init();
   // Loads "Main" and ends the game flag. The boot hands this to the host bridge as its continuation.
   void GameMain();
-  // Takes one energy item and loads "GamePlay"; without one, offers it in the quick-buy page and returns
-  // false with nothing changed. While a scene load is already asked for, returns false and does nothing.
+  // Takes one energy item and loads "GamePlay" for a game of `gameMode`; without one, offers it in the
+  // quick-buy page and returns false with nothing changed. While a scene load is already asked for,
+  // returns false and does nothing.
   bool GamePlay();
+  // The same for a game of `mode`, which stays the mode of the games that follow (play again).
+  bool GamePlay(GameMode mode);
   // Takes one revive item and revives the own snake; without one, offers it in the quick-buy page and
   // returns false. False with nothing taken when there is no own snake to revive.
   bool GameRevive();
@@ -65,6 +79,8 @@ class GameManager final : public engine::Component {
 
   // True while a game is on.
   bool gameStart = false;
+  // The kind of game the play scene sets up.
+  GameMode gameMode = GameMode::Solo;
   // The player the user controls: the play snake during a game, the parade snake in the menu.
   uint32_t playerIDSelf = 0;
 

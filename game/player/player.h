@@ -78,6 +78,22 @@ class Player : public std::enable_shared_from_this<Player> {
   std::unique_ptr<PlayerEquip> Equip;
   std::unique_ptr<PlayerGoods> Goods;
   std::unique_ptr<PlayerEffect> Effect;
+  // Game-clock time until which the player darts ahead (an evasion's dash); movement reads it.
+  float dashUntil = -1;
+
+  // Fights between players. What hurt this player last (a bite, or running into another's body) and whose
+  // it was (0: nobody's), read when it dies to credit the killer; the players it has killed; and the game
+  // time until which bites miss it (an evasion's dash).
+  enum class HurtKind { None, Bite, Body };
+  HurtKind lastHurtKind = HurtKind::None;
+  uint32_t lastHurtBy = 0;
+  int kills = 0;
+  float dodgeUntil = -1;
+  // Notes the hurt that is about to land: `by` 0 for hazards and the map edge.
+  void NoteHurt(HurtKind kind, uint32_t by) {
+    lastHurtKind = kind;
+    lastHurtBy = by;
+  }
 
  private:
   bool disposed_ = false;

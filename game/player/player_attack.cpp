@@ -9,6 +9,8 @@
 #include "game/core/game_event.h"
 #include "game/data/data_links.h"
 #include "game/player/player.h"
+#include "game/player/player_part.h"
+#include "game/player/player_links.h"
 
 namespace {
 
@@ -51,10 +53,17 @@ void PlayerAttack::OnInputFire(const Common::IEventData& evt) {
   const auto* fire = evt.Get<Common::EventData_Fire>();
   Player* owner = player();
   if (!fire || !owner || fire->skillIndex != 0 || fire->attackPlayerID != owner->uID) return;
+  Fire();
+}
+
+void PlayerAttack::Fire() {
+  Player* owner = player();
+  if (!owner) return;
   const Common::Config_Player_Skill* row = Config();
   if (!row) return;
 
-  owner->UseSkill(0, skillHitStep);  // a skill still cooling down bites all the same
+  // A skill still cooling down plays its bite all the same, but the bite lands on nobody.
+  biteReady_ = owner->UseSkill(0, skillHitStep);
   skillIndex = 0;
 
   PlayerSkin* skin = playerSkin.get();
@@ -73,6 +82,9 @@ void PlayerAttack::OnInputFire(const Common::IEventData& evt) {
 
   if (skillHitStep == 0) skillHitTime = engine::Time::time();  // the combo clock starts
 
+  // The bite shows as claw marks snapping shut in front of the mouth.
+  ShowEffectAt(owner->sceneObject.get(), kBiteEffect, kBiteAt, true);
+
   if (skin) {
     std::vector<std::string> animations = row->animations();
     if (skillHitStep >= 0 && skillHitStep < static_cast<int>(animations.size()))
@@ -82,20 +94,28 @@ void PlayerAttack::OnInputFire(const Common::IEventData& evt) {
   }
 }
 
+bool PlayerAttack::WouldHit() const {
+  const Player* owner = player();
+  const PlayerSkin* skin = playerSkin.get();
+  if (!owner || !skin) return false;
+  for (Player* other : skin->GetHitPlayers())
+    if (other != owner && !other->disposed() && other->GetPropertyValue(PropertyType::Hp) > 0) return true;
+  return false;
+}
+
 void PlayerAttack::OnAttackFrame(int animIndex) {
   Player* owner = player();
   if (!owner) return;
   engine::Log::Info(engine::Cat(ResName(*owner), ":Attack ", animIndex));
 
   hitPlayer.clear();
-  if (PlayerSkin* skin = playerSkin.get()) {
-    for (engine::Collider* collider : skin->GetHitColliders()) {
-      auto* bridge = collider->gameObject()->GetComponent<PlayerComponent>();
-      Player* other = bridge ? bridge->player : nullptr;
-      if (!other || other == owner) continue;
-      hitPlayer.emplace(other->uID, other->weak_from_this());  // two colliders of one player: one hit
-    }
-  }
+  const float now = engine::Time::time();
+  if (PlayerSkin* skin = playerSkin.get(); skin && biteReady_)
+    for (Player* other : skin->GetHitPlayers())
+      // A player already at 0 HP has died of an earlier hit; one dodging is missed.
+      if (other != owner && !other->disposed() && now >= other->dodgeUntil &&
+          other->GetPropertyValue(PropertyType::Hp) > 0)
+        hitPlayer.emplace(other->uID, other->weak_from_this());  // two parts of one player: one hit
   for (auto& [id, weak] : hitPlayer) {
     std::shared_ptr<Player> hit = weak.lock();  // held through the hit, which may end the player
     if (!hit) continue;
@@ -116,7 +136,6 @@ void PlayerAttack::OnAttackFrame(int animIndex) {
     engine::Log::Warning(engine::Cat("skill ", row->ID(), " has no combo interval for attack frame ",
                                      animIndex, "; the last one (", hitIntervalTime, " s) stays"));
 
-  const float now = engine::Time::time();
   if (now - skillHitTime > hitIntervalTime) {
     skillHitStep = 0;
   } else {

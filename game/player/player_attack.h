@@ -3,7 +3,9 @@
 // turns the player toward the nearest target in range (InputLookAt, speed 30), and plays the combo step's
 // animation. On every attack frame of that animation it applies one skill hit to each other player the
 // weapon touches. A hit within the step's interval of the previous one advances the combo (wrapping after
-// the last animation); a frame that hits nobody, or hits too late, starts it over.
+// the last animation); a frame that hits nobody, or hits too late, starts it over. The weapon touches a
+// player through its own colliders or through the parts of its body standing on their own (PlayerPart);
+// a player dodging (Player::dodgeUntil) is missed.
 //
 // It sits on the player's object beside the PlayerComponent and the PlayerSkin; the player row attaches it
 // by its class name. Only the own player (DataLinks::SelfPlayerId when the part starts) listens to input.
@@ -26,6 +28,10 @@ class IEventData;
 class PlayerAttack final : public engine::Component {
   SF_COMPONENT(PlayerAttack)
  public:
+  // The bite's effect, and where in the head's space it shows (before the mouth, near the ground).
+  static constexpr const char* kBiteEffect = "BundleRes/Effect/Effect_Bite.prefab";
+  static constexpr engine::Vector3 kBiteAt{0, -0.08f, 0.62f};
+
   // The owner, through the PlayerComponent on this object; null once the player has ended.
   Player* player() const;
 
@@ -49,6 +55,11 @@ class PlayerAttack final : public engine::Component {
   // The handlers, public for the bus and the skin's callback.
   void OnInputFire(const Common::IEventData& evt);
   void OnAttackFrame(int animIndex);
+  // Fires the bite as the own player's InputFire does; for players driven by the game (rivals). A bite
+  // fired while the skill still cools down plays its animation but lands on nobody.
+  void Fire();
+  // Whether the weapon touches another live player now: a bite fired now would most likely land.
+  bool WouldHit() const;
 
  protected:
   void Start() override;
@@ -56,4 +67,6 @@ class PlayerAttack final : public engine::Component {
  private:
   // Slot 0's row, looked up once; null (logged) when the player has no such skill.
   const Common::Config_Player_Skill* Config();
+  // Whether the last fire found the skill ready, so its attack frame may hit.
+  bool biteReady_ = true;
 };

@@ -1,4 +1,4 @@
-// PlayerEvasion: the steering memory and the fire handler.
+// PlayerEvasion: the steering memory, the fire handler and the dash.
 #include "game/player/player_evasion.h"
 
 #include "engine/app/time.h"
@@ -8,6 +8,7 @@
 #include "game/core/game_event.h"
 #include "game/data/data_links.h"
 #include "game/player/player.h"
+#include "game/player/player_links.h"
 
 Player* PlayerEvasion::player() const {
   auto* bridge = gameObject()->GetComponent<PlayerComponent>();
@@ -34,6 +35,12 @@ void PlayerEvasion::OnInputFire(const Common::IEventData& evt) {
   const auto* fire = evt.Get<Common::EventData_Fire>();
   Player* owner = player();
   if (!fire || !owner || fire->skillIndex != 1 || fire->attackPlayerID != owner->uID) return;
+  Fire();
+}
+
+void PlayerEvasion::Fire() {
+  Player* owner = player();
+  if (!owner) return;
   if (!config) {
     if (skills.size() < 2) {
       engine::Log::Error(engine::Cat("evasion of \"", gameObject()->name(), "\": the player has no skill 1"));
@@ -43,7 +50,14 @@ void PlayerEvasion::OnInputFire(const Common::IEventData& evt) {
     if (!config) return;  // the lookup has logged the id
   }
 
-  owner->UseSkill(1, skillHitStep);  // a skill still cooling down dodges all the same
+  // A skill still cooling down turns and rolls all the same; only a ready one darts ahead, out of reach of
+  // bites for the dash, with the skill's own effects (armour) for the skill's time.
+  if (owner->UseSkill(1, skillHitStep)) {
+    owner->dashUntil = engine::Time::time() + kDashTime;
+    owner->dodgeUntil = owner->dashUntil;
+    owner->HitSkill(1, owner->uID);
+    ShowEffectAt(owner->sceneObject.get(), kDashEffect, engine::Vector3::zero(), true);
+  }
   skillIndex = 1;
 
   if (evasionDir.sqrMagnitude() >= 1e-10f)

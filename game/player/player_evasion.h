@@ -24,6 +24,10 @@ class IEventData;
 class PlayerEvasion final : public engine::Component {
   SF_COMPONENT(PlayerEvasion)
  public:
+  // A dodge that the cool-down allows also darts the player ahead this long, showing this streak behind.
+  static constexpr float kDashTime = 0.3f;
+  static constexpr const char* kDashEffect = "BundleRes/Effect/Effect_Dash.prefab";
+
   // The owner, through the PlayerComponent on this object; null once the player has ended.
   Player* player() const;
 
@@ -41,6 +45,9 @@ class PlayerEvasion final : public engine::Component {
 
   void OnInputMove(const Common::IEventData& evt);
   void OnInputFire(const Common::IEventData& evt);
+  // Fires the dodge as the own player's InputFire does; for players driven by the game (rivals).
+  void Fire();
+
 
  protected:
   void Start() override;

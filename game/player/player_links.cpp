@@ -5,6 +5,7 @@
 #include "engine/assets/asset_kinds.h"
 #include "engine/platform/log.h"
 #include "engine/scene/document.h"
+#include "engine/scene/game_object.h"
 #include "game/content/assets_manager.h"
 #include "game/services/audio_manager.h"
 
@@ -14,6 +15,7 @@ struct Links : engine::Singleton<Links> {
   PlayerLinks::PrefabLoader prefabLoader;
   PlayerLinks::QuickBuy quickBuy;
   PlayerLinks::FoodTypeCount foodTypeCount;
+  PlayerLinks::BodyQuery bodyQuery;
 };
 
 }  // namespace
@@ -28,6 +30,15 @@ void PlayerLinks::SetQuickBuy(QuickBuy quickBuy) {
 
 void PlayerLinks::SetFoodTypeCount(FoodTypeCount count) {
   Links::Ins().foodTypeCount = std::move(count);
+}
+
+void PlayerLinks::SetBodyQuery(BodyQuery query) {
+  Links::Ins().bodyQuery = std::move(query);
+}
+
+std::vector<Player*> PlayerLinks::BodiesTouching(const CapsuleRange& range, uint32_t except) {
+  if (!Links::Exists() || !Links::Ins().bodyQuery) return {};
+  return Links::Ins().bodyQuery(range, except);
 }
 
 int PlayerLinks::FieldFoodTypeCount() {
@@ -49,6 +60,16 @@ void PlayerLinks::OpenQuickBuy(int goodsId) {
   if (!Links::Exists() || !Links::Ins().quickBuy) return;
   QuickBuy quickBuy = Links::Ins().quickBuy;  // a copy: the page may connect a new one while it opens
   quickBuy(goodsId);
+}
+
+void ShowEffectAt(engine::GameObject* parent, const std::string& path, const engine::Vector3& localPosition,
+                  bool follow) {
+  if (!parent) return;
+  std::shared_ptr<engine::Prefab> prefab = PlayerLinks::LoadPrefab(path);
+  if (!prefab) return;
+  const engine::Transform& at = parent->transform();
+  engine::Instantiate(*prefab, at.TransformPoint(localPosition), at.rotation(),
+                      follow ? &parent->transform() : nullptr);
 }
 
 void PlaySnakeSound(const std::string& path) {

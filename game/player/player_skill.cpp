@@ -93,6 +93,7 @@ void PlayerSkill::Got(int index, uint32_t otherPlayer) {
   std::shared_ptr<Player> keepSelf = player->weak_from_this().lock();
   float damage = attacker->Skill->Hit(index, player->uID);
   float loss = std::max(damage - player->GetPropertyValue(PropertyType::Armor), 0.0f);
+  player->NoteHurt(Player::HurtKind::Bite, otherPlayer);
   float hp = player->Property->AddPropertyValue(PropertyType::Hp, -loss);
   player->Property->CheckHp(hp);
   if (player->GetPropertyValue(PropertyType::Hp) <= 0 && player->config)

@@ -10,6 +10,8 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "game/player/player.h"
+#include "game/player/player_links.h"
+#include "game/player/player_part.h"
 
 namespace {
 
@@ -101,6 +103,21 @@ std::vector<engine::Collider*> PlayerSkin::GetHitColliders() const {
   if (!w) return {};
   CapsuleRange range = GetRange(*w);
   return engine::Physics::OverlapCapsule(range.point1, range.point2, range.radius);
+}
+
+std::vector<Player*> PlayerSkin::GetHitPlayers() const {
+  std::vector<Player*> players;
+  const engine::CapsuleCollider* w = weapon.get();
+  if (!w) return players;
+  auto add = [&players](Player* p) {
+    if (p && std::find(players.begin(), players.end(), p) == players.end()) players.push_back(p);
+  };
+  for (engine::Collider* collider : GetHitColliders())
+    add(PlayerOfCollider(*collider));
+  const Player* self = player();
+  for (Player* p : PlayerLinks::BodiesTouching(GetRange(*w), self ? self->uID : 0))
+    add(p);
+  return players;
 }
 
 Player* PlayerSkin::GetAttackTarget() const {

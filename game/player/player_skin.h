@@ -68,6 +68,9 @@ class PlayerSkin final : public engine::Component, public engine::AnimationEvent
                                const engine::Transform& transform);
   // Every collider overlapping the weapon's range (empty without a weapon).
   std::vector<engine::Collider*> GetHitColliders() const;
+  // The players the weapon touches: through their colliders (PlayerOfCollider) and through the bodies
+  // the physics world doesn't hold (PlayerLinks::BodiesTouching). Each once; the owner among them.
+  std::vector<Player*> GetHitPlayers() const;
   // The nearest other player whose object has a collider in the attack range: the first one found, replaced
   // only by one strictly nearer to this object. Null when there is none.
   Player* GetAttackTarget() const;

@@ -71,6 +71,10 @@ bool PlayerSnake::Init(uint32_t uid, int configID, const engine::Vector3& positi
   return true;
 }
 
+void PlayerSnake::PlaySound(const std::string& path) const {
+  if (Heard()) PlaySnakeSound(path);
+}
+
 engine::Vector3 PlayerSnake::HeadPosition() const {
   if (const engine::GameObject* object = sceneObject.get()) return object->transform().position();
   return bodyNodeData.empty() ? startPosition : bodyNodeData.front().position;
@@ -98,11 +102,12 @@ void PlayerSnake::AddNodeToBody(int nodeType, int insertPos, bool isProp) {
         engine::Cat(LogName(), ": can't insert a node at ", insertPos, " of a chain of ", length));
     return;
   }
+  WillChange({insertPos, 0, 1, insertingMerge_});
   std::vector<engine::Vector3> oldPos = Positions();
   bodyNodeData.insert(bodyNodeData.begin() + insertPos, MakeNode(oldPos[insertPos], nodeType, false));
   UpdateNodePosition(oldPos);
 
-  Common::GameEvent::TriggerEvent(Common::GameEventID::EatFood);
+  Common::GameEvent::TriggerEvent(Common::GameEventID::EatFood, Common::EventData_EatFood{uID});
   Common::GameEvent::TriggerEvent(Common::GameEventID::RefreshEatFood, Common::EventData_RefreshEatFood{uID});
 
   int checkAt = isProp ? insertPos + 1 : insertPos;
@@ -139,7 +144,8 @@ bool PlayerSnake::MergeCheck(int startIndex, bool isProp) {
 
   std::vector<engine::Vector3> oldPos = Positions();
   PlayEffect(startIndex, num);
-  PlaySnakeSound("BundleRes/Audio/Score.mp3");
+  PlaySound("BundleRes/Audio/Score.mp3");
+  WillChange({startIndex, num, 0, true});
   bodyNodeData.erase(bodyNodeData.begin() + startIndex, bodyNodeData.begin() + startIndex + num);
   UpdateNodePosition(oldPos);
   Property->AddPropertyValue(PropertyType::Score, static_cast<float>(num));
@@ -152,18 +158,22 @@ bool PlayerSnake::MergeCheck(int startIndex, bool isProp) {
     isUnlock = level <= static_cast<float>(type);
     if (isUnlock) {
       Property->AddPropertyValue(PropertyType::Level, 1);
-      PlaySnakeSound("BundleRes/Audio/Unlock.mp3");
+      PlaySound("BundleRes/Audio/Unlock.mp3");
     }
     UserData& data = UserData::Instance();
-    if (type >= data.GetUnlockLevel()) {
+    if (SavesProgress() && type >= data.GetUnlockLevel()) {
       data.AddUnlockLevel(1);
       newUnlock = true;
       isNewUnlock = true;
     }
   }
   Common::GameEvent::TriggerEvent(Common::GameEventID::MergeNode,
-                                  Common::EventData_MergeNode{uID, first, isUnlock, isNewUnlock});
-  if (nextTypeExists) AddNodeToBody(type + 1, startIndex, isProp);
+                                  Common::EventData_MergeNode{uID, first, isUnlock, isNewUnlock, num});
+  if (nextTypeExists) {
+    insertingMerge_ = true;
+    AddNodeToBody(type + 1, startIndex, isProp);
+    insertingMerge_ = false;
+  }
   return true;
 }
 
@@ -188,6 +198,9 @@ bool PlayerSnake::MergeFirstRun() {
 
 void PlayerSnake::ClearNodeFromProp(int cls) {
   if (bodyNodeData.size() < 3) return;
+  // From the tail forward, so each change's index still holds when it comes.
+  for (int i = static_cast<int>(bodyNodeData.size()) - 2; i >= 1; --i)
+    if (bodyNodeData[static_cast<size_t>(i)].nodeType == cls) WillChange({i, 1, 0, false});
   std::vector<engine::Vector3> oldPos = Positions();
   // The head marker and the tail tip stay, whatever type the prop picked.
   auto food = bodyNodeData.begin() + 1;
@@ -260,8 +273,15 @@ void PlayerSnake::Die() {
   Common::GameEvent::TriggerEvent(Common::GameEventID::PlayerDie, Common::EventData_Die{uID});
 }
 
+void PlayerSnake::WillChange(const ChainChange& change) const {
+  if (chainChangeAction) chainChangeAction(change);
+}
+
 void PlayerSnake::Revive() {
-  if (bodyNodeData.size() > 2) bodyNodeData.erase(bodyNodeData.begin() + 1, bodyNodeData.end() - 1);
+  if (bodyNodeData.size() > 2) {
+    WillChange({1, static_cast<int>(bodyNodeData.size()) - 2, 0, false});
+    bodyNodeData.erase(bodyNodeData.begin() + 1, bodyNodeData.end() - 1);
+  }
   float hp = Property->AddPropertyValue(
       PropertyType::Hp, GetPropertyValue(PropertyType::MaxHp) - GetPropertyValue(PropertyType::Hp));
   Property->CheckHp(hp);

@@ -16,6 +16,7 @@
 //   snake->AddNodeToBody(food.nodeType, 1, false);   // eating
 //   snake->UseGoods(10003, 1);                       // the clear prop; quick buy opens if none is held
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,15 @@
 #include "game/core/action.h"
 #include "game/core/snake_node_data.h"
 #include "game/player/player.h"
+
+// A change of the chain about to happen: at `index`, `removed` entries go and then `inserted` come in.
+// `merge`: the entries removed are a merging run, or the entry inserted is the node that merge made.
+struct ChainChange {
+  int index = 0;
+  int removed = 0;
+  int inserted = 0;
+  bool merge = false;
+};
 
 class PlayerSnake : public Player {
  public:
@@ -70,6 +80,14 @@ class PlayerSnake : public Player {
   // The head object's world position; without one, the head marker's point.
   engine::Vector3 HeadPosition() const;
 
+  // Whether this snake's merges count toward the player's saved progress (the unlock level). The user's
+  // own snakes do; a rival's game is its own.
+  virtual bool SavesProgress() const { return true; }
+  // Whether this snake's sounds are played: the own snake is always heard.
+  virtual bool Heard() const { return true; }
+  // Plays one of the snake's sounds ("BundleRes/Audio/Eat.mp3") when it is heard.
+  void PlaySound(const std::string& path) const;
+
   // True from death until 0.5 s after a revival; movement stops while it is set.
   bool isPlayerDie = false;
   // Set when a merge in this snake's life raised the saved unlock level; never cleared.
@@ -78,6 +96,9 @@ class PlayerSnake : public Player {
   std::vector<SnakeNodeData> bodyNodeData;
   // Set by the body display to its pulse wave; invoked after a prop cleared nodes. May be empty.
   Common::Action clearNodeAction;
+  // Set by the body display, so it can carry what it shows across the change: invoked before every
+  // insertion, merge, clear and revival changes the chain. May be empty.
+  std::function<void(const ChainChange&)> chainChangeAction;
   // The distance between neighbouring trail points, in world units.
   float nodeStepLength = 0.2f;
   // Where the snake was created; revival returns it there.
@@ -95,6 +116,10 @@ class PlayerSnake : public Player {
   static int MaxFoodCount();
   void ShowEffect(const std::string& path, const engine::Vector3& position);
 
+  // Tells the body display of a change about to happen.
+  void WillChange(const ChainChange& change) const;
+  // True while a merge inserts the node it made.
+  bool insertingMerge_ = false;
   // Every pending chain action holds a copy; the timer drops its copy when the action ran or its scene went.
   std::shared_ptr<int> pendingChecks_ = std::make_shared<int>(0);
 };

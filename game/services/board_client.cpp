@@ -24,6 +24,8 @@
 #include "game/content/transfer_encoding.h"
 #include "game/data/user_data.h"
 
+namespace game {
+
 namespace {
 
 std::atomic<bool>& OfflineFlag() {
@@ -85,6 +87,7 @@ struct BoardClient::Job {
   bool authenticated = false;
   std::string nickname, avatarUrl;  // the profile the service should have
   bool score = false;               // a score post: its answer tells the proven level
+  std::string record;               // a run record to pack into the body's "record" (on the request thread)
   Callback done;
   Owner owner;
 };
@@ -219,7 +222,22 @@ struct BoardClient::Worker {
     SaveAccounts();
   }
 
-  Answer Perform(const Job& job) {
+  // Packs the run record into the body, off the main thread; one too long to prove goes without.
+  static void PackRecord(Job& job) {
+    std::string packed = game::Gzip(job.record);
+    job.record.clear();
+    auto body = nlohmann::json::parse(job.body.value_or("{}"), nullptr, false);
+    if (packed.size() > kMaxPackedRecord) {
+      engine::Log::Warning("leaderboard: this run is too long to prove (" +
+                           std::to_string(packed.size() >> 10) +
+                           " KiB packed); its unlock level waits for a shorter one");
+    } else if (body.is_object()) {
+      body["record"] = game::Base64Encode(packed);
+      job.body = body.dump();
+    }
+  }
+
+  Answer Perform(Job& job) {
     Answer answer;
     for (int attempt = 0; attempt < 2; ++attempt) {
       nlohmann::json* account = nullptr;
@@ -228,6 +246,7 @@ struct BoardClient::Worker {
         if (!account) return answer;
         SyncProfile(job, *account);
       }
+      if (!job.record.empty()) PackRecord(job);
       const std::string* body = job.body ? &*job.body : nullptr;
       Common::HttpAnswer a = Call(job, job.method, job.uri, body, account);
       answer.status = a.status;
@@ -301,9 +320,7 @@ void BoardClient::Send(Job job) {
     // Answered all the same, at the next frame's start, so callers see one path.
     Answer answer;
     answer.error = offline() ? "offline" : "no leaderboard address is set";
-    if (!worker_) worker_ = std::make_unique<Worker>(std::filesystem::path());
-    std::lock_guard lock(worker_->mutex);
-    worker_->answers.emplace_back(std::move(job), std::move(answer));
+    unsent_.emplace_back(std::move(job), std::move(answer));
     ++pending_;
     return;
   }
@@ -321,11 +338,13 @@ void BoardClient::Send(Job job) {
 }
 
 void BoardClient::DeliverAnswers() {
-  if (!worker_) return;
   std::vector<std::pair<Job, Answer>> ready;
-  {
+  ready.swap(unsent_);
+  if (worker_) {
     std::lock_guard lock(worker_->mutex);
-    ready.swap(worker_->answers);
+    for (auto& answered : worker_->answers)
+      ready.push_back(std::move(answered));
+    worker_->answers.clear();
   }
   for (auto& [job, answer] : ready) {
     --pending_;
@@ -349,19 +368,20 @@ void BoardClient::GetRanking(const std::string& type, int offset, int limit, Cal
   Send(std::move(job));
 }
 
-void BoardClient::SubmitScore(uint64_t gold, int32_t unlockLevel, std::string compressedRecord,
-                              Callback done) {
+void BoardClient::SubmitScore(uint64_t gold, int32_t unlockLevel, std::string record, Callback done) {
   Job job;
   job.method = "POST";
   job.uri = "v1/scores";
   job.authenticated = true;
   job.score = true;
   nlohmann::json body = {{"gold", gold}, {"unlockLevel", unlockLevel}};
-  if (!compressedRecord.empty()) body["record"] = Common::Base64Encode(compressedRecord);
   job.body = body.dump();
+  job.record = std::move(record);
   const UDataBase& profile = UserData::Instance().data().dataBase;
   job.nickname = profile.nickname.value_or("");
   job.avatarUrl = profile.avatarUrl.value_or("");
   job.done = std::move(done);
   Send(std::move(job));
 }
+
+}  // namespace game

@@ -5,7 +5,7 @@
 // private file of the data folder, never in the saved game or a log), keeps the service's copy of the
 // nickname and avatar up to date, posts scores and reads rankings.
 //
-//   auto& board = BoardClient::Ins();
+//   auto& board = game::BoardClient::Ins();
 //   if (board.configured())
 //     board.GetRanking("gold", 0, 50, [](const BoardClient::Answer& a) { ... }, page->lifeline());
 //
@@ -22,6 +22,8 @@
 #include "engine/app/app.h"
 #include "engine/scene/object.h"
 
+namespace game {
+
 class BoardClient : public engine::Singleton<BoardClient> {
  public:
   // The setting that holds the address, e.g. "http://127.0.0.1:8787".
@@ -32,6 +34,7 @@ class BoardClient : public engine::Singleton<BoardClient> {
   static constexpr long kConnectTimeoutSeconds = 5;
   // At the end, requests still queued get this long to go out.
   static constexpr int kDrainSeconds = 5;
+  static constexpr size_t kMaxPackedRecord = 1 << 20;
 
   struct Answer {
     int status = 0;     // the HTTP status; 0 when the service could not be reached
@@ -60,9 +63,10 @@ class BoardClient : public engine::Singleton<BoardClient> {
 
   // GET /v1/rankings/<type>?offset=&limit=
   void GetRanking(const std::string& type, int offset, int limit, Callback done, Owner owner = nullptr);
-  // POST /v1/scores with the saved gold and unlock level, and the compressed run record that proves the
-  // level when it is above the proven one (empty: none).
-  void SubmitScore(uint64_t gold, int32_t unlockLevel, std::string compressedRecord, Callback done = nullptr);
+  // POST /v1/scores with the saved gold and unlock level, and the run record (its text; empty: none) that
+  // proves the level when it is above the proven one. The record is packed on the request thread; one that
+  // packs to more than kMaxPackedRecord goes unsent (the service would refuse it).
+  void SubmitScore(uint64_t gold, int32_t unlockLevel, std::string record, Callback done = nullptr);
   // The unlock level the service last said was proven for this install (0 before any).
   int32_t provenLevel() const { return provenLevel_; }
   // Requests sent and not yet answered on the main thread.
@@ -75,9 +79,12 @@ class BoardClient : public engine::Singleton<BoardClient> {
   void DeliverAnswers();
 
   std::unique_ptr<Worker> worker_;
+  std::vector<std::pair<Job, Answer>> unsent_;  // answered without the network (offline, no address)
   std::vector<std::pair<int, std::function<void()>>> listeners_;
   int nextListener_ = 1;
   int hook_ = 0;
   int pending_ = 0;
   int32_t provenLevel_ = 0;
 };
+
+}  // namespace game

@@ -16,8 +16,11 @@ namespace {
 // come back from the bundle if a device needs them again.
 std::shared_ptr<engine::Sprite> LoadPicture(const std::string& path) {
   std::string name = std::filesystem::path(path).stem().string();
-  auto texture = engine::Texture::DecodeGpuOnly([path] { return AssetsManager::ReadBytes(path); }, name);
+  auto texture = AssetsManager::TakePrefetched<engine::Texture>(path);
+  if (!texture)
+    texture = engine::Texture::DecodeGpuOnly([path] { return AssetsManager::ReadBytes(path); }, name);
   if (!texture) return nullptr;
+  texture->name = name;
   texture->SetWrapMode(engine::WrapMode::Clamp);
   auto sprite = engine::Sprite::Create(std::move(texture));
   sprite->name = std::move(name);

@@ -5,6 +5,7 @@
 #include "game/core/class_registry.h"
 #include "game/world/effect_lifetime.h"
 #include "game/world/food_manager.h"
+#include "game/world/ground_shadow.h"
 #include "game/world/mount_food.h"
 #include "game/world/player_eat.h"
 #include "game/world/player_snake_body.h"
@@ -15,6 +16,7 @@ namespace game {
 void RegisterWorldFieldComponents() {
   auto& registry = engine::ComponentRegistry::Global();
   registry.Register<EffectLifetime>();
+  registry.Register<GroundShadow>();
   registry.Register<FoodManager>();
   registry.Register<MountFood>();
   registry.Register<PlayerEat>();

@@ -1,6 +1,7 @@
 // FoodManager: the cell grid, refills, the spawn draw, placing and clearing items.
 #include "game/world/food_manager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/app/random.h"
@@ -206,8 +207,12 @@ void FoodManager::RefreshFood() {
 }
 
 void FoodManager::AddFood(int configID, const engine::Vector3& pos, int cellIndex) {
+  PlaceFood(configID, pos, cellIndex);
+}
+
+MountFood* FoodManager::PlaceFood(int configID, const engine::Vector3& pos, int cellIndex) {
   const auto* row = Common::ConfigManager::Instance().GetConfigByID<Common::Config_Food>(configID);
-  if (!row) return;
+  if (!row) return nullptr;
   MountFood* item = nullptr;
   while (!foodPool.empty() && !item) {
     item = foodPool.back().get();  // an item destroyed from outside is skipped
@@ -216,20 +221,71 @@ void FoodManager::AddFood(int configID, const engine::Vector3& pos, int cellInde
   if (!item) {
     std::shared_ptr<engine::Prefab> model =
         PlayerLinks::LoadPrefab(engine::Cat("BundleRes/Prefab/", row->resName(), ".prefab"));
-    if (!model) return;
+    if (!model) return nullptr;
     // Items live under the manager, so they end with the field.
     engine::GameObject* object = engine::Instantiate(*model, pos, engine::Quaternion::identity(),
                                                      gameObject() ? transform() : nullptr);
     item = object->AddComponent<MountFood>();
   }
   item->Init(pos, row->nodeType(), cellIndex);
+  return item;
 }
 
 void FoodManager::ClearFood(MountFood& food) {
   if (!food.isInit || !food.gameObject()->activeSelf()) return;
   food.Show(false);
-  idleCellIndex.push_back(food.cellIndex);
   foodPool.push_back(&food);
+  auto loose = std::find_if(loose_.begin(), loose_.end(),
+                            [&food](const engine::WeakPtr<MountFood>& item) { return item.get() == &food; });
+  if (loose == loose_.end()) {
+    idleCellIndex.push_back(food.cellIndex);
+    return;
+  }
+  // A loose item frees its renderer index, not a cell.
+  loose_.erase(loose);
+  freeLooseIndex_.push_back(food.cellIndex);
+}
+
+void FoodManager::FoodNear(const engine::Vector3& center, float radius,
+                           std::vector<engine::Vector2>& out) const {
+  const InstanceRenderFood* items = renderFood.get();
+  if (!items) return;
+  const float radius2 = radius * radius;
+  // Every item on the floor is one of the renderer's, at its matrix's translation.
+  for (const auto& [index, item] : items->items()) {
+    const engine::Vector3 p = item.transform.GetPosition();
+    const float dx = p.x - center.x, dz = p.z - center.z;
+    if (dx * dx + dz * dz <= radius2) out.push_back({p.x, p.z});
+  }
+}
+
+bool FoodManager::DropFood(int nodeType, const engine::Vector3& position) {
+  if (nodeType < 0) return false;
+  while (static_cast<int>(loose_.size()) >= std::max(1, maxLooseFood)) {
+    const size_t before = loose_.size();
+    if (MountFood* oldest = loose_.front().get()) ClearFood(*oldest);
+    if (loose_.size() == before) loose_.erase(loose_.begin());  // gone or hidden some other way
+  }
+  engine::Vector3 at = position;
+  if (CustomTerrain* ground = terrain.get()) {
+    engine::Vector3 base = ground->transform()->position();
+    at.y = ground->SampleHeight(at) + base.y + kHoverHeight;
+  }
+  int index;
+  if (!freeLooseIndex_.empty()) {
+    index = freeLooseIndex_.back();
+    freeLooseIndex_.pop_back();
+  } else {
+    index = std::max(grid_.cellCount(), nextLooseIndex_);
+    nextLooseIndex_ = index + 1;
+  }
+  MountFood* placed = PlaceFood(foodfield::kFirstFoodId + nodeType, at, index);
+  if (!placed) {
+    freeLooseIndex_.push_back(index);
+    return false;
+  }
+  loose_.emplace_back(placed);
+  return true;
 }
 
 void FoodManager::Serialize(engine::FieldVisitor& v) {

@@ -103,6 +103,18 @@ class FoodManager : public engine::Component {
   // the floor (already taken, or never placed) is left alone.
   void ClearFood(MountFood& food);
 
+  // Lays one item of node type `nodeType` loose on the floor at `position` (hovering over the ground
+  // there), outside the cells: a fallen snake's body. It is eaten like any item, and its going refills
+  // no cell. At most maxLooseFood lie loose; beyond that the oldest is taken away. False when the type
+  // has no food row or its model can't be loaded.
+  bool DropFood(int nodeType, const engine::Vector3& position);
+  // The ground-plane positions (x, z) of the items on the floor within `radius` of `center`, appended to
+  // `out`: what a snake steering by itself looks for, without asking the physics world.
+  void FoodNear(const engine::Vector3& center, float radius, std::vector<engine::Vector2>& out) const;
+  // The loose items on the floor now.
+  int looseFoodCount() const { return static_cast<int>(loose_.size()); }
+  int maxLooseFood = 400;  // scene setting
+
   // Whether the field has started (a terrain was set when it first ran).
   bool ready() const { return ready_; }
   const foodfield::CellGrid& grid() const { return grid_; }
@@ -128,6 +140,13 @@ class FoodManager : public engine::Component {
   static PlayerSnake* SelfSnake();
   // The running weights for the own snake's unlock level; empty when every item is food 10000.
   std::vector<float> SpawnWeights();
+  // AddFood, returning the item placed (nullptr when none was).
+  MountFood* PlaceFood(int configID, const engine::Vector3& pos, int cellIndex);
+
+  // Loose items in the order they were laid, and the renderer indexes they free (past the cells').
+  std::vector<engine::WeakPtr<MountFood>> loose_;
+  std::vector<int> freeLooseIndex_;
+  int nextLooseIndex_ = 0;
 
   foodfield::CellGrid grid_;
   bool ready_ = false;

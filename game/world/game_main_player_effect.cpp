@@ -29,20 +29,29 @@ namespace {
 // The food atlas has 10 x 10 cells, so no saved unlock level beyond its last type is drawn.
 constexpr int kAtlasTypes = 100;
 
-// The highest node type the parade shows: the saved unlock level, within the food types that exist (a
-// broken save must not make a snake of a million nodes).
-int ParadeLevel() {
-  int level = UserData::Instance().GetUnlockLevel();
-  int types = kAtlasTypes;
+// The saved unlock level, within the food types that exist (a broken save must not make a snake of a
+// million nodes).
+int FoodTypes() {
   if (const auto* foods = Common::ConfigManager::Instance().GetConfigAll<Common::Config_Food>();
       foods && !foods->empty())
-    types = static_cast<int>(foods->size());
+    return static_cast<int>(foods->size());
+  return kAtlasTypes;
+}
+
+int ParadeLevel() {
+  int level = UserData::Instance().GetUnlockLevel();
+  const int types = FoodTypes();
   if (level > types - 1) {
     engine::Log::Warning(engine::Cat("parade: unlock level ", level, " is past the last food type ",
                                      types - 1, "; the parade shows up to that"));
     level = types - 1;
   }
   return std::max(level, 0);
+}
+
+// The highest node type the parade shows: the unlock level, but at least the first few types.
+int ParadeTopType() {
+  return std::max(ParadeLevel(), std::min(GameMainPlayerEffect::kMinParadeNodes, FoodTypes()) - 1);
 }
 
 constexpr std::string_view kSwitchedOffParts[] = {"PlayerMove", "PlayerEat"};
@@ -83,7 +92,7 @@ void GameMainPlayerEffect::CreatePlayer() {
   GameManager::Ins().playerIDSelf = parading->uID;
 
   // From the head backwards the body reads L, L - 1, ..., 0: each node goes right behind the head.
-  const int level = ParadeLevel();
+  const int level = ParadeTopType();
   for (int nodeType = 0; nodeType <= level; ++nodeType)
     parading->AddNodeToBody(nodeType, 1, false);
 
@@ -97,6 +106,28 @@ void GameMainPlayerEffect::CreatePlayer() {
   }
   controller = head->GetComponent<engine::CharacterController>();
   if (!controller) engine::Log::Warning("parade: the snake has no character controller; it stands still");
+  LayAlongPath(*parading);
+}
+
+void GameMainPlayerEffect::LayAlongPath(PlayerSnake& parading) {
+  engine::GameObject* head = parading.sceneObject.get();
+  if (!head || allPoints.empty() || !(stepLen > 0)) return;
+  std::vector<SnakeNodeData>& chain = parading.bodyNodeData;
+  const int perStep = std::max(1, static_cast<int>(std::lround(parading.nodeStepLength / stepLen)));
+  const int last = static_cast<int>(allPoints.size()) - 1;
+  const int front = std::min(last, perStep * static_cast<int>(chain.size()));
+  const float height = head->transform().position().y;
+  auto at = [&](int sample) {
+    const engine::Vector3& p = allPoints[static_cast<size_t>(std::clamp(sample, 0, last))];
+    return engine::Vector3{p.x, height, p.z};
+  };
+  for (size_t k = 0; k < chain.size(); ++k)
+    chain[k].position = at(front - perStep * static_cast<int>(k));
+  // The head stands on its marker, facing along the path, and goes on from there.
+  head->transform().SetPosition(at(front));
+  const engine::Vector3 ahead = at(front + 1) - at(front - 1);
+  if (ahead.sqrMagnitude() > 1e-10f) head->transform().LookAt(at(front) + ahead);
+  moveIndex = front;
 }
 
 void GameMainPlayerEffect::SetControlPoint() {
@@ -116,7 +147,7 @@ void GameMainPlayerEffect::SetControlPoint() {
   }
   const float level = static_cast<float>(ParadeLevel());
   engine::Vector3 moved = p13->transform().position();
-  moved.z = p12->transform().position().z + 0.2f * level / s;
+  moved.z = p12->transform().position().z + levelPush * level / s;
   p13->transform().SetPosition(moved);
   p14->transform().SetPosition(moved + engine::Vector3(0, 0, 1 / s));
 }
@@ -202,6 +233,7 @@ void GameMainPlayerEffect::Serialize(engine::FieldVisitor& v) {
   v.Field("pointCount", pointCount);
   v.Field("stepLen", stepLen);
   v.Field("speed", speed);
+  v.Field("levelPush", levelPush);
 }
 
 namespace game {

@@ -6,13 +6,16 @@
 //
 // The curve: between the midpoints of neighbouring control points runs one quadratic Bezier segment,
 // pulled toward the control point between them, sampled `pointCount` times (so 15 points give 13
-// segments and 260 samples). Point 13 is pushed along z as the unlock level grows (0.2 per level, point 14
-// one unit past it), so the longer snake still fits.
+// segments and 260 samples). Point 13 is pushed along z as the unlock level grows (`levelPush` per level,
+// point 14 one unit past it), so a longer snake still fits; a path laid to hold the longest snake in view
+// pushes nothing.
 //
 // The snake is made once, as soon as the saved data is loaded (at start, or on the UserData event): player
-// row 10000 at (0, 1.5, -10), the own player from then on (GameManager::playerIDSelf), with nodes 0 ...
-// unlock level behind the head, its movement and contact parts and its capsule collider switched off. Main
-// thread only.
+// row 10000, the own player from then on (GameManager::playerIDSelf), with nodes 0 ... unlock level behind
+// the head (at least the first kMinParadeNodes types, so a new player's parade shows a few foods), its
+// movement and contact parts and its capsule collider switched off. Its body starts laid out along the
+// path, the tail at the path's start and the head as far along as the body is long, so the whole snake is
+// on the path from the first frame; then the head parades on to the path's end. Main thread only.
 #include <cstdint>
 #include <vector>
 
@@ -33,6 +36,8 @@ class GameMainPlayerEffect final : public engine::Component {
   static constexpr int kSnakeConfigId = 10000;
   static constexpr int kMinControlPoints = 15;
   static inline const engine::Vector3 kSnakePosition = {0, 1.5f, -10};
+  // A parade shows at least this many food types, the first ones, whatever the unlock level.
+  static constexpr int kMinParadeNodes = 4;
 
   // Curve samples per segment.
   int pointCount = 20;
@@ -40,6 +45,8 @@ class GameMainPlayerEffect final : public engine::Component {
   float stepLen = 0.1f;
   // Path samples advanced per arrival; below 1 the head never leaves the first sample.
   float speed = 0.5f;
+  // How far point 13 moves along z per unlock level, in world units (before the path's scale).
+  float levelPush = 0.2f;
   // The children of this object, in child order.
   std::vector<engine::ObjectRef> controlPoints;
   // The resampled path.
@@ -55,6 +62,9 @@ class GameMainPlayerEffect final : public engine::Component {
   void CreatePlayer();
   // Moves points 13 and 14 for the unlock level (see the header comment).
   void SetControlPoint();
+  // Lays the snake's chain out backwards along the path from the path's start, one trail step apart, puts
+  // the head at its front and sends it on from there.
+  void LayAlongPath(PlayerSnake& snake);
   // Builds allPoints from the control points: SetControlPoint, the Bezier samples, AveragePoints.
   void GetPoints();
   // Resamples allPoints at even spacing stepLen along the polyline, across corners.

@@ -23,6 +23,11 @@ int UVDataId() {
   return id;
 }
 
+int TintId() {
+  static const int id = engine::PropertyToID("_Tint");
+  return id;
+}
+
 }  // namespace
 
 void InstanceRender::SetModelLoader(ModelLoader loader) {
@@ -115,6 +120,16 @@ void InstanceRenderBodyNode::AddItem(bool isShow, int index, const engine::Vecto
   isChanged = true;
 }
 
+void InstanceRenderBodyNode::AddItem(bool isShow, int index, const engine::Vector3& pos,
+                                     const engine::Quaternion& rotate, const engine::Vector3& scale,
+                                     const engine::Vector4& tint) {
+  AddItem(isShow, index, pos, rotate, scale);
+  if (isShow)
+    tints_[index] = tint;
+  else
+    tints_.erase(index);
+}
+
 void InstanceRenderBodyNode::OnUpdateDrawData() {
   if (!isChanged) return;
   isChanged = false;
@@ -123,6 +138,16 @@ void InstanceRenderBodyNode::OnUpdateDrawData() {
   matrices.clear();
   for (const auto& [index, matrix] : transforms_)
     matrices.push_back(matrix);
+  if (!tinted_) return;
+  std::vector<engine::Vector4> colours;
+  colours.reserve(transforms_.size());
+  for (const auto& [index, matrix] : transforms_) {
+    auto it = tints_.find(index);
+    colours.push_back(it != tints_.end() ? it->second : engine::Vector4{1, 1, 1, 1});
+  }
+  if (!data->block) data->block = std::make_shared<engine::MaterialPropertyBlock>();
+  data->block->Clear();
+  data->block->SetVectorArray(TintId(), std::move(colours));
 }
 
 void RegisterInstanceRenderComponents() {

@@ -92,6 +92,13 @@ class InstanceRenderBodyNode : public InstanceRender {
   // As InstanceRenderFood::AddItem, with the matrix built from pos, rotate and scale, and no vector.
   void AddItem(bool isShow, int index, const engine::Vector3& pos, const engine::Quaternion& rotate,
                const engine::Vector3& scale);
+  // The same with the shell's colour ("_Tint", per instance), for a renderer that several bodies of
+  // different colours share. A tinted renderer hands every item's colour to the material.
+  void AddItem(bool isShow, int index, const engine::Vector3& pos, const engine::Quaternion& rotate,
+               const engine::Vector3& scale, const engine::Vector4& tint);
+  // Whether the renderer hands per-item colours ("_Tint") to its material; set before the first item.
+  void SetTinted(bool tinted) { tinted_ = tinted; }
+  bool tinted() const { return tinted_; }
 
   const std::map<int, engine::Matrix4x4>& transforms() const { return transforms_; }
   bool isChanged = false;
@@ -101,6 +108,8 @@ class InstanceRenderBodyNode : public InstanceRender {
 
  private:
   std::map<int, engine::Matrix4x4> transforms_;
+  std::map<int, engine::Vector4> tints_;  // kept only by a tinted renderer, with the same keys
+  bool tinted_ = false;
 };
 
 // Registers the three renderers with the component registry (idempotent).

@@ -13,7 +13,10 @@
 #include "game/core/game_event.h"
 #include "game/player/player.h"
 #include "game/player/player_links.h"
+#include "game/player/player_manager.h"
+#include "game/player/player_skin.h"
 #include "game/player/player_snake.h"
+#include "game/world/body_contact.h"
 #include "game/world/food_manager.h"
 #include "game/world/mount_food.h"
 #include "game/world/snake_body_node.h"
@@ -63,6 +66,26 @@ void PlayerEat::Twinkle() {
 
 void PlayerEat::Update() {
   if (StepTwinkle(twinkleTime, twinkleCount, direction, engine::Time::deltaTime(), kFlashSpeed)) ApplyFlash();
+  MeetOtherBodies();
+}
+
+void PlayerEat::MeetOtherBodies() {
+  if (!PlayerManager::Exists() || PlayerManager::Ins().playerDic.size() < 2) return;
+  PlayerSnake* snake = player();
+  if (!snake || snake->isPlayerDie) return;
+  // The head's own trigger is what meets a body.
+  const engine::CapsuleCollider* reach = nullptr;
+  for (const auto* capsule : gameObject()->GetComponents<engine::CapsuleCollider>())
+    if (capsule->isTrigger && capsule->enabled()) reach = capsule;
+  if (!reach) return;
+  float now = engine::Time::time();
+  if (hurtTime > now) return;
+  std::vector<PlayerSnake*> touched = bodycontact::SnakesTouching(PlayerSkin::GetRange(*reach), snake->uID);
+  if (touched.empty()) return;
+  // Another snake's body hurts wherever the head meets it, as the own body does: once a second.
+  hurtTime = now + kBodyHurtGuard;
+  snake->NoteHurt(Player::HurtKind::Body, touched.front()->uID);
+  Hurt(*snake);
 }
 
 void PlayerEat::ApplyFlash() {
@@ -81,30 +104,36 @@ void PlayerEat::OnTriggerEnter(engine::Collider& other) {
   const engine::GameObject& object = *other.gameObject();
   if (object.CompareTag("Food")) {
     auto* food = object.GetComponent<MountFood>();
-    if (!food) return;
+    // A dead head eats nothing: what its own body dropped stays on the floor.
+    if (!food || snake->isPlayerDie) return;
     snake->AddNodeToBody(food->nodeType, 1, false);
     if (FoodManager* field = FoodManager::Instance()) field->ClearFood(*food);
-    PlaySnakeSound(kEatSound);
+    snake->PlaySound(kEatSound);
     return;
   }
   // A dead snake with nothing left dies once: no hurt until it is revived.
   if (snake->isPlayerDie && snake->GetPropertyValue(PropertyType::Hp) <= 0) return;
   if (object.CompareTag("Hurt")) {
+    snake->NoteHurt(Player::HurtKind::None, 0);
     Hurt(*snake);
   } else if (object.CompareTag("SnakeNode")) {
     auto* node = object.GetComponent<SnakeBodyNode>();
-    if (!node || node->nodeIndex < kFirstHurtingNode) return;
+    // The own body from its fourth node on; other snakes' bodies are met by geometry every frame.
+    if (!node || (node->ownerID != 0 && node->ownerID != snake->uID)) return;
+    if (node->nodeIndex < kFirstHurtingNode) return;
     float now = engine::Time::time();
     if (hurtTime > now) return;
     hurtTime = now + kBodyHurtGuard;
+    snake->NoteHurt(Player::HurtKind::None, 0);
     Hurt(*snake);
   } else if (object.CompareTag("OutMap")) {
     // The whole maximum goes, or the whole current value should it stand higher: the edge always kills.
+    snake->NoteHurt(Player::HurtKind::None, 0);
     float hp = snake->GetPropertyValue(PropertyType::Hp);
     float m = std::max(snake->GetPropertyValue(PropertyType::MaxHp), hp);
     snake->Property->CheckHp(snake->Property->AddPropertyValue(PropertyType::Hp, -m));
     Twinkle();
-    PlaySnakeSound(kOutMapSound);
+    snake->PlaySound(kOutMapSound);
   }
 }
 
@@ -112,7 +141,7 @@ void PlayerEat::Hurt(PlayerSnake& snake) {
   snake.Property->CheckHp(snake.Property->AddPropertyValue(PropertyType::Hp, -1));
   Common::GameEvent::TriggerEvent(Common::GameEventID::Hurt);
   Twinkle();
-  PlaySnakeSound(kHurtSound);
+  snake.PlaySound(kHurtSound);
   if (std::shared_ptr<engine::Prefab> effect = PlayerLinks::LoadPrefab(kHurtEffect))
     engine::Instantiate(*effect, transform()->position() + kEffectLift, engine::Quaternion::identity(),
                         transform());

@@ -6,6 +6,9 @@
 //   "Hurt"       a hazard: 1 HP per contact;
 //   "SnakeNode"  the snake's own body: 1 HP from the fourth node on (chain index 3), at most once a second;
 //   "OutMap"     the map edge: the whole maximum HP.
+// Every frame the head's trigger is also tested against the other snakes' bodies (body_contact.h): one
+// met anywhere hurts as the own body does, with the same once-a-second guard, and the hurt is noted as
+// that snake's (for the kill).
 // Every hurt and the map edge flash the head's material white -> red -> white -> red -> white in four
 // half-flashes of 1/8 s (its "_MainColor", "_Smoothness" and "_Alpha"). A hurt also raises Hurt on the
 // bus, plays "Error.mp3" and shows the hurt effect on the head.
@@ -57,5 +60,6 @@ class PlayerEat : public engine::Component {
  private:
   // One hit point off, the Hurt event, the flash, the sound and the effect.
   void Hurt(PlayerSnake& snake);
+  void MeetOtherBodies();
   void ApplyFlash();
 };

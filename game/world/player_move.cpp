@@ -16,6 +16,7 @@
 #include "game/data/data_links.h"
 #include "game/data/user_data.h"
 #include "game/player/player.h"
+#include "game/player/player_links.h"
 #include "game/player/player_snake.h"
 #include "game/world/camera_motion.h"
 #include "game/world/game_input.h"
@@ -114,6 +115,7 @@ void PlayerMove::OnInputJump(const Common::IEventData& evt) {
   engine::Log::Debug("Jump");
   currJumpSpeed = jumpSpeed;
   ++currJumpCount;
+  inJump_ = true;
 }
 
 void PlayerMove::Update() {
@@ -147,6 +149,7 @@ void PlayerMove::Stand(float jump) {
   if (!cc) return;
   Vector3 vel = cc->velocity();
   cc->Move(Vector3::up() * jump * engine::Time::deltaTime());
+  LandCheck();
   GameEvent::TriggerEvent(GameEventID::PlayerWalk, vel.magnitude());
 }
 
@@ -168,8 +171,19 @@ void PlayerMove::MoveCtrl(Vector3 vector, float jump) {
                                 engine::Time::deltaTime());
     transform()->Rotate(Vector3::up(), turn, engine::Space::World);
   }
-  cc->Move((transform()->forward() * speed + Vector3::up() * jump) * engine::Time::deltaTime());
+  const PlayerSnake* snake = player();
+  const bool dashing = snake && engine::Time::time() < snake->dashUntil;
+  cc->Move((transform()->forward() * (dashing ? speed * dashFactor : speed) + Vector3::up() * jump) *
+           engine::Time::deltaTime());
+  LandCheck();
   GameEvent::TriggerEvent(GameEventID::PlayerWalk, vel.magnitude());
+}
+
+void PlayerMove::LandCheck() {
+  engine::CharacterController* cc = controller.get();
+  if (!inJump_ || !cc || !cc->isGrounded() || currJumpSpeed > 0) return;
+  inJump_ = false;
+  ShowEffectAt(gameObject(), kLandEffect, kLandAt, false);
 }
 
 bool PlayerMove::IsGrounded(const engine::Transform& transform, float distance) {

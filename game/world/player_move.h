@@ -9,7 +9,9 @@
 // Input arrives only through the bus: InputMove sets this frame's stick (cleared after every frame, so a
 // source sends its state every frame) and InputJump asks for a jump; both only for this head's player.
 // While the snake is dead nothing happens: no move, no fall, no PlayerWalk. Otherwise every frame raises
-// PlayerWalk with the length of the controller's velocity from the frame before.
+// PlayerWalk with the length of the controller's velocity from the frame before. A jump that lands puffs
+// dust where it came down; while its player darts ahead (an evasion's dash) the head runs dashFactor
+// times as fast.
 //
 // A new snake, and one back from the dead, stands on its spot (it still falls and may hop) until its stick
 // first points somewhere while the clock runs: a game begins with the player's first steer, never before.
@@ -90,6 +92,10 @@ class PlayerMove : public engine::Component {
   float InputHorizontal = 0;
   // Whether a new or revived snake waits for its first steer before it sets off.
   bool waitForSteering = true;
+  // The speed while the player darts ahead (Player::dashUntil), as a multiple of `speed`.
+  float dashFactor = 2.4f;
+  // The puff where a jump lands.
+  static constexpr const char* kLandEffect = "BundleRes/Effect/Effect_Land.prefab";
 
   // True while the snake stands waiting for its first steer.
   bool waitingForSteering() const { return waitForSteering && !setOff_; }
@@ -115,11 +121,16 @@ class PlayerMove : public engine::Component {
   void OnInputJump(const Common::IEventData& evt);
   // A frame of waiting on the spot: only the vertical speed moves the head.
   void Stand(float jump);
+  // After a move: a jump that has come down to the ground puffs dust there.
+  void LandCheck();
+  // Where the puff shows, in the head's space: on the ground under the head's middle.
+  static constexpr engine::Vector3 kLandAt{0, -0.16f, 0.18f};
 
   engine::WeakPtr<PlayerComponent> playerComponent_;
   uint32_t uID_ = 0;
   bool ready_ = false;
   bool setOff_ = false;    // the first steer came; cleared again by a revival
+  bool inJump_ = false;    // a jump left the ground and hasn't landed yet
   bool sawDeath_ = false;  // the snake was dead in an earlier frame
 };
 

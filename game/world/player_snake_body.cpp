@@ -6,8 +6,10 @@
 #include <cstdint>
 
 #include "engine/app/app.h"
+#include "engine/app/time.h"
 #include "engine/math/mathf.h"
 #include "engine/math/quaternion.h"
+#include "engine/physics/collider.h"
 #include "engine/scene/document.h"
 #include "engine/scene/game_object.h"
 #include "game/core/game_event.h"
@@ -15,13 +17,20 @@
 #include "game/player/player.h"
 #include "game/player/player_links.h"
 #include "game/player/player_snake.h"
+#include "game/world/food_atlas.h"
 #include "game/world/instance_render.h"
+#include "game/world/rival_snake.h"
 #include "game/world/snake_body_node.h"
 
 namespace {
 
 constexpr float kWaveDelay = 0.15f;  // the clear wave starts once the merge check has had its turn
 constexpr float kWaveStep = 0.05f;   // and runs from head to tail, one node every 0.05 s
+
+// Quick at first, gentle at the end: a node settling into its new place.
+float EaseOut(float u) {
+  return 1 - (1 - u) * (1 - u) * (1 - u);
+}
 
 }  // namespace
 
@@ -67,6 +76,16 @@ PlayerSnake* PlayerSnakeBody::player() const {
 }
 
 void PlayerSnakeBody::Awake() {
+  if (const auto* rival = dynamic_cast<const RivalSnake*>(player()))
+    if (RivalBodies* shared = RivalBodies::Instance()) {
+      renderFood = shared->pictures;
+      renderBodyNode = shared->shells;
+      renderBase = RivalBodies::Base(rival->slot);
+      tint = rival->skin;
+      sharedRenderers_ = true;
+      nodeColliders = false;
+      return;
+    }
   renderFood = gameObject()->AddComponent<InstanceRenderFood>();
   renderBodyNode = gameObject()->AddComponent<InstanceRenderBodyNode>();
 }
@@ -78,7 +97,95 @@ void PlayerSnakeBody::Start() {
     snake->clearNodeAction = [self] {
       if (PlayerSnakeBody* body = self.get()) body->OnClearSnakeNode();
     };
+    snake->chainChangeAction = [self](const ChainChange& change) {
+      if (PlayerSnakeBody* body = self.get()) body->OnChainChange(change);
+    };
   }
+}
+
+void PlayerSnakeBody::OnChainChange(const ChainChange& change) {
+  PlayerSnake* snake = player();
+  if (!snake) return;
+  const std::vector<SnakeNodeData>& chain = snake->bodyNodeData;
+  const int n = static_cast<int>(chain.size());
+  // Nothing drawn yet to carry across: the next display step starts from the chain as it is.
+  if (static_cast<int>(drawn_.size()) != n || change.index < 1 || change.index > n ||
+      change.index + change.removed > n) {
+    drawn_.clear();
+    return;
+  }
+  // The pulls under way follow their node through the change.
+  for (Pull& pull : pulls_) {
+    if (change.merge && change.inserted > 0 && change.index == pull.target && !pull.hasNode) {
+      pull.hasNode = true;
+      continue;
+    }
+    if (change.index > pull.target) continue;
+    if (pull.target < change.index + change.removed)
+      pull.hasNode = false;  // its node went: they pull into the place where it was
+    else
+      pull.target += change.inserted - change.removed;
+  }
+  if (change.merge && change.removed > 0) {
+    Pull pull;
+    pull.place = drawn_[static_cast<size_t>(change.index)];
+    pull.target = change.index;
+    for (int i = change.index; i < change.index + change.removed; ++i) {
+      const SnakeBodyNode* node =
+          i - 1 < static_cast<int>(bodyNodes.size()) ? bodyNodes[static_cast<size_t>(i - 1)].get() : nullptr;
+      if (!node) continue;
+      pull.ghosts.push_back({NextGhostItem(), drawn_[static_cast<size_t>(i)], node->transform()->rotation(),
+                             FoodAtlasCell(chain[static_cast<size_t>(i)].nodeType)});
+    }
+    pulls_.push_back(std::move(pull));
+    ++pullsStarted_;
+  }
+  // The drawn places follow the entries: those removed go, one inserted starts where the node it
+  // displaces was drawn (the node a merge made: where its run's first node was).
+  engine::Vector3 start = drawn_[static_cast<size_t>(std::min(change.index, n - 1))];
+  if (change.merge)
+    for (const Pull& pull : pulls_)
+      if (pull.hasNode && pull.target == change.index) start = pull.place;
+  drawn_.erase(drawn_.begin() + change.index, drawn_.begin() + change.index + change.removed);
+  drawn_.insert(drawn_.begin() + change.index, static_cast<size_t>(change.inserted), start);
+  glideStarts_ = true;
+}
+
+int PlayerSnakeBody::NextGhostItem() {
+  // Below the body's own range, cycling, so bodies that share renderers never draw over each other.
+  const int item = renderBase - 1 - ghostsMade_ % kGhostItems;
+  ++ghostsMade_;
+  return item;
+}
+
+void PlayerSnakeBody::StepPulls(float deltaTime) {
+  InstanceRenderBodyNode* shells = renderBodyNode.get();
+  InstanceRenderFood* pictures = renderFood.get();
+  for (Pull& pull : pulls_) {
+    // The node the merge made waits, hidden, for the run to arrive, then pops.
+    if (pull.hasNode && !pull.popped && pull.target - 1 < static_cast<int>(bodyNodes.size())) {
+      if (SnakeBodyNode* node = bodyNodes[static_cast<size_t>(pull.target - 1)].get())
+        node->Pop(std::max(0.0f, kPullTime - pull.time));
+      pull.popped = true;
+    }
+    pull.time += deltaTime;
+    const float u = engine::Mathf::Clamp01(pull.time / kPullTime);
+    const engine::Vector3 into = pull.hasNode && pull.target < static_cast<int>(drawn_.size())
+                                     ? drawn_[static_cast<size_t>(pull.target)]
+                                     : pull.place;
+    const float scale = 1 + (kPulledScale - 1) * u;
+    for (const Ghost& ghost : pull.ghosts) {
+      const engine::Vector3 p = ghost.from + (into - ghost.from) * (u * u);
+      if (shells && shells->tinted())
+        shells->AddItem(u < 1, ghost.item, p, ghost.rotation, engine::Vector3::one() * scale, tint);
+      else if (shells)
+        shells->AddItem(u < 1, ghost.item, p, ghost.rotation, engine::Vector3::one() * scale);
+      if (pictures)
+        pictures->AddItem(u < 1, ghost.item, p, ghost.uvData,
+                          engine::Vector3::one() * (scale * SnakeBodyNode::kPictureScale));
+    }
+  }
+  std::erase_if(pulls_, [](const Pull& pull) { return pull.time >= kPullTime; });
 }
 
 void PlayerSnakeBody::Update() {
@@ -93,9 +200,20 @@ void PlayerSnakeBody::OnDestroy() {
   for (auto* list : {&bodyNodes, &nodePool})
     for (auto& node : *list)
       if (SnakeBodyNode* alive = node.get()) {
+        // Renderers shared with other bodies stay: this body's items leave them.
+        if (sharedRenderers_) alive->Show(false);
         alive->gameObject()->SetActive(false);
         nodes.emplace_back(alive->gameObject());
       }
+  if (sharedRenderers_) {
+    for (const Pull& pull : pulls_)
+      for (const Ghost& ghost : pull.ghosts) {
+        if (InstanceRenderBodyNode* shells = renderBodyNode.get())
+          shells->AddItem(false, ghost.item, {}, engine::Quaternion::identity(), {});
+        if (InstanceRenderFood* pictures = renderFood.get()) pictures->AddItem(false, ghost.item, {}, {}, {});
+      }
+    pulls_.clear();
+  }
   bodyNodes.clear();
   nodePool.clear();
   auto destroy = [nodes] {
@@ -123,7 +241,11 @@ SnakeBodyNode* PlayerSnakeBody::GetNode() {
   }
   std::shared_ptr<engine::Prefab> model = PlayerLinks::LoadPrefab(kNodeModel);
   if (!model) return nullptr;
-  return engine::Instantiate(*model)->AddComponent<SnakeBodyNode>();
+  engine::GameObject* object = engine::Instantiate(*model);
+  if (!nodeColliders)
+    for (engine::Collider* collider : object->GetComponents<engine::Collider>())
+      collider->SetEnabled(false);
+  return object->AddComponent<SnakeBodyNode>();
 }
 
 void PlayerSnakeBody::DisplayStep(PlayerSnake& snake) {
@@ -132,6 +254,15 @@ void PlayerSnakeBody::DisplayStep(PlayerSnake& snake) {
   const engine::Vector3 head = transform()->position();
   const float f = bodytrail::TrailProgress(chain, head, snake.nodeStepLength);
   const float t = engine::Mathf::Clamp01(f);
+  // A change since the last step: the glide sets out from where the entries were drawn.
+  if (glideStarts_ && static_cast<int>(drawn_.size()) == n) {
+    glideFrom_ = drawn_;
+    glide_ = 0;
+  }
+  glideStarts_ = false;
+  const float glide = glide_ < 1 ? EaseOut(glide_) : 1;
+  drawn_.resize(static_cast<size_t>(std::max(n, 0)));
+  if (n > 0) drawn_[0] = head;
   std::erase_if(bodyNodes, [](const engine::WeakPtr<SnakeBodyNode>& node) { return !node; });
   InstanceRenderBodyNode* shells = renderBodyNode.get();
   InstanceRenderFood* pictures = renderFood.get();
@@ -139,6 +270,11 @@ void PlayerSnakeBody::DisplayStep(PlayerSnake& snake) {
   for (int i = 1; i < n; ++i) {
     const SnakeNodeData& data = chain[static_cast<size_t>(i)];
     engine::Vector3 p = data.position + t * (chain[static_cast<size_t>(i - 1)].position - data.position);
+    // The node stands at its place (its collider with it); only its drawing glides there.
+    engine::Vector3 drawOffset = engine::Vector3::zero();
+    if (glide < 1 && i < static_cast<int>(glideFrom_.size()))
+      drawOffset = (glideFrom_[static_cast<size_t>(i)] - p) * (1 - glide);
+    drawn_[static_cast<size_t>(i)] = p + drawOffset;
     if (i > static_cast<int>(bodyNodes.size())) {
       SnakeBodyNode* node = GetNode();
       // The entries behind stay undrawn until a node can be had, so indexes stay in step.
@@ -146,7 +282,10 @@ void PlayerSnakeBody::DisplayStep(PlayerSnake& snake) {
       const engine::Quaternion rotation =
           bodyNodes.empty() ? transform()->rotation() : bodyNodes.back()->transform()->rotation();
       node->transform()->SetRotation(rotation);
-      node->SetData(shells, pictures, i, data, p);
+      node->ownerID = snake.uID;
+      node->renderBase = renderBase;
+      node->tint = tint;
+      node->SetData(shells, pictures, i, data, p, drawOffset);
       bodyNodes.push_back(node);
       continue;
     }
@@ -160,7 +299,7 @@ void PlayerSnakeBody::DisplayStep(PlayerSnake& snake) {
     pose.SetRotation(engine::Quaternion::Lerp(engine::Quaternion::identity(), turn, f) * pose.rotation());
     engine::Vector3 euler = pose.localEulerAngles();
     pose.SetLocalEulerAngles({euler.x, euler.y, 0});
-    node.SetData(shells, pictures, i, data, p);
+    node.SetData(shells, pictures, i, data, p, drawOffset);
   }
 
   const size_t shown = static_cast<size_t>(std::max(n - 1, 0));
@@ -170,9 +309,15 @@ void PlayerSnakeBody::DisplayStep(PlayerSnake& snake) {
     node->Show(false);
     nodePool.push_back(node);
   }
+  const float dt = engine::Time::deltaTime();
+  glide_ = std::min(1.0f, glide_ + dt / kGlideTime);
+  StepPulls(dt);
 }
 
-void PlayerSnakeBody::OnEatFood(const Common::IEventData&) {
+void PlayerSnakeBody::OnEatFood(const Common::IEventData& evt) {
+  const auto* eat = evt.Get<Common::EventData_EatFood>();
+  const PlayerSnake* snake = player();
+  if (eat && (!snake || eat->playerID != snake->uID)) return;  // another snake ate
   if (!bodyNodes.empty())
     if (SnakeBodyNode* first = bodyNodes.front().get()) first->Twinkle();
 }

@@ -5,10 +5,16 @@
 #include <cmath>
 
 #include "engine/app/random.h"
+#include "engine/app/time.h"
+#include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_assets.h"
 #include "engine/scene/game_object.h"
+#include "game/data/data_links.h"
+#include "game/player/player_manager.h"
+#include "game/player/player_snake.h"
+#include "game/world/player_snake_body.h"
 
 namespace {
 
@@ -22,6 +28,28 @@ engine::Vector3 Abs(const engine::Vector3& v) {
   return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
 }
 
+// Whether the segment from `from` to `to` passes through the box (slab test).
+bool SegmentMeetsBox(const engine::Vector3& from, const engine::Vector3& to, const engine::Bounds& box) {
+  const engine::Vector3 d = to - from, low = box.min(), high = box.max();
+  float enter = 0, leave = 1;
+  const float start[3] = {from.x, from.y, from.z}, along[3] = {d.x, d.y, d.z};
+  const float lo[3] = {low.x, low.y, low.z}, hi[3] = {high.x, high.y, high.z};
+  for (int axis = 0; axis < 3; ++axis) {
+    if (std::fabs(along[axis]) < 1e-9f) {
+      if (start[axis] < lo[axis] || start[axis] > hi[axis]) return false;
+      continue;
+    }
+    float a = (lo[axis] - start[axis]) / along[axis], b = (hi[axis] - start[axis]) / along[axis];
+    if (a > b) std::swap(a, b);
+    enter = std::max(enter, a);
+    leave = std::min(leave, b);
+    if (enter > leave) return false;
+  }
+  return true;
+}
+
+const int kFadeId = engine::PropertyToID("_Fade");
+
 }  // namespace
 
 void Tree::Serialize(engine::FieldVisitor& v) {
@@ -33,6 +61,8 @@ void Tree::Serialize(engine::FieldVisitor& v) {
   v.Field("leafSize", leafSize);
   v.Field("diffSize", diffSize);
   v.Field("isEditor", isEditor);
+  v.Field("seeThrough", seeThrough);
+  v.Field("fadeSpeed", fadeSpeed);
   if (v.reading()) {
     if (meshPath != meshPath_)
       lerfMesh = engine::RenderAssets::LoadMesh(meshPath_ = meshPath, engine::ComponentLabel(*this));
@@ -88,9 +118,53 @@ void Tree::CreateLeaf() {
   leafBounds_ = {(low + high) * 0.5f, engine::Vector3::Max((high - low) * 0.5f, engine::Vector3::zero())};
 }
 
+bool Tree::HidesOwnSnake() const {
+  engine::Camera* camera = engine::Camera::main();
+  if (!camera || count == 0) return false;
+  auto& players = PlayerManager::Ins().playerDic;
+  auto it = players.find(DataLinks::SelfPlayerId());
+  const auto* snake = it == players.end() ? nullptr : dynamic_cast<const PlayerSnake*>(it->second.get());
+  const engine::GameObject* head = snake && !snake->disposed() ? snake->sceneObject.get() : nullptr;
+  if (!head) return false;
+  // The crown's leaves and the trunk under them.
+  engine::Bounds tree = leafBounds_;
+  if (const auto* trunk = gameObject()->GetComponent<engine::MeshRenderer>()) {
+    const engine::Bounds b = trunk->bounds();
+    const engine::Vector3 low = engine::Vector3::Min(tree.min(), b.min()),
+                          high = engine::Vector3::Max(tree.max(), b.max());
+    tree = {(low + high) * 0.5f, (high - low) * 0.5f};
+  }
+  const engine::Vector3 eye = camera->transform()->position();
+  if (SegmentMeetsBox(eye, head->transform().position(), tree)) return true;
+  if (const auto* body = head->GetComponent<PlayerSnakeBody>())
+    for (const engine::Vector3& node : body->drawnPositions())
+      if (SegmentMeetsBox(eye, node, tree)) return true;
+  return false;
+}
+
+void Tree::ApplyFade() {
+  block->SetFloat(kFadeId, fade_);
+  auto fadeRenderer = [this](engine::MeshRenderer* renderer) {
+    if (!renderer) return;
+    engine::MaterialPropertyBlock faded;
+    renderer->GetPropertyBlock(faded);
+    faded.SetFloat(kFadeId, fade_);
+    renderer->SetPropertyBlock(faded);
+  };
+  fadeRenderer(gameObject()->GetComponent<engine::MeshRenderer>());  // the trunk
+  for (const engine::ObjectRef& hat : hatList)
+    if (hat) fadeRenderer(hat->GetComponent<engine::MeshRenderer>());
+}
+
 void Tree::Update() {
   if (!created_ || isEditor) CreateLeaf();
   if (!block) block = std::make_shared<engine::MaterialPropertyBlock>();
+  const float goal = HidesOwnSnake() ? seeThrough : 1;
+  if (fade_ != goal) {
+    const float step = fadeSpeed * engine::Time::deltaTime();
+    fade_ = goal < fade_ ? std::max(goal, fade_ - step) : std::min(goal, fade_ + step);
+    ApplyFade();
+  }
   if (!lerfMesh || !lerfMaterial) return;
   const size_t leaves = size_t(std::clamp(count, 0, int(transforms.size())));
   engine::Graphics::DrawMeshInstanced(*lerfMesh, 0, *lerfMaterial,

@@ -6,6 +6,10 @@
 //
 // The leaves are built on the first frame, and again every frame while `isEditor` is set (live
 // editing). Each leaf draws one random value from engine::Random, in hat and triangle order.
+//
+// While the tree stands between the camera and the own snake (its head or any node of its body), crown,
+// leaves and trunk fade to see-through (`seeThrough` of their pixels drawn, in an ordered pattern), easing at
+// `fadeSpeed` a second, and come back once the snake is out from under them.
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +30,8 @@ class Tree : public engine::Component {
   float leafSize = 2.0f;
   float diffSize = 1.5f;
   bool isEditor = false;
+  float seeThrough = 0.35f;  // the share of the crown drawn while it hides the snake
+  float fadeSpeed = 5;       // change of that share per second
 
   std::vector<engine::Matrix4x4> transforms;
   std::shared_ptr<engine::MaterialPropertyBlock> block;  // empty, created on the first frame
@@ -33,6 +39,10 @@ class Tree : public engine::Component {
 
   // Rebuilds the leaves from the hats.
   void CreateLeaf();
+  // True when the tree (its crown or trunk) stands between the main camera and the own snake.
+  bool HidesOwnSnake() const;
+  // The share of the crown drawn now: 1 in full, down to seeThrough.
+  float fade() const { return fade_; }
 
   void Serialize(engine::FieldVisitor& v) override;
 
@@ -44,4 +54,7 @@ class Tree : public engine::Component {
   std::string meshPath_, materialPath_;
   bool created_ = false;
   engine::Bounds leafBounds_{};  // every leaf, for the cameras to leave out a tree they can't see
+  float fade_ = 1;
+  // Hands the fade to the crowns' and the leaves' shaders.
+  void ApplyFade();
 };

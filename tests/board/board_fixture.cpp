@@ -4,7 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,18 +42,24 @@ int FreePort() {
 }
 
 Process::Process(const std::vector<std::string>& args, const fs::path& output) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   std::vector<std::string> copy = args;
   std::vector<char*> argv;
   for (std::string& a : copy)
     argv.push_back(a.data());
   argv.push_back(nullptr);
-  if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-  posix_spawn_file_actions_destroy(&actions);
+  int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    // The child goes with the test, however the test ends.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    int in = ::open("/dev/null", O_RDONLY);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(out, 2);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(out);
 }
 
 Process::~Process() {
@@ -159,7 +165,7 @@ bool WaitForHealth(int port, double seconds) {
 }
 
 std::string Pack(const std::string& text) {
-  return Common::Base64Encode(Common::Gzip(text));
+  return game::Base64Encode(game::Gzip(text));
 }
 
 const ProvingRun& BotRun() {
@@ -188,7 +194,7 @@ const ProvingRun& BotRun() {
 }
 
 std::string Credentials(const std::string& id, const std::string& token) {
-  return "Basic " + Common::Base64Encode(id + ":" + token);
+  return "Basic " + game::Base64Encode(id + ":" + token);
 }
 
 }  // namespace boardtest

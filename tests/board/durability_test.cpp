@@ -2,8 +2,12 @@
 // at once (as by a crash or a power cut) loses none of them.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <nlohmann/json.hpp>
 
+#include "game/bot/game_version.h"
+#include "game/content/transfer_encoding.h"
 #include "tests/board/board_fixture.h"
 
 namespace {
@@ -65,6 +69,42 @@ TEST(BoardProgram, RefusesToStartWithoutContentOrAStore) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_FALSE(noContent.running());
   EXPECT_NE(sftest::ReadWholeFile(dir / "a.log").find("no game content"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Kept records can be proven again later, from the command line.
+TEST(BoardProgram, ReverifiesAPlayersKeptRecords) {
+  const boardtest::ProvingRun& run = boardtest::BotRun();
+  ASSERT_GE(run.unlockLevel, 1);
+  sftest::TempDir dir;
+  std::string spec = "sqlite:" + (dir / "board.sqlite").string(), error;
+  {
+    auto store = board::OpenStore(spec, error);
+    ASSERT_TRUE(store) << error;
+    std::string packed = game::Gzip(run.text);
+    store->KeepRecord(
+        {"00000000000000aa", std::string(bot::GameVersion()), 0, run.unlockLevel, 2400, 1, packed});
+    store->KeepRecord(
+        {"00000000000000bb", std::string(bot::GameVersion()), 0, run.unlockLevel + 3, 2400, 1, packed});
+  }
+  auto reverify = [&](const std::string& id) {
+    std::string command = std::string("'") + SF_BOARD_PROGRAM + "' --store '" + spec + "' --content '" +
+                          boardtest::ContentDir().string() + "' --reverify " + id + " > '" +
+                          (dir / "out.txt").string() + "' 2>&1";
+    int status = std::system(command.c_str());
+    return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                          sftest::ReadWholeFile(dir / "out.txt"));
+  };
+  auto [good, goodText] = reverify("00000000000000aa");
+  EXPECT_EQ(good, 0) << goodText;
+  EXPECT_NE(goodText.find("proves it again"), std::string::npos) << goodText;
+  auto [bad, badText] = reverify("00000000000000bb");
+  EXPECT_EQ(bad, 1) << badText;
+  EXPECT_NE(badText.find("FAILS: replays to " + std::to_string(run.unlockLevel)), std::string::npos)
+      << badText;
 }
 
 }  // namespace

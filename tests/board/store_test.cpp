@@ -170,6 +170,28 @@ TEST_P(StoreTest, ConcurrentChangesOfOnePlayerAllCount) {
   EXPECT_EQ(store_->GetPlayer(p.id)->gold, 100u);
 }
 
+TEST_P(StoreTest, ImportsPlayersWithTheirScoresAtOnce) {
+  std::vector<PlayerRow> rows;
+  for (int n = 1; n <= 300; ++n) {
+    PlayerRow r;
+    char id[17];
+    std::snprintf(id, sizeof id, "%016x", n);
+    r.id = id;
+    r.tokenHash = std::string(64, 'b');
+    r.nickname = "i" + std::to_string(n);
+    if (n % 2) r.unlockLevel = n % 7, r.levelMs = n;
+    r.gold = uint64_t(n) * 10, r.goldMs = 1;
+    rows.push_back(r);
+  }
+  store_->Import(rows);
+  EXPECT_EQ(store_->RankedCount(ScoreKind::Gold), 300);
+  EXPECT_EQ(store_->RankedCount(ScoreKind::UnlockLevel), 150);
+  EXPECT_EQ(Names(ScoreKind::Gold, 0, 2), (std::vector<std::string>{"i300", "i299"}));
+  // Level 6, reached at moments 13, 27, 41, ...: the earliest first.
+  EXPECT_EQ(Names(ScoreKind::UnlockLevel, 0, 2), (std::vector<std::string>{"i13", "i27"}));
+  EXPECT_EQ(*store_->GetPlayer(rows[4].id), rows[4]);
+}
+
 TEST_P(StoreTest, KeepsRecordsInOrder) {
   PlayerRow p = Add(1);
   std::string bytes("\x1f\x8b\x00\n binary \xff", 13);

@@ -74,6 +74,35 @@ std::vector<ModelFile> BuildEffectModels() {
        Flat(heart, 0.5f, "fx"),
        false});
 
+  // Three claw slashes side by side, each a thin blade bowed to the right, for the bite.
+  {
+    Mesh claws;
+    claws.hasColors = false;
+    claws.BeginSubmesh("fx");
+    for (float x : {-0.3f, 0.0f, 0.3f}) {
+      std::vector<Vec2> blade;
+      const int steps = 8;
+      for (int i = 0; i <= steps; ++i) {  // up the right edge
+        float t = static_cast<float>(i) / steps, y = (t - 0.5f) * (x == 0 ? 1.0f : 0.82f);
+        float bow = 0.06f * std::sin(t * kPi), half = 0.055f * std::sin(t * kPi) + 0.004f;
+        blade.push_back({x + bow + half, y});
+      }
+      for (int i = steps; i >= 0; --i) {  // and down the left
+        float t = static_cast<float>(i) / steps, y = (t - 0.5f) * (x == 0 ? 1.0f : 0.82f);
+        float bow = 0.06f * std::sin(t * kPi), half = 0.055f * std::sin(t * kPi) + 0.004f;
+        blade.push_back({x + bow - half, y});
+      }
+      Mesh one = FlatShape(blade, {-0.5f, -0.5f}, {0.5f, 0.5f});
+      one.hasColors = false;
+      claws.Append(one);
+    }
+    out.push_back({"fx_claws.obj",
+                   "effect claws",
+                   {"Three claw slashes 1 tall, centred, facing -z (the bite); uv from the unit square."},
+                   std::move(claws),
+                   false});
+  }
+
   // Ring in the xz plane facing up: uv.x runs around, uv.y from the inner (0) to the outer edge (1).
   {
     Mesh ring;

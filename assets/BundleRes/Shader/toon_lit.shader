@@ -1,7 +1,8 @@
 // The game's stylised lit surface: two soft bands of sunlight over a cool shade, ambient taken from the
 // sun's colour, a rim light and a small highlight sized by _Smoothness; its normals go to the outline.
 // The snake head flashes through _MainColor, _Smoothness and _Alpha: _MainColor tints the surface and,
-// with _Alpha above 0, glows over it (the head rests at alpha -0.16, no glow).
+// with _Alpha above 0, glows over it (the head rests at alpha -0.16, no glow). _Fade below 1 leaves out
+// pixels in an ordered pattern, so a crown over the snake turns see-through (its depth alike).
 Shader "Game/ToonLit" Queue=Geometry
 Property _MainTex texture white
 Property _BaseColor color 1 1 1 1
@@ -10,7 +11,14 @@ Property _Smoothness float 0.5
 Property _Alpha float -0.16
 Property _ShadeColor color 0.78 0.74 0.95 1
 Property _RimStrength float 0.35
+Property _Fade float 1
 #common
+// See-through by screen door: a _Fade of f draws f of the pixels, in a 4 x 4 ordered pattern.
+float OrderedThreshold(vec2 pixel) {
+  vec2 lo = mod(floor(pixel), 2.0), hi = mod(floor(pixel * 0.5), 2.0);
+  float a = 2.0 * abs(lo.x - lo.y) + lo.y, b = 2.0 * abs(hi.x - hi.y) + hi.y;
+  return (4.0 * a + b + 0.5) / 16.0;
+}
 
 // The scene's main light; a scene without one gets a built-in sun from the upper left.
 bool HasSun() {
@@ -57,6 +65,7 @@ uniform float _Smoothness;
 uniform float _Alpha;
 uniform vec4 _ShadeColor;
 uniform float _RimStrength;
+uniform float _Fade;
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
@@ -64,6 +73,7 @@ in vec4 v_color;
 layout(location = 0) out vec4 fragColor;
 layout(location = 1) out vec4 outlineNormals;
 void main() {
+  if (_Fade < 1.0 && OrderedThreshold(gl_FragCoord.xy) > _Fade) discard;
   vec3 n = normalize(v_normal);
   vec3 v = normalize(CameraPosition() - v_world);
   vec3 l = SunDirection();
@@ -92,5 +102,9 @@ Pass "DepthOnly" LightMode=DepthOnly Cull=Back Blend=Zero,One
 #vertex
 void main() { gl_Position = SF_OBJECT_TO_CLIP(in_Position); }
 #fragment
+uniform float _Fade;
 out vec4 fragColor;
-void main() { fragColor = vec4(0.0); }
+void main() {
+  if (_Fade < 1.0 && OrderedThreshold(gl_FragCoord.xy) > _Fade) discard;
+  fragColor = vec4(0.0);
+}

@@ -5,7 +5,6 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
-#include "engine/scene/document.h"
 #include "engine/ui/rect_transform.h"
 #include "game/player/player_manager.h"
 #include "game/player/player_snake.h"
@@ -13,19 +12,9 @@
 #include "game/world/player_snake_body.h"
 #include "game/world/snake_body_node.h"
 
-namespace {
-
-engine::GameObject* FindBelow(engine::GameObject* root, const char* path) {
-  engine::Transform* t = root ? root->transform().Find(path) : nullptr;
-  return t ? t->gameObject() : nullptr;
-}
-
-}  // namespace
-
 void BodyTags::Bind(engine::GameObject* hudRoot) {
-  root_ = FindBelow(hudRoot, kRootPath);
-  template_ = FindBelow(hudRoot, kTemplatePath);
-  if (template_) template_->SetActive(false);
+  root_ = game::FindOptionalChild(hudRoot, kRootPath);
+  template_.Bind(hudRoot, kRootPath, kTemplatePath);
 }
 
 engine::Text* BodyTags::NextTag() {
@@ -37,8 +26,8 @@ engine::Text* BodyTags::NextTag() {
     }
     tags_.resize(static_cast<size_t>(shown_));  // a tag destroyed from outside: make them again
   }
-  if (shown_ >= kMaxTags || !template_ || !root_) return nullptr;
-  engine::GameObject* copy = engine::Instantiate(*template_, &root_->transform());
+  if (shown_ >= kMaxTags) return nullptr;
+  engine::GameObject* copy = template_.MakeCopy();
   auto* text = copy ? copy->GetComponent<engine::Text>() : nullptr;
   if (!text) return nullptr;
   tags_.emplace_back(text);
@@ -74,10 +63,10 @@ bool BodyTags::TagBody(const PlayerSnake& snake, const PlayerSnakeBody& body) {
     const SnakeBodyNode* node = weak.get();
     if (!node || node->nodeIndex < 0 || node->nodeIndex >= static_cast<int>(chain.size())) continue;
     const int type = chain[static_cast<size_t>(node->nodeIndex)].nodeType;
-    if (type < 0) continue;  // the tail pieces
+    if (type < 0 || node->waitingToPop()) continue;  // the tail pieces, and a node not shown yet
     const float width = beadWidth * node->transform()->localScale().x;
     const engine::Vector3 at =
-        node->transform()->position() + right * (width * kOffsetRight) - up * (width * kOffsetDown);
+        node->drawnPosition() + right * (width * kOffsetRight) - up * (width * kOffsetDown);
     const engine::Vector3 view = camera->WorldToViewportPoint(at);
     if (view.z <= 0 || view.x < -0.05f || view.x > 1.05f || view.y < -0.05f || view.y > 1.05f) continue;
     engine::Text* tag = NextTag();

@@ -14,6 +14,7 @@
 #include "engine/math/vector.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/text.h"
+#include "game/ui/screens/layout_template.h"
 
 class PlayerSnake;
 class PlayerSnakeBody;
@@ -42,7 +43,7 @@ class BodyTags {
   engine::Text* NextTag();
 
   engine::WeakPtr<engine::GameObject> root_;
-  engine::WeakPtr<engine::GameObject> template_;
+  game::LayoutTemplate template_;
   std::vector<engine::WeakPtr<engine::Text>> tags_;
   int shown_ = 0;
 };

@@ -13,6 +13,7 @@
 #include "game/player/player_manager.h"
 #include "game/player/player_snake.h"
 #include "game/ui/button_ext.h"
+#include "game/ui/screens/layout_template.h"
 #include "game/ui/screens/ui_over.h"
 #include "game/ui/screens/ui_setting.h"
 #include "game/ui/ui_page.h"
@@ -30,19 +31,14 @@ constexpr std::pair<const char*, const char*> kOverlayTexts[] = {
     {"Pause/Panel/HomeBtn/Text", "回到主页"},
 };
 
-engine::GameObject* Below(engine::GameObject* root, const char* path) {
-  engine::Transform* t = root ? root->transform().Find(path) : nullptr;
-  return t ? t->gameObject() : nullptr;
-}
-
 }  // namespace
 
 void PlayOverlays::Bind(engine::GameObject* hudRoot) {
   hud = hudRoot;
-  ready = Below(hudRoot, kReadyPath);
-  pause = Below(hudRoot, kPausePath);
+  ready = game::FindOptionalChild(hudRoot, kReadyPath);
+  pause = game::FindOptionalChild(hudRoot, kPausePath);
   auto button = [&](const char* path) -> engine::Button* {
-    engine::GameObject* o = Below(pause.get(), path);
+    engine::GameObject* o = game::FindOptionalChild(pause.get(), path);
     return o ? o->GetComponent<engine::Button>() : nullptr;
   };
   resumeBtn = button("Panel/ResumeBtn");
@@ -57,7 +53,7 @@ void PlayOverlays::Bind(engine::GameObject* hudRoot) {
 
 void PlayOverlays::RefreshLanguage() {
   for (auto [path, chinese] : kOverlayTexts)
-    if (engine::GameObject* o = Below(hud.get(), path))
+    if (engine::GameObject* o = game::FindOptionalChild(hud.get(), path))
       if (auto* text = o->GetComponent<engine::Text>()) text->SetText(Common::Tr(chinese));
 }
 

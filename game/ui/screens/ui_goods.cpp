@@ -35,7 +35,7 @@ void GoodsItem::InitView() {
   icon = FindChildComponent<engine::Image>(root, "Icon", kGoodsItemPage);
   countText = FindChildComponent<engine::Text>(root, "countText", kGoodsItemPage);
   nameText = FindChildComponent<engine::Text>(root, "nameText", kGoodsItemPage);
-  levelText = FindChildComponent<engine::Text>(root, "levelText", kGoodsItemPage);
+  levelText = FindChildComponent<engine::Text>(root, "Level/levelText", kGoodsItemPage);
   worn = FindChild(root, "Worn", kGoodsItemPage);
   if (auto* button = root->GetComponent<engine::Button>())
     Common::ButtonExt::OnClickListener(button, [this] { OnClickItem(); });
@@ -43,41 +43,38 @@ void GoodsItem::InitView() {
     game::LogMissingComponent("Item", kGoodsItemPage);
 }
 
-void GoodsItem::SetData(UIGoods* page, const UDataGoods& data) {
+// The entry shows a goods or an equipment row: its picture, name, description and the count held. A record
+// whose row is gone (logged by the lookup) still shows its count, without a picture.
+template <class Row>
+void GoodsItem::ShowArticle(UIGoods* page, const Row* row, int32_t count) {
   InitView();
   Show(true);
   uIGoods = page;
-  // A record whose goods row is gone (logged by the lookup) still shows its count, without a picture.
-  const auto* row =
-      Common::ConfigManager::Instance().GetConfigByID<Common::Config_Player_Goods>(data.goodsID);
   if (icon) {
     icon->SetSprite(row ? Common::LoadUISprite(StorePurchase::SpritePath(row->resName())) : nullptr);
     icon->SetEnabled(row != nullptr);
   }
-  SetText(countText, std::to_string(data.goodsCount));
+  SetText(countText, std::to_string(count));
   SetText(nameText, row ? Common::Tr(row->name()) : std::string());
   desText = row ? Common::Tr(row->des()) : std::string();
   effectText.clear();
-  SetActive(levelText ? levelText->gameObject() : nullptr, false);
+  SetActive(levelTag(), false);
   SetActive(worn, false);
 }
 
+void GoodsItem::SetData(UIGoods* page, const UDataGoods& data) {
+  ShowArticle(page,
+              Common::ConfigManager::Instance().GetConfigByID<Common::Config_Player_Goods>(data.goodsID),
+              data.goodsCount);
+}
+
 void GoodsItem::SetEquip(UIGoods* page, const UDataEquip& data) {
-  InitView();
-  Show(true);
-  uIGoods = page;
-  const auto* row =
-      Common::ConfigManager::Instance().GetConfigByID<Common::Config_Player_Equip>(data.equipId);
-  if (icon) {
-    icon->SetSprite(row ? Common::LoadUISprite(StorePurchase::SpritePath(row->resName())) : nullptr);
-    icon->SetEnabled(row != nullptr);
-  }
-  SetText(countText, std::to_string(data.equipCount));
-  SetText(nameText, row ? Common::Tr(row->name()) : std::string());
-  desText = row ? Common::Tr(row->des()) : std::string();
+  ShowArticle(page,
+              Common::ConfigManager::Instance().GetConfigByID<Common::Config_Player_Equip>(data.equipId),
+              data.equipCount);
   int level = PlayerEquip::LevelOf(data.equipId);
   SetText(levelText, engine::Cat("Lv.", level));
-  SetActive(levelText ? levelText->gameObject() : nullptr, level > 0);
+  SetActive(levelTag(), level > 0);
   bool wears = data.equipCount > 0 && PlayerEquip::BestSavedFor(data.equipId) == data.equipId;
   SetActive(worn, wears);
   std::string effects;
@@ -86,14 +83,17 @@ void GoodsItem::SetEquip(UIGoods* page, const UDataEquip& data) {
   if (!effects.empty())
     effectText =
         Common::Tr("属性：") + effects + "\n" + Common::Tr(wears ? "每局开始时穿上" : "同部位已有更好的装备");
-  else
-    effectText.clear();
+}
+
+engine::GameObject* GoodsItem::levelTag() const {
+  engine::Transform* parent = levelText ? levelText->transform()->parent() : nullptr;
+  return parent ? parent->gameObject() : nullptr;
 }
 
 void GoodsItem::OnClickItem() {
   if (!uIGoods) return;
   std::string name = nameText ? nameText->text() : std::string();
-  if (levelText && levelText->gameObject()->activeSelf()) name += " " + levelText->text();
+  if (engine::GameObject* tag = levelTag(); tag && tag->activeSelf()) name += " " + levelText->text();
   uIGoods->SelectItem(icon ? icon->sprite() : nullptr, name, desText, effectText);
 }
 

@@ -28,7 +28,9 @@ class GoodsItem final : public engine::Component {
   engine::WeakPtr<engine::Image> icon;
   engine::WeakPtr<engine::Text> countText;
   engine::WeakPtr<engine::Text> nameText;
-  engine::WeakPtr<engine::Text> levelText;   // equipment: "Lv.1"
+  engine::WeakPtr<engine::Text> levelText;  // equipment: "Lv.1", on its tag
+  // The tag that carries the level.
+  engine::GameObject* levelTag() const;
   engine::WeakPtr<engine::GameObject> worn;  // equipment: the mark of a piece a game puts on
   std::string desText;
   std::string effectText;  // equipment: the properties it adds
@@ -43,6 +45,10 @@ class GoodsItem final : public engine::Component {
   void SetEquip(UIGoods* page, const UDataEquip& data);
   void Show(bool isShow) { gameObject()->SetActive(isShow); }
   void OnClickItem();
+
+ private:
+  template <class Row>
+  void ShowArticle(UIGoods* page, const Row* row, int32_t count);
 };
 
 class UIGoods : public Common::UIBase {

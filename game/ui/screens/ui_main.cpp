@@ -25,6 +25,7 @@
 #include "game/ui/screens/ui_store.h"
 #include "game/ui/screens/ui_task_detail.h"
 #include "game/ui/ui_page.h"
+#include "game/world/versus_match.h"
 
 using Common::GameEvent;
 using Common::GameEventID;
@@ -161,6 +162,8 @@ void UIMain::InitView() {
   unlockText = text("Top/Unlock/Text");
   startBtn = button("StartBtn");
   energyValue = text("StartBtn/Power");
+  versusBtn = button("VersusBtn");
+  versusRivals = text("VersusBtn/Rivals");
   shareBtn = button("ShareBtn");
   adBtn = button("ADBtn");
   settingsBtn = button("SettingBtn");
@@ -169,6 +172,7 @@ void UIMain::InitView() {
   shopBtn = button("StoreBtn");
 
   main_menu::Wire(startBtn, [this] { OnClickStart(); });
+  main_menu::Wire(versusBtn, [this] { OnClickVersus(); });
   main_menu::Wire(goldBtn, [this] { OnClickGold(); });
   main_menu::Wire(moneyBtn, [this] { OnClickMoney(); });
   main_menu::Wire(shopBtn, [this] { OnClickShop(); });
@@ -187,7 +191,7 @@ void UIMain::InitView() {
   // The leaderboard is reachable from the menu once its address is set.
   if (rankBtn) rankButton_ = rankBtn->gameObject();
   ShowRankButton();
-  boardListener_ = BoardClient::Ins().AddChangeListener([this] { ShowRankButton(); });
+  boardListener_ = game::BoardClient::Ins().AddChangeListener([this] { ShowRankButton(); });
 
   EventListen(GameEventID::UserData, [this](const IEventData&) { RefreshView(); });
   EventListen(GameEventID::获取用户信息, [this](const IEventData&) { RefreshView(); });
@@ -207,6 +211,16 @@ void UIMain::RefreshView() {
   int32_t level = data.GetUnlockLevel();
   main_menu::SetText(unlockText, engine::Cat("Lv.", level));
   if (unlockImage) unlockImage->SetFillAmount(float(level) / kUnlockBarLevels);
+  main_menu::SetText(versusRivals,
+                     Common::TrFormat("{0}名对手", {std::to_string(VersusMatch::kDefaultRivals)}));
+  MarkLastMode();
+}
+
+void UIMain::MarkLastMode() {
+  const bool versus = GameManager::ChosenMode() == GameMode::Versus;
+  for (engine::Button* button : {startBtn, versusBtn})
+    if (engine::Transform* mark = button ? button->transform()->Find("Last") : nullptr)
+      mark->gameObject()->SetActive((button == versusBtn) == versus);
 }
 
 void UIMain::OnRefreshLanguage() {
@@ -216,21 +230,26 @@ void UIMain::OnRefreshLanguage() {
 }
 
 void UIMain::ShowRankButton() {
-  if (engine::GameObject* button = rankButton_.get()) button->SetActive(BoardClient::Ins().configured());
+  if (engine::GameObject* button = rankButton_.get())
+    button->SetActive(game::BoardClient::Ins().configured());
 }
 
 void UIMain::Dispose() {
-  if (BoardClient::Exists()) BoardClient::Ins().RemoveChangeListener(boardListener_);
+  if (game::BoardClient::Exists()) game::BoardClient::Ins().RemoveChangeListener(boardListener_);
   boardListener_ = 0;
   UIBase::Dispose();
 }
 
 void UIMain::OnClickStart() {
-  GameManager::Ins().GamePlay();
+  if (GameManager::Ins().GamePlay(GameMode::Solo)) GameManager::RememberMode(GameMode::Solo);
+}
+
+void UIMain::OnClickVersus() {
+  if (GameManager::Ins().GamePlay(GameMode::Versus)) GameManager::RememberMode(GameMode::Versus);
 }
 
 void UIMain::OnClickShare() {
-  PlatformHelper::Instance()->ShowFullAd();
+  PlatformHelper::Instance()->Share();
 }
 
 void UIMain::OnClickAD() {

@@ -1,8 +1,8 @@
 #pragma once
 // UIMain: the main menu, the page of the main scene. It shows the player's gold, money and unlock level,
-// the energy stock on the start button, and leads to a game, the store, the bag, the settings and the two
-// ad buttons (the leaderboard button is wired but hidden). Its middle is left open so the parading snake
-// behind it stays in view.
+// the energy stock on the start button, and leads to a game (solo, or versus beside it), the store, the
+// bag, the settings and the two ad buttons (the leaderboard button is wired but hidden). Its middle is left
+// open so the parading snake behind it stays in view.
 //
 // TaskPanel: the menu's task summary (the "Task" element): the three standing tasks with their progress,
 // and a badge counting the tasks finished since the player last opened the task detail page.
@@ -76,8 +76,12 @@ class UIMain : public Common::UIBase {
   void ShowRankButton();
   void Dispose() override;
 
-  // What the buttons do (after the click sound).
+  // What the buttons do (after the click sound). The two starts begin a solo or a versus game and, when
+  // it begins, remember the choice, which the menu marks ("<button>/Last").
   void OnClickStart();
+  void OnClickVersus();
+  // Marks the start of the remembered kind of game.
+  void MarkLastMode();
   void OnClickGold();
   void OnClickMoney();
   void OnClickShop();
@@ -98,6 +102,8 @@ class UIMain : public Common::UIBase {
   TaskPanel* taskPanel = nullptr;
   engine::Button* startBtn = nullptr;
   engine::Text* energyValue = nullptr;
+  engine::Button* versusBtn = nullptr;   // "VersusBtn"
+  engine::Text* versusRivals = nullptr;  // "VersusBtn/Rivals": how many rivals wait there
   engine::Button* shareBtn = nullptr;
   engine::Button* adBtn = nullptr;
   engine::Button* settingsBtn = nullptr;

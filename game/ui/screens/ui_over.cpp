@@ -7,7 +7,9 @@
 
 #include "engine/app/time.h"
 #include "engine/platform/log.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/game_event.h"
+#include "game/core/language_manager.h"
 #include "game/core/timer.h"
 #include "game/data/user_data.h"
 #include "game/player/game_manager.h"
@@ -18,6 +20,7 @@
 #include "game/ui/screens/float_text.h"
 #include "game/ui/screens/layout_lookup.h"
 #include "game/ui/ui_animations.h"
+#include "game/world/versus_match.h"
 
 namespace {
 
@@ -40,6 +43,10 @@ void UIOver::InitView() {
   unlockText = game::FindChildComponent<engine::Text>(root, "Panel/Unlock/Text (TMP)", kOverPage);
   mergeText = game::FindChildComponent<engine::Text>(root, "Panel/Merge/Text (TMP)", kOverPage);
   goldText = game::FindChildComponent<engine::Text>(root, "Panel/Gold/Text (TMP)", kOverPage);
+  rankLine = game::FindChild(root, "Panel/Rank", kOverPage);
+  killLine = game::FindChild(root, "Panel/Kills", kOverPage);
+  rankText = game::FindChildComponent<engine::Text>(root, "Panel/Rank/Text (TMP)", kOverPage);
+  killText = game::FindChildComponent<engine::Text>(root, "Panel/Kills/Text (TMP)", kOverPage);
   if (reviveBtn) Common::ButtonExt::OnClickListener(reviveBtn, [this] { OnClickReviveBtn(); });
   if (resetBtn) Common::ButtonExt::OnClickListener(resetBtn, [this] { OnClickResetBtn(); });
   if (homeBtn) Common::ButtonExt::OnClickListener(homeBtn, [this] { OnClickHomeBtn(); });
@@ -65,6 +72,17 @@ void UIOver::Show() {
   if (goldText) goldText->SetText("0");
 
   money = GameReward(snake);
+  // A versus game: the best rank reached and the kills, and their pay.
+  VersusMatch* match = VersusMatch::Instance();
+  game::SetActive(rankLine, match != nullptr);
+  game::SetActive(killLine, match != nullptr);
+  if (match) {
+    MakeRoomForVersus();
+    if (rankText)
+      rankText->SetText(Common::TrFormat("排名 <size=60>{0}</size>", {std::to_string(match->bestRank())}));
+    if (killText)
+      killText->SetText(Common::TrFormat("击杀 <size=60>{0}</size>", {std::to_string(match->kills())}));
+  }
   lerpValue = 0;
   lerpTime = 0;
   isLerp = false;
@@ -80,6 +98,29 @@ void UIOver::Show() {
         isLerp = true;
       },
       kPanelDelay);
+}
+
+void UIOver::MakeRoomForVersus() {
+  if (versusRoom_) return;
+  versusRoom_ = true;
+  engine::GameObject* p = panel.get();
+  engine::GameObject* line = rankLine.get();
+  auto* panelRect = p ? p->GetComponent<engine::RectTransform>() : nullptr;
+  auto* lineRect = line ? line->GetComponent<engine::RectTransform>() : nullptr;
+  if (!panelRect || !lineRect) return;
+  // The versus line takes the place of the first line below the merge result: that line and everything
+  // under it move down by one line, and the panel grows by as much.
+  const float top = lineRect->anchoredPosition().y;
+  const float step = lineRect->sizeDelta().y + kLineGap;
+  engine::Transform& children = p->transform();
+  for (int i = 0; i < children.childCount(); ++i) {
+    engine::GameObject* child = children.GetChild(i)->gameObject();
+    if (child == rankLine.get() || child == killLine.get()) continue;
+    auto* rect = child->GetComponent<engine::RectTransform>();
+    if (rect && rect->anchoredPosition().y <= top + 0.5f)
+      rect->SetAnchoredPosition({rect->anchoredPosition().x, rect->anchoredPosition().y - step});
+  }
+  panelRect->SetSizeDelta({panelRect->sizeDelta().x, panelRect->sizeDelta().y + step});
 }
 
 void UIOver::OnUpdate() {
@@ -102,7 +143,12 @@ void UIOver::AddGold() {
 
 float UIOver::GameReward(const PlayerSnake* snake) {
   if (!snake) return 0;
-  return snake->GetPropertyValue(PropertyType::Level) * 10 + snake->GetPropertyValue(PropertyType::Score) * 5;
+  float reward =
+      snake->GetPropertyValue(PropertyType::Level) * 10 + snake->GetPropertyValue(PropertyType::Score) * 5;
+  // A versus game pays for its kills and the best rank reached too.
+  if (const VersusMatch* match = VersusMatch::Instance())
+    reward += float(versus::BonusGold(match->kills(), match->bestRank(), match->snakeCount()));
+  return reward;
 }
 
 void UIOver::PayReward(float money) {

@@ -1,7 +1,9 @@
 #pragma once
 // UIOver: the game-over page, shown when the own snake dies. It shows the game's unlock level and merge
 // score, a badge when the game beat the saved unlock level, and the gold reward (Level × 10 + Score × 5)
-// counting up from 0 over 1.25 s once the panel appears, 1 s after the page. Three ways on:
+// counting up from 0 over 1.25 s once the panel appears, 1 s after the page. A versus game also shows the
+// best rank the snake reached and its kills, and pays for them (versus::BonusGold: 20 a kill, 10 for
+// every snake the best rank stood above). Three ways on:
 //   ReviveBtn  spends a revive item and goes on with the game (quick buy opens without one; nothing paid)
 //   ResetBtn   spends an energy item and starts a new game, paying the reward (quick buy opens without one)
 //   HomeBtn    pays the reward and goes back to the menu
@@ -55,6 +57,11 @@ class UIOver : public Common::UIBase {
   engine::Text* unlockText = nullptr;
   engine::Text* mergeText = nullptr;
   engine::Text* goldText = nullptr;
+  // The versus lines: "Panel/Rank" and "Panel/Kills", each with its "Text (TMP)"; hidden in a solo game.
+  engine::WeakPtr<engine::GameObject> rankLine;
+  engine::WeakPtr<engine::GameObject> killLine;
+  engine::Text* rankText = nullptr;
+  engine::Text* killText = nullptr;
 
   float money = 0;      // this showing's reward
   float lerpValue = 0;  // the value the count-up shows
@@ -62,6 +69,10 @@ class UIOver : public Common::UIBase {
   bool isLerp = false;  // the count-up runs
 
  private:
+  // Moves the lines from the versus line's place down by one line and grows the panel to match, once.
+  void MakeRoomForVersus();
+  static constexpr float kLineGap = 24;  // between the result lines
+  bool versusRoom_ = false;
   bool paid_ = false;
   // Each showing's delayed panel holds one; a newer showing or the page's end makes the old one void.
   std::shared_ptr<int> showing_;

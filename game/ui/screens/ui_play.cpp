@@ -47,6 +47,10 @@ engine::GameObject* IconBeside(engine::Component* text) {
   return parent ? FirstChild(parent->gameObject()) : nullptr;
 }
 
+const engine::Color kScoreColour{1.0f, 0.78f, 0.12f, 1};    // the HUD's gold
+const engine::Color kUnlockColour{0.37f, 0.83f, 0.35f, 1};  // the HUD's green
+constexpr float kUnlockFloatDelay = 0.25f;                  // the level rises after the score
+
 void Pulse(engine::GameObject* o) {
   if (Common::UIScaleAnim* anim = Common::UIScaleAnim::GetIns(o)) anim->Twinkle();
 }
@@ -111,9 +115,11 @@ void UIPlay::InitView() {
   if (settingBtn) Common::ButtonExt::OnClickListener(settingBtn.get(), [this] { OnClickSettingBtn(); });
   overlays.Bind(view.get());
   bodyTags.Bind(view.get());
+  mergeFloats.Bind(view.get());
   // Once the camera has followed the head, so tags and cue sit where this frame draws the snake.
   view->AddComponent<Common::UIBehaviour>()->SetupLate([this] {
     bodyTags.Step();
+    mergeFloats.Step();
     overlays.Step();
   });
 
@@ -231,7 +237,10 @@ void UIPlay::OnClickSettingBtn() {
   Common::UIPage::Instance()->Open<UISetting>();
 }
 
-void UIPlay::OnEvent_Die(const IEventData&) {
+void UIPlay::OnEvent_Die(const IEventData& evt) {
+  // Only the own snake's death ends its game; rivals die on their own.
+  const auto* die = evt.Get<Common::EventData_Die>();
+  if (die && die->diePlayerID != GameManager::Ins().playerIDSelf) return;
   Common::UIPage::Instance()->Open<UIOver>();
   SetHp();
 }
@@ -249,6 +258,11 @@ void UIPlay::OnEvent_MergeNode(const IEventData& evt) {
     strip->SetData(static_cast<int>(level), merge->isUnlock);
   Pulse(IconBeside(mergeText.get()));
   if (merge->isUnlock) Pulse(IconBeside(unlockText.get()));
+  // What it earned rises from where it happened.
+  if (merge->count > 0) mergeFloats.Spawn(merge->node.position, engine::Cat("+", merge->count), kScoreColour);
+  if (merge->isUnlock)
+    mergeFloats.Spawn(merge->node.position, Common::TrFormat("解锁 L.{0}", {WholeNumber(level)}),
+                      kUnlockColour, kUnlockFloatDelay);
 }
 
 void UIPlay::OnEvent_RefreshEatFood(const IEventData&) {}

@@ -3,7 +3,8 @@
 // snake's name, avatar and hearts, the merge and unlock counters, the strip of unlock levels and the two
 // props with their stock (a long press shows what a prop does), and opens the settings page. On the
 // snake's death it opens the game-over page. Over the field it shows the "ready" cue and the pause panel
-// (play_overlays.h).
+// (play_overlays.h), a level tag beside every bead (body_tags.h), and what each merge of the own snake
+// earned, rising from where it happened (merge_floats.h).
 //
 // Every refresh reads the own snake (GameManager::playerIDSelf), UserData and PlatformHelper anew; with no
 // own snake the hearts, the props and the merge counters stay as they are.
@@ -14,6 +15,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "game/ui/screens/body_tags.h"
+#include "game/ui/screens/merge_floats.h"
 #include "game/ui/screens/play_overlays.h"
 #include "game/ui/screens/ui_unlock_scroll_view.h"
 #include "game/ui/ui_base.h"
@@ -40,6 +42,7 @@ class UIPlay : public Common::UIBase {
   engine::WeakPtr<Common::UIButton> prop2;
   PlayOverlays overlays;
   BodyTags bodyTags;
+  MergeFloats mergeFloats;
 
   // The layout, on the Middle layer.
   std::string OnPath() override;

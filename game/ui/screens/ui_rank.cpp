@@ -228,13 +228,13 @@ void UIRank::GetRankData(ScoreType scoreType) {
 }
 
 void UIRank::RequestRanking(ScoreType scoreType) {
-  BoardClient& board = BoardClient::Ins();
+  game::BoardClient& board = game::BoardClient::Ins();
   if (!board.configured() || scoreType == ScoreType::money) return;  // the service ranks no money
   int request = ++request_;
   engine::GameObject* root = view.get();
   board.GetRanking(
       RankingName(scoreType), 0, kRankingLength,
-      [this, request, scoreType](const BoardClient::Answer& answer) {
+      [this, request, scoreType](const game::BoardClient::Answer& answer) {
         if (request != request_ || scoreType != shownType_) return;  // the player moved on meanwhile
         std::string error = answer.error;
         if (answer.ok()) {

@@ -5,7 +5,7 @@
 //   UIRank* page = UIPage::Instance()->Open<UIRank>();  // starts on the unlock-level tab
 //   page->ShowRankData(RankDataRes{{RankItemData{...}, ...}});  // records in rank order
 //
-// With a leaderboard address set, each tab asks the service for its ranking (BoardClient); the answer
+// With a leaderboard address set, each tab asks the service for its ranking (game::BoardClient); the answer
 // fills the list and lifts the loading panel, and a service that can't be reached leaves a short error
 // line instead. Without an address nothing is asked and the loading panel stays up. A ranking from
 // elsewhere goes to ShowRankData (which lifts the loading panel) or straight to UIRankScrollView::SetData

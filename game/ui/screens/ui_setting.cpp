@@ -49,7 +49,7 @@ void UISetting::InitView() {
 
   board = game::FindChildComponent<engine::InputField>(root, "Panel/BoardRow/board", "UISetting");
   if (engine::InputField* f = board.get()) {
-    f->SetText(BoardClient::Ins().address());
+    f->SetText(game::BoardClient::Ins().address());
     f->onEndEdit.AddListener([this](const std::string& text) { OnEndEditBoard(text); });
   }
 
@@ -118,7 +118,7 @@ void UISetting::OnChangeLanguage(Common::LanguageType type) {
 }
 
 void UISetting::OnEndEditBoard(const std::string& address) {
-  BoardClient& client = BoardClient::Ins();
+  game::BoardClient& client = game::BoardClient::Ins();
   if (!client.SetAddress(address))
     Common::UIPage::Instance()->Open<UITipBox>(
         Common::LanguageManager::Instance().GetTextByID(kBoardRefusedId));

@@ -10,8 +10,8 @@
 // Every change goes straight into the saved settings (UserData::SetOpera / SetSound, whole percent, and
 // SetLeftHanded); the volume is also the engine's master volume at once. Movement reads the sensitivity on
 // its next turn, the play controls the sides on their next frame.
-// The last row is the leaderboard's address (BoardClient): empty keeps the game offline; an edit is taken
-// when it ends, and anything but an http(s) address is refused with a tip.
+// The last row is the leaderboard's address (game::BoardClient): empty keeps the game offline; an edit is
+// taken when it ends, and anything but an http(s) address is refused with a tip.
 #include <string>
 
 #include "engine/scene/object.h"

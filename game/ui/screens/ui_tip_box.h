@@ -6,12 +6,14 @@
 // just before the menu loads.
 //
 // The box never covers a button a player can press: it sits above the screen's centre unless that would
-// hide one (or, less important, a text of the page below), and then moves to the nearest free place. It
-// grows to hold a message that wraps.
+// hide one (or, less important, a text) of the pages the player sees (those from the topmost page that
+// shades the screen up), and then moves to the nearest free place; it looks again whenever a page opens or
+// closes under it. It grows to hold a message that wraps.
 //
 //   UIPage::Instance()->Open<UITipBox>(std::string("购买成功！"));
 #include <any>
 #include <string>
+#include <vector>
 
 #include "engine/math/rect.h"
 #include "engine/ui/text.h"
@@ -43,8 +45,19 @@ class UITipBox : public Common::UIBase {
   // Sizes the box for its message and moves it where it hides no button (see above).
   void Place();
 
+  // What the pages below the box show where a player sees it, in screen pixels.
+  struct Obstacles {
+    std::vector<engine::Rect> buttons;
+    std::vector<engine::Rect> texts;
+  };
+  // How much a box at `box` hides: buttons weigh far more than texts.
+  static float HiddenBy(const engine::Rect& box, const Obstacles& obstacles);
+
  private:
   std::string shownText_;  // the message while the box shows it
   float laidOutY_ = 0;     // the box's own place, above the screen's centre
   float laidOutHeight_ = 0;
+  // The pages the box was placed over; when they change, it is placed again.
+  std::vector<engine::WeakPtr<engine::GameObject>> placedOver_;
+  bool SamePages(const std::vector<engine::GameObject*>& seen) const;
 };

@@ -50,7 +50,7 @@ std::string Address(int port) {
 // A data folder whose settings point the game at the leaderboard.
 void PointAt(const fs::path& dataDir, const std::string& address) {
   sftest::WriteWholeFile(dataDir / "settings.json",
-                         json{{"values", {{BoardClient::kAddressKey, address}}}}.dump());
+                         json{{"values", {{game::BoardClient::kAddressKey, address}}}}.dump());
 }
 
 class BoardEndToEnd : public ::testing::Test {
@@ -138,8 +138,8 @@ TEST_F(BoardEndToEnd, TwoInstallsProveTheirLevelsAndThePageShowsBoth) {
   ASSERT_EQ(levels["data"].size(), 1u) << levels.dump() << sftest::ReadWholeFile(dir_ / "service.log");
   EXPECT_EQ(levels["data"][0]["nickname"], "Bot");
   EXPECT_GE(levels["data"][0]["unlockLevel"].get<int>(), 1);
-  EXPECT_TRUE(fs::exists(first / BoardClient::kAccountFile));
-  EXPECT_EQ(fs::status(first / BoardClient::kAccountFile).permissions() & fs::perms::others_read,
+  EXPECT_TRUE(fs::exists(first / game::BoardClient::kAccountFile));
+  EXPECT_EQ(fs::status(first / game::BoardClient::kAccountFile).permissions() & fs::perms::others_read,
             fs::perms::none);
   EXPECT_EQ(sftest::ReadWholeFile(first / "settings.json").find("token"), std::string::npos)
       << "the token stays out of the saved game";
@@ -161,7 +161,7 @@ TEST_F(BoardEndToEnd, TwoInstallsProveTheirLevelsAndThePageShowsBoth) {
       },
       30));
   // It plays until its first proof is in.
-  BoardClient& board = BoardClient::Ins();
+  game::BoardClient& board = game::BoardClient::Ins();
   ASSERT_TRUE(Until([&] { return board.provenLevel() >= 1; }, 180))
       << "reports " << reporter_->reportsSent() << ", level " << UserData::Instance().GetUnlockLevel() << "\n"
       << sftest::ReadWholeFile(dir_ / "service.log");
@@ -180,8 +180,8 @@ TEST_F(BoardEndToEnd, TwoInstallsProveTheirLevelsAndThePageShowsBoth) {
   app_->RunFrame();  // the list lays its entries out
   auto shown = ShownEntries(*page);
   ASSERT_EQ(shown.size(), 2u) << "error line: " << page->errorText->gameObject()->activeSelf() << " "
-                              << page->errorText->text() << "; no ranking: "
-                              << log.Contains(engine::LogLevel::Warning, "no ranking");
+                              << page->errorText->text()
+                              << "; no ranking: " << log.Contains(engine::LogLevel::Warning, "no ranking");
   std::set<std::string> names = {shown[0].first, shown[1].first};
   EXPECT_EQ(names, (std::set<std::string>{"Ada", "Bot"}));
   for (const auto& [name, score] : shown)

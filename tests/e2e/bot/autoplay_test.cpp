@@ -33,6 +33,14 @@ nlohmann::json Report(const fs::path& file) {
   return doc;
 }
 
+// A report without what is the machine's (frame times, start-up moments, memory): the game's part only.
+nlohmann::json GameReport(const fs::path& file) {
+  nlohmann::json doc = Report(file);
+  for (const char* machine : {"frameTimeMs", "startup", "memory"})
+    doc.erase(machine);
+  return doc;
+}
+
 // The lines of a run's log at `level` ("[error]", "[warning]").
 std::vector<std::string> LinesAt(const std::string& log, const char* level) {
   std::vector<std::string> out;
@@ -130,12 +138,7 @@ TEST(Autoplay, ARecordedRunReplaysToTheSameReport) {
             0)
       << ReadAll(dir / "console2.txt");
 
-  nlohmann::json recorded = Report(dir / "recorded.json"), replayed = Report(dir / "replayed.json");
-  // Frame times, start-up moments and memory are the machine's; everything else is the game's.
-  for (const char* machine : {"frameTimeMs", "startup", "memory"}) {
-    recorded.erase(machine);
-    replayed.erase(machine);
-  }
+  nlohmann::json recorded = GameReport(dir / "recorded.json"), replayed = GameReport(dir / "replayed.json");
   EXPECT_EQ(replayed, recorded) << "recorded " << recorded.dump(2) << "\nreplayed " << replayed.dump(2);
   EXPECT_EQ(replayed["frames"], 5000);
   ASSERT_TRUE(recorded["head"].is_array()) << recorded.dump(2);
@@ -168,6 +171,58 @@ TEST(Autoplay, ARecordedRunReplaysToTheSameReport) {
   fs::path scratch = console.substr(at + 8, console.find('\n', at) - at - 8);
   EXPECT_NE(scratch.string().find("serpentforge-replay-"), std::string::npos) << scratch;
   EXPECT_FALSE(fs::exists(scratch)) << scratch;
+}
+
+// Versus games as the bot plays them (seed 1, 9000 frames: five minutes): it starts them with the menu's
+// versus button, bites rivals to death and is killed, rivals die; the recording replays to the same report.
+TEST(Autoplay, VersusGamesKillAndDieOnBothSidesAndReplayToTheSameReport) {
+  sftest::TempDir dir;
+  ASSERT_EQ(RunProgram({"--headless", "--no-gpu", "--autoplay", "--mode", "versus", "--seed", "1", "--frames",
+                        "9000", "--data-dir", (dir / "player").string(), "--record",
+                        (dir / "run.txt").string(), "--report", (dir / "recorded.json").string()},
+                       dir / "console1.txt"),
+            0)
+      << ReadAll(dir / "console1.txt");
+  ASSERT_EQ(RunProgram({"--headless", "--no-gpu", "--replay", (dir / "run.txt").string(), "--report",
+                        (dir / "replayed.json").string()},
+                       dir / "console2.txt"),
+            0)
+      << ReadAll(dir / "console2.txt");
+  nlohmann::json recorded = GameReport(dir / "recorded.json"), replayed = GameReport(dir / "replayed.json");
+  EXPECT_EQ(replayed, recorded) << "recorded " << recorded.dump(2) << "\nreplayed " << replayed.dump(2);
+  EXPECT_EQ(recorded["mode"], "versus");
+  EXPECT_GE(recorded["kills"].get<int>(), 1) << recorded.dump(2);
+  EXPECT_GE(recorded["rivalDeaths"].get<int>(), 1) << recorded.dump(2);
+  EXPECT_GE(recorded["deaths"].get<int>(), 1) << recorded.dump(2);
+  EXPECT_TRUE(recorded["bestRank"].is_number()) << recorded.dump(2);
+
+  std::string record = ReadAll(dir / "run.txt");
+  EXPECT_NE(record.find("\nmode versus\n"), std::string::npos);
+  std::string log = ReadAll(dir / "player" / "logs" / "engine.log");
+  EXPECT_NE(log.find("autoplay: starting a versus game"), std::string::npos);
+  for (const std::string& line : LinesAt(log, "[error]"))
+    ADD_FAILURE() << line;
+  // Every start was a tap on the versus button, not the bot standing in for one.
+  for (const std::string& line : LinesAt(log, "[warning]"))
+    EXPECT_EQ(line.find("autoplay:"), std::string::npos) << line;
+}
+
+// A solo run recorded on the game without rivals (seed 3, a new player, 4000 frames through a death and a
+// second game; recorded again whenever the solo game changes on purpose, last at main 1fb01fb): the solo
+// game must still play it to the very same end, whatever the versus game adds. (The fixture keeps the game's
+// part of the report: what the renderer drew differs, the menu has its versus start now.)
+TEST(Autoplay, ASoloRunFromBeforeRivalsStillReplaysToItsReport) {
+  sftest::TempDir dir;
+  const fs::path fixtures = fs::path(SF_FIXTURES);
+  ASSERT_EQ(RunProgram({"--headless", "--no-gpu", "--replay", (fixtures / "solo_run.txt").string(),
+                        "--report", (dir / "replayed.json").string()},
+                       dir / "console.txt"),
+            0)
+      << ReadAll(dir / "console.txt");
+  nlohmann::json expected = Report(fixtures / "solo_run.json"), replayed = Report(dir / "replayed.json");
+  EXPECT_GE(expected["deaths"].get<int>(), 1);
+  for (auto& [key, value] : expected.items())
+    EXPECT_EQ(replayed[key], value) << key << "\nreplayed " << replayed.dump(2);
 }
 
 TEST(Autoplay, ABrokenRecordIsRefusedWithItsLine) {

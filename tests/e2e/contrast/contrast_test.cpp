@@ -32,11 +32,12 @@
 #include "game/content/app_config.h"
 #include "game/core/config_manager.h"
 #include "game/core/language_manager.h"
+#include "game/data/platform_helper.h"
 #include "game/data/user_data.h"
+#include "game/flow/back_key.h"
 #include "game/player/game_manager.h"
 #include "game/player/player_manager.h"
 #include "game/player/player_snake.h"
-#include "game/flow/back_key.h"
 #include "game/ui/screens/ui_confirm.h"
 #include "game/ui/screens/ui_controls.h"
 #include "game/ui/screens/ui_goods.h"
@@ -47,6 +48,7 @@
 #include "game/ui/screens/ui_quick_buy.h"
 #include "game/ui/screens/ui_rank.h"
 #include "game/ui/screens/ui_setting.h"
+#include "game/ui/screens/ui_stand_ins.h"
 #include "game/ui/screens/ui_store.h"
 #include "game/ui/screens/ui_task_detail.h"
 #include "game/ui/screens/ui_tip_box.h"
@@ -302,6 +304,13 @@ TEST_F(ContrastTest, EveryTextOnEveryPageReadsAgainstItsBackground) {
     pages->Open<UIGoods>();
     if (auto& items = pages->getView<UIGoods>(false)->items; !items.empty()) items.front()->OnClickItem();
     read("bag", {ViewOf<UIGoods>()});
+    UserData::Instance().AddEquip(10000, 2);
+    UserData::Instance().AddEquip(10001, 1);
+    pages->getView<UIGoods>(false)->SelectTab(UIGoods::Tab::Equip);
+    pages->getView<UIGoods>(false)->items.front()->OnClickItem();
+    read("bag, equipment", {ViewOf<UIGoods>()});
+    pages->getView<UIGoods>(false)->SelectTab(UIGoods::Tab::Goods);
+    pages->Close<UIGoods>();
     pages->Open<UISetting>();
     read("settings", {ViewOf<UISetting>()});
     pages->Open<UIControls>();
@@ -324,6 +333,17 @@ TEST_F(ContrastTest, EveryTextOnEveryPageReadsAgainstItsBackground) {
     rank->ShowRankData(ranking);
     read("leaderboard, gold", {ViewOf<UIRank>()});
     pages->Close<UIRank>();
+    // The desktop's stand-ins: an ad playing, and a share.
+    PlatformHelper* platform = PlatformHelper::Instance();
+    ASSERT_TRUE(Until([&] { return platform->hasRewardAd(); }, 300)) << lang;
+    platform->ShowReward();
+    ASSERT_TRUE(Until([] { return Shown<UIAdStandIn>(); }, 30)) << lang;
+    read("an ad", {ViewOf<UIAdStandIn>()});
+    pages->getView<UIAdStandIn>(false)->OnClickClose();
+    Until([] { return !Shown<UITipBox>(); }, 120);
+    platform->Share();
+    read("a share", {ViewOf<UIShareStandIn>()});
+    pages->Close<UIShareStandIn>();
 
     // A game: the HUD with the controls, a prop's description, the pause, the game-over page and the quick
     // buy over it.

@@ -24,6 +24,7 @@
 #include "game/core/config_manager.h"
 #include "game/core/config_rows.h"
 #include "game/core/language_manager.h"
+#include "game/data/platform_helper.h"
 #include "game/data/user_data.h"
 #include "game/flow/back_key.h"
 #include "game/player/game_manager.h"
@@ -38,6 +39,7 @@
 #include "game/ui/screens/ui_quick_buy.h"
 #include "game/ui/screens/ui_rank.h"
 #include "game/ui/screens/ui_setting.h"
+#include "game/ui/screens/ui_stand_ins.h"
 #include "game/ui/screens/ui_store.h"
 #include "game/ui/screens/ui_task_detail.h"
 #include "game/ui/screens/ui_tip_box.h"
@@ -200,6 +202,28 @@ TEST_P(LanguageFit, EveryPageIsInTheLanguageAndEveryTextFitsItsPlace) {
     item->OnClickItem();
     Check("bag");
   }
+  bag->SelectTab(UIGoods::Tab::Equip);
+  Check("bag_no_equipment");
+  for (int piece : {10000, 10001, 10005, 10007})
+    data.AddEquip(piece, 1);
+  bag->SelectTab(UIGoods::Tab::Equip);
+  for (auto& item : bag->items) {
+    if (!item || !item->isActive()) continue;
+    item->OnClickItem();
+    Check("bag_equipment");
+  }
+  bag->SelectTab(UIGoods::Tab::Goods);
+  pages->Close<UIGoods>();
+  // The desktop's stand-ins: a rewarded video as it plays, and a share.
+  PlatformHelper* platform = PlatformHelper::Instance();
+  ASSERT_TRUE(Until([&] { return platform->hasRewardAd(); }, 300));
+  platform->ShowReward();
+  ASSERT_TRUE(Until([&] { return Page<UIAdStandIn>() && Page<UIAdStandIn>()->shown(); }, 30));
+  Check("ad");
+  Page<UIAdStandIn>()->OnClickClose();
+  platform->Share();
+  Check("share");
+  pages->Close<UIShareStandIn>();
   pages->Open<UITaskDetail>();
   Check("task_detail");
   auto* rank = pages->Open<UIRank>();

@@ -2,11 +2,15 @@
 // and one instance per data folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/app/app.h"
+#include "engine/platform/process_stats.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -88,4 +92,41 @@ TEST(DataFolder, ASecondInstanceSaysSoAndRunsWithoutSaving) {
     EXPECT_FALSE(second.SaveNow());
   }
   EXPECT_EQ(StoredInt(file, "owner"), 1);
+}
+
+TEST(FreeHeap, TheFrameAfterASceneLoadHandsWhatTheLoadFreedBackToTheSystem) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator keeps its own free memory";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the sanitizer's allocator keeps its own free memory";
+#endif
+#endif
+  App app(AppOptions{.fixedDelta = 0.1});
+  app.scenes().SetSceneSource(
+      [](const std::string&) { return std::optional<std::string>(R"({"objects": []})"); });
+  // What a load decodes and lets go of: 64 MiB in blocks the allocator keeps in its heap, touched, then
+  // freed between small blocks still in use, so the heap can neither merge them nor shrink from its top.
+  std::vector<std::unique_ptr<char[]>> pins;
+  auto freeAfterUse = [&pins] {
+    std::vector<std::unique_ptr<char[]>> blocks;
+    for (int i = 0; i < 1024; ++i) {
+      blocks.emplace_back(new char[64 * 1024]);
+      std::fill_n(blocks.back().get(), 64 * 1024, char(i));
+      pins.emplace_back(new char[64]);
+    }
+  };
+  ASSERT_TRUE(app.scenes().LoadSceneNow("Menu"));
+  freeAfterUse();
+  double held = ReadProcessMemory().anonymousMiB;
+  app.RunFrame();  // the scene's first frame: it has drawn, then the free heap goes back
+  double after = ReadProcessMemory().anonymousMiB;
+  EXPECT_GT(held - after, 48) << held << " -> " << after;
+
+  // Between loads, free memory past a few MiB goes back within ten seconds of frames.
+  freeAfterUse();
+  held = ReadProcessMemory().anonymousMiB;
+  app.RunFrames(299);
+  after = ReadProcessMemory().anonymousMiB;
+  EXPECT_GT(held - after, 48) << held << " -> " << after;
 }

@@ -187,14 +187,15 @@ TEST_F(InputTest, EventsHaveALineFormThatReadsBack) {
        {InputEvent::Key(KeyCode::LeftArrow, true), InputEvent::Button(GamepadButton::DPadUp, false),
         InputEvent::Axis(GamepadAxis::RightTrigger, 0.3f),
         InputEvent::Pointer(-2, PointerPhase::Moved, {1.5f, 1079}),
-        InputEvent::Scroll({40, 700}, {0, -1.5f})}) {
+        InputEvent::Scroll({40, 700}, {0, -1.5f}), InputEvent::Text("http://a b \"q\" \\ 李"),
+        InputEvent::Text("")}) {
     auto back = DecodeInputEvent(EncodeInputEvent(e));
     ASSERT_TRUE(back.has_value()) << EncodeInputEvent(e);
     EXPECT_EQ(*back, e);
   }
   for (const char* bad :
        {"", "key Nope 1", "key Space 2", "axis LeftX nan", "pointer x down 1 2", "pointer 1 sideways 1 2",
-        "axis LeftX 0.5 extra", "scroll 1 2 3", "scroll 1 2 inf 0"})
+        "axis LeftX 0.5 extra", "scroll 1 2 3", "scroll 1 2 inf 0", "text abc", "text \"open", "text 12"})
     EXPECT_FALSE(DecodeInputEvent(bad).has_value()) << bad;
 }
 

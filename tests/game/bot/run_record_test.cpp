@@ -61,6 +61,37 @@ TEST(RunRecordText, RoundTripsHeaderAndEntries) {
   EXPECT_EQ(again->entries, bare.entries);
 }
 
+TEST(RunRecordText, KeepsTheVersionTheScreenTheLeaderboardAndTheRealClock) {
+  RunRecord r;
+  r.gameVersion = "0123456789abcdef";
+  r.screenWidth = 1080;
+  r.screenHeight = 1920;
+  r.leaderboard = "http://127.0.0.1:8787";
+  r.entries.push_back({1, engine::InputEvent::Key(engine::KeyCode::Space, true)});
+  r.entries.push_back({2, GameCommand::Play()});
+  r.frameDeltas = {0, 0.016667, 0.1, 0.033334};
+  r.frames = 4;
+  std::string text = r.Format();
+  EXPECT_NE(text.find("\ngame 0123456789abcdef\n"), std::string::npos);
+  EXPECT_NE(text.find("\n1 key Space 1\n1 dt 0.016667\n2 call GamePlay\n2 dt 0.1\n"), std::string::npos)
+      << "each frame's length after its entries: " << text;
+  std::string error;
+  auto back = RunRecord::Parse(text, error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_EQ(back->gameVersion, r.gameVersion);
+  EXPECT_EQ(back->screenWidth, 1080);
+  EXPECT_EQ(back->screenHeight, 1920);
+  EXPECT_EQ(back->leaderboard, r.leaderboard);
+  EXPECT_EQ(back->frameDeltas, r.frameDeltas);
+  EXPECT_EQ(back->entries, r.entries);
+  // Older records state none of them.
+  auto bare = RunRecord::Parse("serpentforge-record 1\nseed 2\n", error);
+  ASSERT_TRUE(bare);
+  EXPECT_TRUE(bare->gameVersion.empty());
+  EXPECT_FALSE(bare->leaderboard);
+  EXPECT_EQ(bare->screenWidth, 0);
+}
+
 TEST(RunRecordText, RefusesWhatIsNotARecordWithTheLine) {
   const std::string head = "serpentforge-record 1\n";
   struct Case {
@@ -79,6 +110,13 @@ TEST(RunRecordText, RefusesWhatIsNotARecordWithTheLine) {
       {head + "wobble 3\n", "line 2: unknown line"},
       {head + "9 call GamePlay\nend 8\n", "line 3: the run ends before its last entry"},
       {head + "end 8\n9 call GamePlay\n", "line 3: nothing may follow the end line"},
+      {head + "game a b\n", "line 2: bad game version"},
+      {head + "screen 0 960\n", "line 2: bad screen size"},
+      {head + "screen 540\n", "line 2: bad screen size"},
+      {head + "leaderboard http://x\n", "line 2: leaderboard is not a JSON string"},
+      {head + "0 dt 0\n2 dt 0.1\n", "line 3: the length of frame 1 is missing"},
+      {head + "0 dt -1\n", "line 2: bad frame length"},
+      {head + "0 dt 0\n1 dt 0\n2 dt 0\nend 2\n", "line 5: the run ends before its last entry"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -2,7 +2,9 @@
 // in, every game command at the end of the same frame, and the start state comes back.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -95,6 +97,66 @@ TEST(RunRecording, ReplaysEveryEventAtItsFrameAndTheStartState) {
   app.RunFrames(record->frames);
   EXPECT_TRUE(replay.finished());
   EXPECT_EQ(seen.lines, recorded);
+}
+
+// On the real clock the frames' lengths join the record and come back in the replay to the bit, so every
+// clock reading of the run repeats.
+TEST(RunRecording, ARunOnTheRealClockReplaysItsClockExactly) {
+  sftest::TempDir dir;
+  std::vector<double> times;
+  {
+    engine::App app(engine::AppOptions{.headless = true, .fixedDelta = 0});
+    engine::Input::Install(app);
+    std::string error;
+    auto recorder = bot::RunRecorder::Open(dir / "run.txt", bot::CaptureStart(app, "Boot"), error);
+    ASSERT_TRUE(recorder) << error;
+    for (int frame = 0; frame < 12; ++frame) {
+      std::this_thread::sleep_for(std::chrono::microseconds(500 + 1700 * (frame % 3)));
+      app.RunFrame();
+      times.push_back(app.clock().time);
+    }
+    ASSERT_TRUE(recorder->Finish(12));
+  }
+  std::string error;
+  auto record = RunRecord::Parse(ReadAll(dir / "run.txt"), error);
+  ASSERT_TRUE(record) << error;
+  ASSERT_EQ(record->frameDeltas.size(), 12u);
+  EXPECT_EQ(record->frameDeltas[0], 0) << "the first frame has no length";
+  EXPECT_GT(record->frameDeltas[4], 0);
+
+  // Replayed with a clock of its own (here a fixed step it must not use), as fast as it goes.
+  engine::App app(engine::AppOptions{.headless = true, .fixedDelta = 1.0 / 30});
+  engine::Input::Install(app);
+  bot::ApplyStart(app, *record);
+  bot::RunReplayer replay(app, *record);
+  std::vector<double> again;
+  for (int frame = 0; frame < 12; ++frame) {
+    app.RunFrame();
+    again.push_back(app.clock().time);
+  }
+  EXPECT_EQ(again, times);
+}
+
+// A record kept in memory: the same text, ended where asked, while the run goes on.
+TEST(RunRecording, AnInMemoryRecordGivesTheRunSoFar) {
+  engine::App app(engine::AppOptions{.fixedDelta = 1.0 / 30, .seed = 4});
+  engine::Input::Install(app);
+  auto recorder = bot::RunRecorder::InMemory(bot::CaptureStart(app, "Boot"));
+  engine::Input::InjectKey(engine::KeyCode::Space, true);
+  app.RunFrames(5);
+  std::string error;
+  auto first = RunRecord::Parse(recorder->Snapshot(5), error);
+  ASSERT_TRUE(first) << error;
+  EXPECT_EQ(first->frames, 5);
+  EXPECT_EQ(first->seed, 4u);
+  ASSERT_EQ(first->entries.size(), 1u);
+  EXPECT_FALSE(first->gameVersion.empty());
+  engine::Input::InjectKey(engine::KeyCode::Space, false);
+  app.RunFrames(3);
+  auto second = RunRecord::Parse(recorder->Snapshot(8), error);
+  ASSERT_TRUE(second) << error;
+  EXPECT_EQ(second->entries.size(), 2u);
+  EXPECT_EQ(second->frames, 8);
 }
 
 TEST(RunRecording, TheLocalClockStandsOnTheRecordedStartAndRunsWithGameTime) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -304,6 +305,50 @@ TEST_F(AssetsManagerTest, TheAppsTeardownForgetsEverything) {
 }
 
 // Remote mode: the same content served from a location given as dataPath.
+TEST_F(AssetsManagerTest, TheReadAheadFollowsWhatTheFirstScreenNamesAndHandsItAllOver) {
+  // The scene names a layout; the layout a sprite and a material; the material a texture.
+  fs::create_directories(dir / "Scenes");
+  sftest::WriteWholeFile(dir / "Scenes" / "Menu.scene", R"({"page": "BundleRes/UI/UIMain.prefab"})");
+  content.WriteBundle("aa.bundle", {{"UIMain.prefab", R"({"sprite": "BundleRes/Sprites/play.png",
+                                                           "material": "BundleRes/Material/ground.mat"})"},
+                                    {"UITipBox.prefab", R"({"sprite": "BundleRes/Sprites/tip.png"})"}});
+  content.WriteBundle("bb.bundle", {{"play.png", "play picture"}, {"tip.png", "tip picture"}});
+  content.WriteBundle("cc.bundle", {{"ground.mat", R"({"_MainTex": "BundleRes/Texture/grass.png"})"}});
+  content.WriteBundle("dd.bundle", {{"grass.png", "grass picture"}});
+  content.WriteBundle("ee.bundle", {{"Config_Food.csv", "id\n10000\n"}});
+  content.WriteMap("ui|aa.bundle,sprites|bb.bundle,material|cc.bundle,texture|dd.bundle,config|ee.bundle");
+  // A bundle the main thread has open already stays its own.
+  auto table = AssetsManager::Load<TextAsset>("BundleRes/Config/Config_Food.csv");
+  ASSERT_TRUE(table);
+
+  std::atomic<int> madeOnMain = 0;
+  const auto mainThread = std::this_thread::get_id();
+  AssetsManager::Prefetch(
+      {"Scenes/Menu.scene", "BundleRes/Config/Config_Food.csv", "BundleRes/UI/Missing.prefab"},
+      {{".png", [&](const std::string& path, std::vector<uint8_t> bytes) -> std::shared_ptr<void> {
+          madeOnMain += std::this_thread::get_id() == mainThread;
+          return std::make_shared<std::string>(path + ": " + std::string(bytes.begin(), bytes.end()));
+        }}});
+  auto play = AssetsManager::TakePrefetched<std::string>("BundleRes/Sprites/play.png");  // waits for it
+  fs::remove_all(content.bundleDir());  // what is used from here on was read ahead
+  ASSERT_TRUE(play);
+  EXPECT_EQ(*play, "BundleRes/Sprites/play.png: play picture");
+  auto grass = AssetsManager::TakePrefetched<std::string>("BundleRes/Texture/grass.png");
+  ASSERT_TRUE(grass);  // followed through the material
+  EXPECT_EQ(*grass, "BundleRes/Texture/grass.png: grass picture");
+  EXPECT_EQ(madeOnMain, 0);
+  EXPECT_EQ(AssetsManager::TakePrefetched<std::string>("BundleRes/Sprites/play.png"), nullptr);  // taken once
+  EXPECT_EQ(AssetsManager::TakePrefetched<std::string>("BundleRes/Sprites/tip.png"), nullptr);  // never named
+  EXPECT_EQ(AssetsManager::LoadedBundleNames(),
+            (std::vector<std::string>{"config", "material", "sprites", "texture", "ui"}));
+  // The bundles serve the rest without the files.
+  EXPECT_EQ(Text(AssetsManager::Load<TextAsset>("BundleRes/UI/UITipBox.prefab")),
+            R"({"sprite": "BundleRes/Sprites/tip.png"})");
+  EXPECT_TRUE(AssetsManager::ReadBytes("BundleRes/Sprites/tip.png"));
+  EXPECT_EQ(AssetsManager::Load<TextAsset>("BundleRes/Config/Config_Food.csv"), table);
+  EXPECT_EQ(AssetsManager::DropPrefetched(), 0);
+}
+
 class RemoteAssetsTest : public AssetsManagerTest {
  protected:
   void SetUp() override {

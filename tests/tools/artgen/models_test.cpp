@@ -135,6 +135,7 @@ TEST(ArtgenModels, SizesAndPartsMatchWhatTheGameExpects) {
       {"hazard_cactus.obj", {"hazard"}, {0.8f, 0.95f, 0.45f}, {0.3f, 0.3f, 0.3f}, 40, 3000},
       {"fx_ring.obj", {"fx"}, {1, 0, 1}, {0.01f, 0, 0.01f}, 16, 400},
       {"fx_star.obj", {"fx"}, {0.95f, 0.9f, 0}, {0.05f, 0.05f, 0}, 10, 10},
+      {"fx_claws.obj", {"fx"}, {0.72f, 1, 0}, {0.04f, 0.03f, 0}, 30, 60},
       {"terrain_island.obj", {"terrain"}, {30, 2.6f, 30}, {0, 0.6f, 0}, 96 * 96 * 2, 96 * 96 * 2},
   };
   for (const Expect& e : table) {

@@ -42,6 +42,7 @@ const char* const kTableFiles[] = {
     "Config_Player_Goods.csv",  "Config_Player_Property.csv",
     "Config_Player_Skill.csv",  "Config_Player_Store.csv",
     "Config_Player_Task.csv",   "config_language.csv",
+    "Config_Rival.csv",
 };
 
 // A source table: under assets/, or under assets/cased/ for the names that differ only in case.
@@ -109,6 +110,10 @@ void ReadCells(const Config_Player_Skill& r) {
 void ReadCells(const Config_Player_Store& r) {
   (void)r.goodsType(), (void)r.goodsId(), (void)r.moneyType(), (void)r.money(), (void)r.name(), (void)r.des();
 }
+void ReadCells(const Config_Rival& r) {
+  (void)r.name(), (void)r.skin(), (void)r.head(), (void)r.reaction(), (void)r.focus(), (void)r.lapseEvery();
+  (void)r.lapseLength(), (void)r.greed(), (void)r.bodyMargin(), (void)r.aggression(), (void)r.des();
+}
 void ReadCells(const Config_Player_Task& r) {
   (void)r.taskType(), (void)r.trigger(), (void)r.done(), (void)r.reward(), (void)r.rewardType();
   (void)r.rewardCount(), (void)r.name(), (void)r.des();
@@ -172,6 +177,7 @@ TEST_F(ShippedTablesTest, EveryTableLoadsAndEveryCellParses) {
   ExpectLoadsAndParses<Config_Player_Skill>();
   ExpectLoadsAndParses<Config_Player_Store>();
   ExpectLoadsAndParses<Config_Player_Task>();
+  ExpectLoadsAndParses<Config_Rival>();
 }
 
 // The loader ignores cells beyond the header's, so a stray comma in a text would cut it silently.
@@ -234,8 +240,8 @@ TEST_F(ShippedTablesTest, TheSnakeHasEveryPropertyFiveHeartsAndItsBehaviourParts
   EXPECT_GE(snake->skill().size(), 2u) << "slot 0 attacks, slot 1 evades";
   EXPECT_FALSE(snake->killEffect().empty());
 
-  const std::set<std::string> behaviours = {"PlayerMove",   "PlayerEat",     "PlayerSnakeBody",
-                                            "PlayerAttack", "PlayerEvasion", "PlayerSkin"};
+  const std::set<std::string> behaviours = {"PlayerMove",    "PlayerEat",  "PlayerSnakeBody", "PlayerAttack",
+                                            "PlayerEvasion", "PlayerSkin", "RivalBrain"};
   std::set<std::string> attached;
   for (int id : snake->component()) {
     const Config_Player_Component* part = Find<Config_Player_Component>(id);
@@ -407,6 +413,45 @@ TEST_F(ShippedTablesTest, TheStoreSellsTheNamedGoodsTheGoldPackAndEverySlot) {
     EXPECT_TRUE(slotsOnSale.count(slot)) << "nothing for slot " << slot << " is on sale";
 }
 
+// A versus game brings up to eight rivals, each its own player row (a snake with a brain) and rival row (a
+// name the language table holds, colours, a temper in range).
+TEST_F(ShippedTablesTest, EveryRivalIsASnakeWithABrainANameColoursAndATemper) {
+  constexpr int kMaxRivals = 8;
+  const auto& rivals = All<Config_Rival>();
+  ASSERT_GE(rivals.size(), size_t(kMaxRivals));
+  std::set<std::string> names;
+  for (const Config_Rival* rival : rivals) {
+    SCOPED_TRACE("rival " + std::to_string(rival->ID()));
+    const Config_Player* player = Find<Config_Player>(rival->ID());
+    ASSERT_NE(player, nullptr) << "no player row";
+    EXPECT_EQ(player->resName(), "Snake");
+    bool brain = false;
+    for (int id : player->component())
+      if (const Config_Player_Component* part = Find<Config_Player_Component>(id))
+        brain = brain || part->component() == "RivalBrain";
+    EXPECT_TRUE(brain);
+    const ConfigLanuage* name = Find<ConfigLanuage>(rival->name());
+    ASSERT_NE(name, nullptr) << "no name text " << rival->name();
+    EXPECT_FALSE(name->CN().empty());
+    EXPECT_FALSE(name->EN().empty());
+    EXPECT_TRUE(names.insert(name->CN()).second) << "two rivals named " << name->CN();
+    for (const std::vector<float>& colour : {rival->skin(), rival->head()}) {
+      ASSERT_EQ(colour.size(), 3u);
+      for (float c : colour)
+        EXPECT_TRUE(c >= 0 && c <= 1) << c;
+    }
+    EXPECT_GT(rival->reaction(), 0);
+    EXPECT_GT(rival->lapseEvery(), 0);
+    EXPECT_GT(rival->lapseLength(), 0);
+    for (float share : {rival->greed(), rival->aggression()})
+      EXPECT_TRUE(share >= 0 && share <= 1) << share;
+    EXPECT_GE(rival->bodyMargin(), 0);
+  }
+  // The own snake is no rival: its player row has no brain.
+  for (int id : Find<Config_Player>(kSnake)->component())
+    EXPECT_NE(Find<Config_Player_Component>(id)->component(), "RivalBrain");
+}
+
 TEST_F(ShippedTablesTest, TheLifePropHeals) {
   const Config_Player_Goods* life = Find<Config_Player_Goods>(kLifeProp);
   ASSERT_NE(life, nullptr);
@@ -467,6 +512,11 @@ TEST_F(ShippedTablesTest, EveryTextTheTablesShowHasItsEnglishRow) {
   for (const Config_Player_Equip* equip : All<Config_Player_Equip>()) {
     expectEnglish(equip->name(), "equipment " + std::to_string(equip->ID()));
     expectEnglish(equip->des(), "equipment " + std::to_string(equip->ID()));
+    // The bag names what a piece adds by its effects' texts.
+    for (int32_t effect : equip->effect())
+      if (const Config_Player_Effect* e = Find<Config_Player_Effect>(effect))
+        expectEnglish(e->des(),
+                      "effect " + std::to_string(effect) + " of equipment " + std::to_string(equip->ID()));
   }
   for (const Config_Player_Task* task : All<Config_Player_Task>()) {
     expectEnglish(task->name(), "task " + std::to_string(task->ID()));

@@ -150,6 +150,7 @@ TEST_F(SnakeBodyTest, AMergeSendsTheSurplusNodesToThePoolAndGrowthTakesThemBack)
   std::vector<SnakeBodyNode*> before = Shown();
   RunFor(0.2f);  // the merge: [-1, 1, -2, -3]
   ASSERT_EQ(Types(*snake), (std::vector<int>{-1, 1, -2, -3}));
+  RunFor(0.2f);  // and its run has pulled together
   EXPECT_EQ(Shown().size(), 3u);
   EXPECT_EQ(Body(snake)->nodePool.size(), 2u);
   for (auto& pooled : Body(snake)->nodePool)
@@ -167,10 +168,76 @@ TEST_F(SnakeBodyTest, AMergeSendsTheSurplusNodesToThePoolAndGrowthTakesThemBack)
   EXPECT_EQ(NodeObjects(), 5) << "nothing new was made";
 }
 
+// A merge shows: the run's three beads leave the chain but stay drawn, pulling into the place of the node
+// they make (which waits hidden) and shrinking; once they arrive they are gone and the new node pops up
+// past its size and settles; meanwhile the nodes behind glide forward rather than jump.
+TEST_F(SnakeBodyTest, AMergingRunPullsIntoTheNodeItMakesWhichThenPops) {
+  for (int type : {5, 2, 2})
+    snake->AddNodeToBody(type, 1, false);
+  RunFor(0.5f);
+  ASSERT_EQ(Types(*snake), (std::vector<int>{-1, 2, 2, 5, -2, -3}));
+  PlayerSnakeBody* body = Body(snake);
+  snake->AddNodeToBody(2, 1, false);  // the third 2: a merge 0.15 s later
+  for (int i = 0; i < 30 && snake->bodyNodeData[1].nodeType != 3; ++i)
+    app.RunFrame();
+  ASSERT_EQ(Types(*snake), (std::vector<int>{-1, 3, 5, -2, -3}));
+  app.RunFrame();
+  ASSERT_EQ(body->pullsRunning(), 1u);
+  std::vector<int> ghosts;
+  for (int key : Keys(body->renderBodyNode->transforms()))
+    if (key < 0) ghosts.push_back(key);
+  EXPECT_EQ(ghosts.size(), 3u) << "the run's three beads, still drawn";
+  SnakeBodyNode* made = body->bodyNodes[0].get();
+  EXPECT_LT(made->transform()->localScale().x, 0.05f) << "the new node waits for its run";
+  // The ghosts close in on it.
+  const Vector3 into = body->drawnPositions()[1];
+  auto spread = [&] {
+    float far = 0;
+    for (int key : ghosts)
+      far = std::max(far, (body->renderBodyNode->transforms().at(key).GetPosition() - into).magnitude());
+    return far;
+  };
+  const float first = spread();
+  app.RunFrame();
+  app.RunFrame();
+  EXPECT_LT(spread(), first);
+  float peak = 0;
+  for (int i = 0; i < 30; ++i) {
+    app.RunFrame();
+    peak = std::max(peak, made->transform()->localScale().x);
+  }
+  EXPECT_EQ(body->pullsRunning(), 0u);
+  for (int key : Keys(body->renderBodyNode->transforms()))
+    EXPECT_GE(key, 1) << "the ghosts are gone";
+  EXPECT_GT(peak, 1.2f) << "a pop past full size";
+  EXPECT_FLOAT_EQ(made->transform()->localScale().x, 1);
+}
+
+TEST_F(SnakeBodyTest, ANodeBehindAChangeGlidesToItsNewPlaceWhileItsColliderIsThereAtOnce) {
+  for (int type : {1, 2, 3})
+    snake->AddNodeToBody(type, 1, false);
+  RunFor(0.5f);
+  PlayerSnakeBody* body = Body(snake);
+  SnakeBodyNode* last = body->bodyNodes[2].get();  // the 1, third behind the head
+  const Vector3 drawnBefore = last->drawnPosition();
+  snake->AddNodeToBody(4, 1, false);  // every node behind the head moves back one trail point
+  app.RunFrame();
+  SnakeBodyNode* moved = body->bodyNodes[3].get();  // now showing the 1
+  const Vector3 place = moved->transform()->position();
+  ExpectNear(moved->drawnPosition(), drawnBefore, "drawn where it was", 1e-3f);
+  EXPECT_GT((place - drawnBefore).magnitude(), 0.15f) << "its collider stands in the new place at once";
+  RunFor(0.1f);
+  const float halfway = (moved->drawnPosition() - place).magnitude();
+  EXPECT_GT(halfway, 0);
+  EXPECT_LT(halfway, 0.1f);
+  RunFor(0.2f);
+  ExpectNear(moved->drawnPosition(), moved->transform()->position(), "arrived");
+}
+
 TEST_F(SnakeBodyTest, NodesGlideBetweenTrailPointsAndHoldWhileTheHeadStands) {
   snake->AddNodeToBody(1, 1, false);
   snake->AddNodeToBody(2, 1, false);
-  app.RunFrame();
+  RunFor(0.3f);            // the drawings have glided into their new places
   MoveHead({0, 0, 0.7f});  // 3.5 steps: three shifts, then half way to the next
   app.RunFrame();
   const auto& chain = snake->bodyNodeData;

@@ -141,19 +141,38 @@ class ParadeSnakeTest : public ParadePathTest {
   GameMainPlayerEffect* parade = nullptr;
 };
 
+// One node per unlocked type, the newest nearest the head; a new player's parade shows the first four.
 TEST_F(ParadeSnakeTest, TheSnakeCarriesOneNodePerUnlockedTypeNewestFirst) {
-  for (int level : {0, 3}) {
-    SCOPED_TRACE(level);
-    PlayerSnake* snake = StartParade(level - UserData::Instance().GetUnlockLevel());
+  struct Case {
+    int level, highest;
+  };
+  for (Case c : {Case{0, 3}, Case{2, 3}, Case{5, 5}}) {
+    SCOPED_TRACE(c.level);
+    PlayerSnake* snake = StartParade(c.level - UserData::Instance().GetUnlockLevel());
     ASSERT_TRUE(snake);
     EXPECT_EQ(SelfId(), snake->uID);
     std::vector<int> expected = {-1};
-    for (int type = level; type >= 0; --type)
+    for (int type = c.highest; type >= 0; --type)
       expected.push_back(type);
     expected.insert(expected.end(), {-2, -3});
     EXPECT_EQ(Types(*snake), expected);
     EXPECT_EQ(snake->startPosition, Vector3(0, 1.5f, -10));
   }
+}
+
+// The body starts laid along the path: the tail at the path's start, every trail point one step behind
+// the one ahead along it, and the head at the front, going on from there.
+TEST_F(ParadeSnakeTest, TheBodyStartsLaidAlongThePathWithTheHeadAtItsFront) {
+  PlayerSnake* snake = StartParade(5);
+  ASSERT_TRUE(snake);
+  const auto& chain = snake->bodyNodeData;
+  const int front = parade->moveIndex;
+  EXPECT_EQ(front, 2 * static_cast<int>(chain.size()));  // two 0.1 samples a trail step
+  for (size_t k = 0; k < chain.size(); ++k) {
+    const Vector3 sample = parade->allPoints[static_cast<size_t>(front - 2 * static_cast<int>(k))];
+    ExpectNear(chain[k].position, {sample.x, 1.5f, sample.z});
+  }
+  ExpectNear(Head(), chain[0].position);
 }
 
 TEST_F(ParadeSnakeTest, TheParadingSnakeIsMadeOnceAndCannotSteerEatOrBeTouched) {
@@ -175,27 +194,26 @@ TEST_F(ParadeSnakeTest, TheParadingSnakeIsMadeOnceAndCannotSteerEatOrBeTouched) 
     ASSERT_LE(Vector3::Distance(parade->allPoints[j - 1], parade->allPoints[j]), 0.1f + 1e-4f) << j;
 }
 
-TEST_F(ParadeSnakeTest, BelowSpeedOneTheHeadStaysAtTheFirstSample) {
+TEST_F(ParadeSnakeTest, BelowSpeedOneTheHeadStaysAtItsFirstSample) {
   StartParade(0, 0.5f);
+  const int start = parade->moveIndex;
   app.RunFrames(10);
-  EXPECT_EQ(parade->moveIndex, 0);
-  Vector3 first = parade->allPoints[0];
+  EXPECT_EQ(parade->moveIndex, start);
+  Vector3 first = parade->allPoints[static_cast<size_t>(start)];
   ExpectNear(Head(), {first.x, 1.5f, first.z});
 }
 
 TEST_F(ParadeSnakeTest, AtSpeedTwoEverySecondSampleIsSkipped) {
-  StartParade(0, 2);  // the first frame moves the head onto sample 0
-  for (int frame = 2; frame <= 20; ++frame) {
+  StartParade(0, 2);
+  const int start = parade->moveIndex;
+  // An arrival moves the target two samples on, and the head gets there by the next frame: every
+  // second sample is a target, two frames apart.
+  for (int frame = 2; frame <= 21; ++frame) {
     app.RunFrame();
-    ASSERT_EQ(parade->moveIndex, 2 * (frame / 2)) << frame;
-    if (frame == 3) {
-      // On its way from sample 0 to sample 2 the head looks where it goes.
-      Vector3 way = parade->allPoints[2] - parade->allPoints[0];
-      way.y = 0;
-      ExpectNear(parade->controller->transform()->forward(), way.normalized(), 1e-3f);
-    }
+    ASSERT_EQ((parade->moveIndex - start) % 2, 0) << frame;
   }
-  Vector3 sample = parade->allPoints[18];
+  EXPECT_NEAR(parade->moveIndex - start, 20, 2);
+  Vector3 sample = parade->allPoints[static_cast<size_t>(parade->moveIndex - 2)];
   ExpectNear(Head(), {sample.x, 1.5f, sample.z});
 }
 

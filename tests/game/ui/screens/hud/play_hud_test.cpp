@@ -2,7 +2,10 @@
 // hurt reactions, the prop buttons with their long press, and the avatar.
 #include <gtest/gtest.h>
 
+#include "engine/math/quaternion.h"
+#include "engine/render/camera.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/data/platform_helper.h"
@@ -221,6 +224,52 @@ TEST_F(PlayHudTest, AMergeOfTheOwnSnakeUpdatesTheCountersAndPulsesWhatChanged) {
   }
   // The strip follows the level: 2 reached, 3 previewed.
   EXPECT_EQ(Strip(page), (std::vector<std::string>{"L.3 locked", "L.2", "L.1", "L.0"}));
+}
+
+// What a merge of the own snake earned rises from the merge's place: its score at once, the level it
+// reached a moment later; both are gone a little over a second later. Another snake's merge floats
+// nothing.
+TEST_F(PlayHudTest, AMergeFloatsItsScoreAndTheLevelReachedUpFromWhereItHappened) {
+  PlayerSnake* snake = MakeSnake();
+  GameObject* camera = GameObject::Create("Main Camera");
+  camera->SetTag("MainCamera");
+  camera->AddComponent<engine::Camera>();
+  camera->transform().SetPositionAndRotation({0, 6, -3}, engine::Quaternion::Euler(60, 0, 0));
+  UIPlay* page = OpenHud();
+  ASSERT_NE(page, nullptr);
+  auto shown = [&] {
+    std::vector<std::string> texts;
+    engine::Transform* floats = page->view->transform().Find("Floats");
+    for (int i = 0; floats && i < floats->childCount(); ++i)
+      if (GameObject* o = floats->GetChild(i)->gameObject(); o->activeSelf())
+        texts.push_back(o->GetComponent<engine::Text>()->text());
+    return texts;
+  };
+  snake->AddPropertyValue(PropertyType::Level, 1);  // the merge took the level to 2
+  SnakeNodeData at;
+  at.position = {0, 0, 1};
+  GameEvent::TriggerEvent(GameEventID::MergeNode,
+                          Common::EventData_MergeNode{snake->uID + 1, at, true, false, 4});
+  GameEvent::TriggerEvent(GameEventID::MergeNode,
+                          Common::EventData_MergeNode{snake->uID, at, true, false, 3});
+  Frames(2);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"+3"}));
+  Frames(8);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"+3", "解锁 L.2"}));
+  // It rises from the merge's place on the screen.
+  engine::Transform* floats = page->view->transform().Find("Floats");
+  engine::RectTransform* rising = nullptr;
+  for (int i = 0; i < floats->childCount(); ++i)
+    if (GameObject* o = floats->GetChild(i)->gameObject(); o->activeSelf() && rising == nullptr)
+      rising = o->GetComponent<engine::RectTransform>();
+  ASSERT_NE(rising, nullptr);
+  const engine::Vector3 place =
+      engine::Camera::main()->WorldToViewportPoint(at.position + engine::Vector3::up() * MergeFloats::kAbove);
+  EXPECT_NEAR(rising->anchorMin().x, place.x, 1e-4f);
+  EXPECT_NEAR(rising->anchorMin().y, place.y, 1e-4f);
+  EXPECT_GT(rising->anchoredPosition().y, 10);
+  Frames(80);
+  EXPECT_TRUE(shown().empty());
 }
 
 TEST_F(PlayHudTest, HeartsFollowHitPointsPulsingTheSlotsThatChangeAndDeathOpensTheGameOverPage) {

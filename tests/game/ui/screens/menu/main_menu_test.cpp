@@ -76,6 +76,7 @@ TEST_F(MenuMain, StartSpendsOneEnergyOrOffersItInTheQuickBuy) {
   EXPECT_EQ(app_->scenes().active().name(), GameManager::kPlayScene);
 }
 
+// Without a share sheet (a phone whose host has none) the share button shows the full-screen video.
 TEST_F(MenuMain, TheAdButtonShowsARewardedVideoAndTheShareButtonAFullScreenOne) {
   UIMain* menu = OpenMenu();
   PlatformHelper* platform = PlatformHelper::Instance();
@@ -99,6 +100,55 @@ TEST_F(MenuMain, TheAdButtonShowsARewardedVideoAndTheShareButtonAFullScreenOne) 
   Frames(20);
   EXPECT_EQ(data().GetMoney(), 1100u) << "the full-screen video pays nothing";
   EXPECT_EQ(sounds.size(), 2u);
+}
+
+TEST_F(MenuMain, OnTheDesktopAnAdPlaysOnAStandInPageAndAShareShowsWhatItWouldSend) {
+  // As the boot sets the desktop up.
+  UIMain* menu = OpenMenu();
+  PlatformHelper* platform = PlatformHelper::Instance();
+  auto& network = dynamic_cast<DesktopAdNetwork&>(platform->adNetwork());
+  network.SetPresenter(std::make_shared<AdStandInPresenter>());
+  platform->SetShareSheet(
+      [](const std::string& text) { Common::UIPage::Instance()->Open<UIShareStandIn>(std::any(text)); });
+  network.SetCountdown(3);
+  for (int i = 0; i < 100 && !platform->hasRewardAd(); ++i)
+    Frames(1);
+  ASSERT_TRUE(platform->hasRewardAd());
+
+  // A rewarded video closed early: the page says so and nothing is paid.
+  TapOn(menu->adBtn);
+  auto* page = Common::UIPage::Instance()->getView<UIAdStandIn>(false);
+  ASSERT_TRUE(page && Shown<UIAdStandIn>());
+  EXPECT_EQ(TextOf(page->countdown.get()), "3");
+  EXPECT_NE(TextOf(page->body.get()).find("激励视频"), std::string::npos) << "it says what it stands in for";
+  Frames(12);  // 1.2 s of the 0.1 s clock
+  EXPECT_EQ(TextOf(page->countdown.get()), "2");
+  TapOn(page->closeBtn.get());
+  Frames(2);
+  EXPECT_FALSE(Shown<UIAdStandIn>());
+  EXPECT_EQ(data().GetMoney(), 1000u);
+  EXPECT_EQ(TextOf(Common::UIPage::Instance()->getView<UITipBox>(false)->message), "视频没有看完，没有奖励");
+
+  // The next one, watched to its end: the page closes itself and the reward arrives.
+  for (int i = 0; i < 100 && !platform->hasRewardAd(); ++i)
+    Frames(1);
+  TapOn(menu->adBtn);
+  ASSERT_TRUE(Shown<UIAdStandIn>());
+  for (int i = 0; i < 60 && Shown<UIAdStandIn>(); ++i)
+    Frames(1);
+  EXPECT_FALSE(Shown<UIAdStandIn>());
+  Frames(2);
+  EXPECT_EQ(data().GetMoney(), 1100u);
+  EXPECT_EQ(TextOf(menu->moneyText), "1100");
+
+  // Share: the text it would send, on a panel that a tap closes.
+  TapOn(menu->shareBtn);
+  auto* share = Common::UIPage::Instance()->getView<UIShareStandIn>(false);
+  ASSERT_TRUE(share && Shown<UIShareStandIn>());
+  EXPECT_EQ(TextOf(share->shared.get()), platform->ShareText());
+  EXPECT_NE(platform->ShareText().find(std::string(PlatformHelper::kDefaultDisplayName)), std::string::npos);
+  TapOn(share->okBtn.get());
+  EXPECT_FALSE(Shown<UIShareStandIn>());
 }
 
 TEST_F(MenuMain, TheStoreBagAndSettingsButtonsOpenTheirPagesOverTheMenu) {

@@ -25,8 +25,10 @@
 #include "game/ui/screens/ui_main.h"
 #include "game/ui/screens/ui_quick_buy.h"
 #include "game/ui/screens/ui_setting.h"
+#include "game/ui/screens/ui_stand_ins.h"
 #include "game/ui/screens/ui_store.h"
 #include "game/ui/screens/ui_task_detail.h"
+#include "game/ui/screens/ui_tip_box.h"
 #include "game/ui/ui_page.h"
 #include "tests/game/ui/game_ui_fixture.h"
 #include "tests/game/ui/page_shot.h"
@@ -71,7 +73,8 @@ class MenuPagesTest : public sftest::GameUiTest {
       return sprite;
     });
     for (const char* path : {UIMain::kLayoutPath, UITaskDetail::kLayoutPath, UISetting::kLayoutPath,
-                             UIStore::kLayoutPath, UIGoods::kLayoutPath}) {
+                             UIStore::kLayoutPath, UIGoods::kLayoutPath, UIAdStandIn::kLayoutPath,
+                             UIShareStandIn::kLayoutPath, UITipBox::kLayoutPath}) {
       std::string shipped = sftest::ShippedLayout(path);
       ASSERT_FALSE(shipped.empty()) << path;
       AddLayout(path, shipped);

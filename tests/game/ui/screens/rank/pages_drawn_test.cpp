@@ -65,6 +65,17 @@ TEST_P(RankFamilyDrawn, LeaderboardWithEverySpriteAndOnScreen) {
   EXPECT_LE(int(page->uiRankScrollView->itemList.size()), page->uiRankScrollView->itemCount);
 }
 
+TEST_P(RankFamilyDrawn, LeaderboardErrorLineWhereTheListWouldBe) {
+  sftest::LogCapture logs;
+  UIRank* page = UIPage::Instance()->Open<UIRank>();
+  ASSERT_NE(page, nullptr);
+  page->ShowRankError("无法连接排行榜");
+  Draw("UIRank_error");
+  EXPECT_EQ(sftest::LoggedErrors(logs), "");
+  EXPECT_FALSE(page->loadingPanel->activeSelf());
+  ExpectOnScreen(page->view.get(), std::vector<std::string>{"Panel/Error", "Panel/Bottom"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Phones, RankFamilyDrawn, ::testing::ValuesIn(sftest::kPhoneSizes),
                          sftest::PhoneSizeName);
 

@@ -122,7 +122,7 @@ TEST_F(UIGoodsTest, TheEquipmentTabShowsEveryPieceHeldWithItsLevelAndWhatItAdds)
   ASSERT_FALSE(Shown(page).empty());
   Tap(entry(0)->gameObject());
   EXPECT_FALSE(page->effectText->gameObject()->activeSelf());
-  EXPECT_FALSE(entry(0)->levelText->gameObject()->activeSelf());
+  EXPECT_FALSE(entry(0)->levelTag()->activeSelf());
   EXPECT_FALSE(entry(0)->worn->activeSelf());
 }
 

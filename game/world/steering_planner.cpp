@@ -1,5 +1,5 @@
 // The bot's choice of heading.
-#include "game/bot/steering_planner.h"
+#include "game/world/steering_planner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 
 using engine::Vector2;
 
-namespace bot {
+namespace planner {
 
 Obstacle Obstacle::Circle(Vector2 center, float radius) {
   Obstacle o;
@@ -94,6 +94,11 @@ class Room {
     bodyNeed_ = view.headRadius + view.bodyRadius + s.bodyMargin;
     for (const Vector2& b : view.body)
       starts_.push_back(Vector2::Distance(view.head, b));
+    avoidOthers_ = s.othersMargin >= 0;
+    othersNeed_ = view.headRadius + view.bodyRadius + std::max(s.othersMargin, 0.0f);
+    if (avoidOthers_)
+      for (const Vector2& b : view.others)
+        starts_.push_back(Vector2::Distance(view.head, b));
   }
 
   // The least room at p; negative means a collision.
@@ -104,6 +109,9 @@ class Room {
       least = std::min(least, Of(view_.obstacles[i].Distance(p), needs_[i], starts_[i]));
     for (const Vector2& b : view_.body)
       least = std::min(least, Of(Vector2::Distance(p, b), bodyNeed_, starts_[i++]));
+    if (avoidOthers_)
+      for (const Vector2& b : view_.others)
+        least = std::min(least, Of(Vector2::Distance(p, b), othersNeed_, starts_[i++]));
     return least;
   }
 
@@ -117,6 +125,8 @@ class Room {
   std::vector<float> needs_;
   std::vector<float> starts_;
   float bodyNeed_ = 0;
+  float othersNeed_ = 0;
+  bool avoidOthers_ = false;
 };
 
 PathResult FollowPath(const FieldView& view, const PlannerSettings& s, const Room& room, Vector2 goal) {
@@ -183,6 +193,25 @@ int PickTarget(const FieldView& view) {
 
 }  // namespace
 
+int AddPrey(FieldView& view, float range) {
+  std::vector<Vector2> prey;
+  const float range2 = range * range;
+  for (const auto* points : {&view.heads, &view.others})
+    for (const Vector2& p : *points)
+      if ((p - view.head).sqrMagnitude() <= range2) prey.push_back(p);
+  const int found = int(prey.size());
+  // A hunter has eyes for its prey only.
+  if (found > 0) view.food = std::move(prey);
+  return found;
+}
+
+PlannerSettings Hunting(const PlannerSettings& base) {
+  PlannerSettings s = base;
+  s.othersMargin = std::min(s.othersMargin, kHuntMargin);
+  s.eatRadius = std::max(s.eatRadius, kHuntReach);
+  return s;
+}
+
 Plan ChoosePath(const FieldView& view, const PlannerSettings& settings, const Vector2* previous) {
   Vector2 forward = view.forward.sqrMagnitude() > 0 ? view.forward.normalized() : Vector2{0, 1};
   FieldView v = view;
@@ -206,9 +235,9 @@ Plan ChoosePath(const FieldView& view, const PlannerSettings& settings, const Ve
     else if (!safe)
       score -= 40;
     if (r.eaten >= 0)
-      score += 150 - 100 * std::min(r.eatTime / horizon, 1.0f);
+      score += settings.eatBonus - settings.eatBonus * 2 / 3 * std::min(r.eatTime / horizon, 1.0f);
     else if (target >= 0)
-      score -= 6 * Vector2::Distance(r.end, v.food[size_t(target)]);
+      score -= settings.targetPull * Vector2::Distance(r.end, v.food[size_t(target)]);
     score += 10 * std::clamp(r.room, 0.0f, 1.5f);
     score -= 0.02f * std::fabs(offset);
     if (previous && previous->sqrMagnitude() > 0) score -= 0.04f * std::fabs(SignedYaw(*previous, goal));
@@ -226,4 +255,4 @@ Plan ChoosePath(const FieldView& view, const PlannerSettings& settings, const Ve
   return best;
 }
 
-}  // namespace bot
+}  // namespace planner

@@ -1,5 +1,5 @@
 // The bot's look at the field: food, hazards, edges and the own body around the head.
-#include "game/bot/field_scan.h"
+#include "game/world/field_scan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,12 +9,15 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
+#include "game/player/player_manager.h"
 #include "game/player/player_snake.h"
+#include "game/world/body_contact.h"
+#include "game/world/food_manager.h"
 
 using engine::Vector2;
 using engine::Vector3;
 
-namespace bot {
+namespace planner {
 
 namespace {
 
@@ -128,7 +131,9 @@ FieldView ScanField(const PlayerSnake& snake, const engine::Transform& head, con
     crown = centre.y + shape.height * 0.5f;
     stepTop = feet + own->stepOffset;
   }
-  float reach = std::max(s.foodRadius, s.hazardRadius);
+  float reach = s.foodFromField ? s.hazardRadius : std::max(s.foodRadius, s.hazardRadius);
+  if (s.foodFromField)
+    if (const FoodManager* field = FoodManager::Instance()) field->FoodNear(at, s.foodRadius, view.food);
   // The ground never blocks, and testing the sphere against the terrain's triangles would cost the most.
   std::vector<engine::Collider*> near =
       engine::Physics::OverlapSphere(at, reach, engine::LayerMask{~terrain.value});
@@ -138,7 +143,8 @@ FieldView ScanField(const PlayerSnake& snake, const engine::Transform& head, con
     const engine::GameObject& object = *c->gameObject();
     Vector3 p = c->transform()->TransformPoint(c->center);
     if (object.CompareTag(kFoodTag)) {
-      if ((p - at).magnitude() <= s.foodRadius) view.food.push_back(Flat(object.transform().position()));
+      if (!s.foodFromField && (p - at).magnitude() <= s.foodRadius)
+        view.food.push_back(Flat(object.transform().position()));
       continue;
     }
     bool edge = object.CompareTag(kEdgeTag);
@@ -179,7 +185,31 @@ FieldView ScanField(const PlayerSnake& snake, const engine::Transform& head, con
   const auto& chain = snake.GetNodeFromBody();
   for (size_t i = size_t(std::max(0, s.firstHurtingNode)); i < chain.size(); ++i)
     view.body.push_back(Flat(chain[i].position));
+  AddOtherSnakes(snake, s, view);
   return view;
 }
 
-}  // namespace bot
+void AddOtherSnakes(const PlayerSnake& self, const ScanSettings& s, FieldView& view) {
+  if (!PlayerManager::Exists() || PlayerManager::Ins().playerDic.size() < 2) return;
+  const float reach2 = s.othersRadius * s.othersRadius;
+  const size_t stride = size_t(std::max(1, s.othersStride));
+  const Vector3 at{view.head.x, 0, view.head.y};
+  for (const bodycontact::BodyBox& box : bodycontact::BodyBoxes()) {
+    const PlayerSnake* other = box.snake;
+    if (other == &self || other->disposed() || !other->sceneObject) continue;
+    view.heads.push_back(Flat(other->HeadPosition()));
+    Vector2 facing = Flat(other->sceneObject->transform().forward());
+    view.headings.push_back(facing.sqrMagnitude() > 1e-8f ? facing.normalized() : Vector2{0, 1});
+    // A body whose box lies beyond the reach (on the ground plane) has no point near enough.
+    if (box.empty || at.x < box.lo.x - s.othersRadius || at.x > box.hi.x + s.othersRadius ||
+        at.z < box.lo.z - s.othersRadius || at.z > box.hi.z + s.othersRadius)
+      continue;
+    const auto& chain = other->GetNodeFromBody();
+    for (size_t i = 1; i < chain.size(); i += stride) {
+      Vector2 p = Flat(chain[i].position);
+      if ((p - view.head).sqrMagnitude() <= reach2) view.others.push_back(p);
+    }
+  }
+}
+
+}  // namespace planner

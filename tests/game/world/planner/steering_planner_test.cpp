@@ -1,17 +1,17 @@
-// The bot's choice of heading on plain geometry.
+// The self-steering snakes' choice of heading on plain geometry.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "game/bot/steering_planner.h"
+#include "game/world/steering_planner.h"
 
 namespace {
 
-using bot::ChoosePath;
-using bot::FieldView;
-using bot::Obstacle;
-using bot::PlannerSettings;
 using engine::Vector2;
+using planner::ChoosePath;
+using planner::FieldView;
+using planner::Obstacle;
+using planner::PlannerSettings;
 
 // A head at the origin running along +y (world +z) at 2 units/s, turning 10 degrees a frame.
 FieldView Open() {
@@ -25,12 +25,12 @@ FieldView Open() {
 }
 
 TEST(SteeringGeometry, TurnsClockwiseAndMeasuresSignedYaw) {
-  Vector2 right = bot::Turn({0, 1}, 90);
+  Vector2 right = planner::Turn({0, 1}, 90);
   EXPECT_NEAR(right.x, 1, 1e-5f);
   EXPECT_NEAR(right.y, 0, 1e-5f);
-  EXPECT_NEAR(bot::SignedYaw({0, 1}, {1, 0}), 90, 1e-4f);
-  EXPECT_NEAR(bot::SignedYaw({0, 1}, {-1, 0}), -90, 1e-4f);
-  EXPECT_NEAR(bot::SignedYaw({0, 1}, {0, -1}), 180,
+  EXPECT_NEAR(planner::SignedYaw({0, 1}, {1, 0}), 90, 1e-4f);
+  EXPECT_NEAR(planner::SignedYaw({0, 1}, {-1, 0}), -90, 1e-4f);
+  EXPECT_NEAR(planner::SignedYaw({0, 1}, {0, -1}), 180,
               1e-4f);  // straight behind turns clockwise, as movement does
 }
 
@@ -48,7 +48,7 @@ TEST(SteeringGeometry, DistancesToShapes) {
 TEST(SteeringPlanner, HeadsForFoodAndEatsWhatLiesAhead) {
   FieldView v = Open();
   v.food = {{0, 1.5f}, {-6, 6}};
-  bot::Plan plan = ChoosePath(v, PlannerSettings{});
+  planner::Plan plan = ChoosePath(v, PlannerSettings{});
   EXPECT_EQ(plan.food, 0);
   EXPECT_NEAR(plan.offset, 0, 10.5f);
 
@@ -64,7 +64,7 @@ TEST(SteeringPlanner, PassesOverFoodInsideTheTurningCircle) {
   FieldView v = Open();
   v.turnLimit = 5;                   // radius = 2 / (150 deg/s) = 0.76
   v.food = {{0.7f, 0.1f}, {-5, 5}};  // the first sits inside the right-hand circle
-  bot::Plan plan = ChoosePath(v, PlannerSettings{});
+  planner::Plan plan = ChoosePath(v, PlannerSettings{});
   EXPECT_EQ(plan.target, 1);
 }
 
@@ -75,7 +75,7 @@ TEST(SteeringPlanner, TurnsAwayFromAWallAndTheEdgeAhead) {
     wall.edge = edge;
     v.obstacles = {wall};
     v.food = {{0, 5}};  // behind the wall: not worth the hit
-    bot::Plan plan = ChoosePath(v, PlannerSettings{});
+    planner::Plan plan = ChoosePath(v, PlannerSettings{});
     EXPECT_FALSE(std::isfinite(plan.hitTime)) << edge;
     EXPECT_GT(std::fabs(plan.offset), 60) << edge;
     EXPECT_FALSE(plan.jump) << edge;
@@ -86,7 +86,7 @@ TEST(SteeringPlanner, PrefersTheSideWithRoom) {
   FieldView v = Open();
   // A wall ahead, and a hazard crowding the left-hand way out.
   v.obstacles = {Obstacle::Box({0, 1.6f}, {1, 0}, {20, 0.2f}), Obstacle::Circle({-1.2f, 0.5f}, 0.4f)};
-  bot::Plan plan = ChoosePath(v, PlannerSettings{});
+  planner::Plan plan = ChoosePath(v, PlannerSettings{});
   EXPECT_FALSE(std::isfinite(plan.hitTime));
   EXPECT_GT(plan.offset, 0);  // clockwise: to the right
 }
@@ -97,7 +97,7 @@ TEST(SteeringPlanner, KeepsClearOfItsOwnBody) {
   for (float x = -3; x <= 3; x += 0.2f)
     v.body.push_back({x, 1.2f});
   v.food = {{0, 2}};
-  bot::Plan plan = ChoosePath(v, PlannerSettings{});
+  planner::Plan plan = ChoosePath(v, PlannerSettings{});
   EXPECT_FALSE(std::isfinite(plan.hitTime));
   EXPECT_EQ(plan.food, -1);
 }
@@ -108,7 +108,7 @@ TEST(SteeringPlanner, WhatTheHeadStandsWithinBlocksOnlyPathsClosingIn) {
   for (float z = -0.3f; z >= -3; z -= 0.2f)
     v.body.push_back({0, z});
   v.food = {{0, 3}};
-  bot::Plan plan = ChoosePath(v, PlannerSettings{});
+  planner::Plan plan = ChoosePath(v, PlannerSettings{});
   EXPECT_FALSE(std::isfinite(plan.hitTime));
   EXPECT_NEAR(plan.offset, 0, 10.5f);
   // Brushing a wall on the left: straight on and away are fine, into it is not.
@@ -128,14 +128,14 @@ TEST(SteeringPlanner, JumpsOnlyWhenEveryWayCollidesSoon) {
                  Obstacle::Circle({0.64f, -0.64f}, 0.3f), Obstacle::Circle({-0.64f, -0.64f}, 0.3f)};
   EXPECT_TRUE(ChoosePath(v, PlannerSettings{}).jump);
   v.obstacles = {Obstacle::Circle({0, 1.6f}, 0.3f)};  // one post ahead: steer around it
-  bot::Plan plan = ChoosePath(v, PlannerSettings{});
+  planner::Plan plan = ChoosePath(v, PlannerSettings{});
   EXPECT_FALSE(plan.jump);
   EXPECT_FALSE(std::isfinite(plan.hitTime));
 }
 
 TEST(SteeringPlanner, ReusesThePreviousCourseOnATie) {
   FieldView v = Open();  // nothing at all around: any heading is as good
-  Vector2 previous = bot::Turn({0, 1}, 25);
+  Vector2 previous = planner::Turn({0, 1}, 25);
   EXPECT_EQ(ChoosePath(v, PlannerSettings{}, &previous).offset, 25);
   EXPECT_EQ(ChoosePath(v, PlannerSettings{}).offset, 0);
 }

@@ -1,0 +1,416 @@
+// A versus game as the program runs it, from the built bundles: the rules between snakes, each set up by
+// hand on open ground with the rivals' brains switched off (head to body, the bite and its cool-down, the
+// dash, armour, a death and what falls from it), and the safety of the places rivals spawn at.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include "app/program_setup.h"
+#include "engine/app/app.h"
+#include "engine/audio/audio_device.h"
+#include "engine/render/render_system.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "game/content/app_config.h"
+#include "game/core/config_manager.h"
+#include "game/core/language_manager.h"
+#include "game/data/user_data.h"
+#include "game/player/game_manager.h"
+#include "game/player/player_attack.h"
+#include "game/player/player_evasion.h"
+#include "game/player/player_manager.h"
+#include "game/player/player_snake.h"
+#include "game/ui/screens/ui_controls.h"
+#include "game/world/custom_terrain.h"
+#include "game/world/food_manager.h"
+#include "game/world/instance_render.h"
+#include "game/world/mount_food.h"
+#include "game/world/player_move.h"
+#include "game/world/rival_brain.h"
+#include "game/world/rival_snake.h"
+#include "game/world/snake_body_node.h"
+#include "game/world/versus_match.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using engine::Vector3;
+
+constexpr float kHeadAboveGround = 0.175f;
+constexpr float kStep = 1.0f / 30;
+
+class VersusTest : public ::testing::Test {
+ protected:
+  VersusTest() {
+    const char* contentDir = std::getenv(Common::AppConfig::kContentDirVariable);
+    if (!contentDir || !*contentDir)
+      Common::AppConfig::SetContentRoot((sftest::BuildRoot() / "app").string());
+    GameManager::SetStartMode(GameMode::Versus);
+  }
+  ~VersusTest() override {
+    GameManager::SetStartMode(GameMode::Solo);
+    render.reset();
+    app.reset();
+    Common::ConfigManager::Dispose();
+    Common::LanguageManager::Dispose();
+    Common::AppConfig::SetContentRoot("");
+    engine::AudioDevice::Close();
+  }
+
+  // The play scene in versus, its rivals on the island. With `still` the rivals' brains are off and they
+  // stand where they are put; the own snake waits there for its first steer.
+  // The settings the program starts on: a player who has seen the controls page (it would hold the clock
+  // at a first game), and the saved document when the test gives one.
+  void WriteSettings(const std::string& savedDocument = {}) {
+    nlohmann::json values = {{UIControls::kShownKey, 1}};
+    if (!savedDocument.empty()) values["UserData"] = savedDocument;
+    sftest::WriteWholeFile(dataDir / "settings.json",
+                           nlohmann::json{{"values", values}, {"version", 1}}.dump());
+  }
+
+  void StartGame(bool still) {
+    if (!std::filesystem::exists(dataDir / "settings.json")) WriteSettings();
+    // The program, on whatever saved data the test has put in its folder.
+    app = std::make_unique<engine::App>(engine::AppOptions{.fixedDelta = kStep,
+                                                           .dataDir = dataDir.path(),
+                                                           .contentDir = sftest::BuildRoot() / "app",
+                                                           .seed = 7});
+    render = app::SetUpProgram(*app, {.noGpu = true, .width = 540, .height = 960});
+    ASSERT_TRUE(app->scenes().LoadSceneNow("GamePlay"));
+    app->RunFrames(3);
+    match = VersusMatch::Instance();
+    ASSERT_NE(match, nullptr);
+    own = OwnSnake();
+    ASSERT_NE(own, nullptr);
+    ASSERT_EQ(match->Rivals().size(), 4u) << "the default is four rivals";
+    if (!still) return;
+    // The rivals have set off already; they stop where they are.
+    for (RivalSnake* rival : match->Rivals()) {
+      rival->sceneObject->GetComponent<RivalBrain>()->SetEnabled(false);
+      rival->sceneObject->GetComponent<PlayerMove>()->speed = 0;
+    }
+    ASSERT_TRUE(own->sceneObject->GetComponent<PlayerMove>()->waitingForSteering());
+  }
+
+  static PlayerSnake* OwnSnake() {
+    auto& players = PlayerManager::Ins().playerDic;
+    auto it = players.find(GameManager::Ins().playerIDSelf);
+    return it == players.end() ? nullptr : dynamic_cast<PlayerSnake*>(it->second.get());
+  }
+  std::vector<PlayerSnake*> Snakes() const {
+    std::vector<PlayerSnake*> all{own};
+    for (RivalSnake* rival : match->Rivals())
+      all.push_back(rival);
+    return all;
+  }
+  RivalSnake* Rival(size_t i) const { return match->Rivals().at(i); }
+
+  CustomTerrain* Terrain() const { return app->scenes().active().FindObjectOfType<CustomTerrain>(); }
+  Vector3 Ground(float x, float z) const {
+    CustomTerrain* t = Terrain();
+    return {x, t->SampleHeight({x, 0, z}) + t->transform()->position().y + kHeadAboveGround, z};
+  }
+
+  // Puts the head down at (x, z) facing `yaw` degrees (0: +z), its body of `types` laid out straight
+  // behind it, one trail step apart.
+  void Place(PlayerSnake& snake, float x, float z, float yaw, const std::vector<int>& types = {}) {
+    Vector3 at = Ground(x, z);
+    engine::Transform& head = snake.sceneObject->transform();
+    head.SetPositionAndRotation(at, engine::Quaternion::Euler(0, yaw, 0));
+    std::vector<SnakeNodeData> chain;
+    auto node = [](int type) {
+      SnakeNodeData n;
+      n.nodeType = type;
+      return n;
+    };
+    chain.push_back(node(-1));
+    for (int type : types)
+      chain.push_back(node(type));
+    chain.push_back(node(-2));
+    chain.push_back(node(-3));
+    Vector3 back = -head.forward() * snake.nodeStepLength;
+    for (size_t i = 0; i < chain.size(); ++i)
+      chain[i].position = at + back * float(i);
+    snake.bodyNodeData = chain;
+  }
+  // Moves every other snake far apart, out of the way of the one set up.
+  void ClearTheGround() {
+    float x = -9;
+    for (PlayerSnake* snake : Snakes()) {
+      Place(*snake, x, -9.5f, 0);
+      x += 1.2f;
+    }
+    app->RunFrames(2);
+  }
+
+  static float Hp(const Player& p) { return p.GetPropertyValue(PropertyType::Hp); }
+  void Run(float seconds) { app->RunFrames(int(std::ceil(seconds / kStep))); }
+
+  sftest::LogCapture log;
+  sftest::TempDir dataDir;
+  std::unique_ptr<engine::App> app;
+  std::unique_ptr<engine::RenderSystem> render;
+  VersusMatch* match = nullptr;
+  PlayerSnake* own = nullptr;
+};
+
+// Every rule of a contact between two snakes, each from the same start: the own snake and one rival on
+// open ground, everybody else far away.
+TEST_F(VersusTest, TheContactRulesBetweenSnakes) {
+  StartGame(true);
+  RivalSnake* rival = Rival(0);
+  struct Case {
+    const char* name;
+    // Sets the two up and acts; returns after the contact.
+    std::function<void()> act;
+    float ownHp, rivalHp;  // what is left of 5
+    bool ownHurtByRival, rivalHurtByOwn;
+  };
+  auto* bite = own->sceneObject->GetComponent<PlayerAttack>();
+  auto* rivalBite = rival->sceneObject->GetComponent<PlayerAttack>();
+  auto* rivalDodge = rival->sceneObject->GetComponent<PlayerEvasion>();
+  ASSERT_TRUE(bite && rivalBite && rivalDodge);
+  const std::vector<Case> cases = {
+      {"the head on another snake's body hurts as the own body does, once a second",
+       [&] {
+         Place(*rival, 1, 2, 90, {0, 1, 2, 3, 0, 1});  // a body lying along -x from (1, 2)
+         Place(*own, 0.6f, 1.4f, 0);
+         app->RunFrames(2);
+         own->sceneObject->transform().SetPosition(Ground(0.6f, 2));  // onto the body
+         Run(0.2f);
+         own->sceneObject->transform().SetPosition(Ground(0.6f, 1.4f));  // off and back within the second
+         Run(0.2f);
+         own->sceneObject->transform().SetPosition(Ground(0.6f, 2));
+         Run(0.2f);
+       },
+       4, 5, true, false},
+      {"the bite takes the skill's damage off a body in reach",
+       [&] {
+         Place(*rival, 1, 2, 90, {0, 1, 2, 3, 0, 1});
+         Place(*own, 0.4f, 1.3f, 0);  // 0.7 short of the body, facing it
+         app->RunFrames(2);
+         bite->Fire();
+         Run(0.5f);
+       },
+       5, 3, false, true},
+      {"a bite fired while the skill cools down lands on nobody",
+       [&] {
+         Place(*rival, 1, 2, 90, {0, 1, 2, 3, 0, 1});
+         Place(*own, 0.4f, 1.3f, 0);
+         app->RunFrames(2);
+         bite->Fire();
+         Run(0.4f);  // the first lands; the cool-down is 0.5 s
+         bite->Fire();
+         Run(0.4f);
+       },
+       5, 3, false, true},
+      {"a rival's dash gets it out of the bite",
+       [&] {
+         Place(*rival, 1, 2, 90, {0, 1, 2, 3, 0, 1});
+         Place(*own, 0.4f, 1.3f, 0);
+         app->RunFrames(2);
+         rivalDodge->Fire();
+         bite->Fire();
+         Run(0.3f);
+       },
+       5, 5, false, false},
+      {"a rival's bite on the own snake's head",
+       [&] {
+         Place(*own, 1, 2, 90, {0, 1, 2});
+         Place(*rival, 1, 1.3f, 0);  // 0.7 short of the own head, facing it
+         app->RunFrames(2);
+         rivalBite->Fire();
+         Run(0.5f);
+       },
+       3, 5, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearTheGround();
+    for (PlayerSnake* snake : {own, static_cast<PlayerSnake*>(rival)}) {
+      snake->AddPropertyValue(PropertyType::Hp, 5);
+      snake->NoteHurt(Player::HurtKind::None, 0);
+      snake->dodgeUntil = -1;
+    }
+    Run(1.1f);  // every guard and cool-down of the last case has passed
+    ASSERT_EQ(Hp(*own), 5);
+    ASSERT_EQ(Hp(*rival), 5);
+    c.act();
+    EXPECT_EQ(Hp(*own), c.ownHp);
+    EXPECT_EQ(Hp(*rival), c.rivalHp);
+    EXPECT_EQ(own->lastHurtBy == rival->uID, c.ownHurtByRival);
+    EXPECT_EQ(rival->lastHurtBy == own->uID, c.rivalHurtByOwn);
+  }
+}
+
+// A rival bitten to death: its food nodes fall where they lay as food of their types, the biter gains the
+// kill and its score and the victim's kill effects, the rival leaves the island and another of its row comes
+// back a moment later, out of sight and away from the own head.
+TEST_F(VersusTest, ARivalBittenToDeathFallsAsFoodAndComesBackElsewhere) {
+  StartGame(true);
+  ClearTheGround();
+  RivalSnake* rival = Rival(0);
+  const int row = rival->config->ID();
+  const uint32_t victimId = rival->uID;
+  const std::vector<int> body = {0, 1, 2, 0, 1};
+  Place(*rival, 1, 2, 90, body);
+  Place(*own, 0.4f, 1.18f, 0);  // in the bite's reach, short of eating what falls
+  app->RunFrames(2);
+  rival->AddPropertyValue(PropertyType::Hp, 1 - Hp(*rival));
+  FoodManager* field = FoodManager::Instance();
+  const int looseBefore = field->looseFoodCount();
+  const float scoreBefore = own->GetPropertyValue(PropertyType::Score);
+  const float expBefore = own->GetPropertyValue(PropertyType::Exp);
+  std::vector<Vector3> where;
+  for (size_t i = 1; i <= body.size(); ++i)
+    where.push_back(rival->bodyNodeData[i].position);
+
+  Run(1);  // the bite is ready once the game clock has passed its first cool-down
+  own->sceneObject->GetComponent<PlayerAttack>()->Fire();
+  Run(0.3f);
+
+  EXPECT_TRUE(PlayerManager::Ins().playerDic.find(victimId) == PlayerManager::Ins().playerDic.end());
+  EXPECT_EQ(own->kills, 1);
+  EXPECT_EQ(match->kills(), 1);
+  EXPECT_EQ(match->rivalDeaths(), 1);
+  EXPECT_EQ(own->GetPropertyValue(PropertyType::Score), scoreBefore + VersusMatch::kKillScore);
+  EXPECT_GT(own->GetPropertyValue(PropertyType::Exp), expBefore) << "the victim's kill effects";
+  ASSERT_EQ(field->looseFoodCount(), looseBefore + int(body.size()));
+  // Each node lies as an item of its type, where the node was.
+  std::vector<MountFood*> items = app->scenes().active().FindObjectsOfType<MountFood>();
+  for (size_t i = 0; i < body.size(); ++i) {
+    SCOPED_TRACE("node " + std::to_string(i + 1));
+    bool found = false;
+    for (MountFood* item : items) {
+      Vector3 p = item->transform()->position();
+      found = found || (item->gameObject()->activeSelf() && item->nodeType == body[i] &&
+                        std::hypot(p.x - where[i].x, p.z - where[i].z) < 1e-3f);
+    }
+    EXPECT_TRUE(found);
+  }
+
+  // Back after the respawn delay: the same row, a new snake.
+  Run(match->respawnDelay + 0.5f);
+  RivalSnake* back = nullptr;
+  for (RivalSnake* r : match->Rivals())
+    if (r->config->ID() == row) back = r;
+  ASSERT_NE(back, nullptr);
+  EXPECT_NE(back->uID, victimId);
+  Vector3 at = back->HeadPosition(), head = own->HeadPosition();
+  EXPECT_GE(std::hypot(at.x - head.x, at.z - head.z), 2 * match->clearTime) << "a few seconds' travel away";
+  EXPECT_FALSE(field->IsCameraRange(at)) << "out of the player's view";
+}
+
+// The own snake at its last hit point runs into a rival's body: the rival gains the kill, and the own
+// snake's food nodes fall to the floor while its head and tail wait for the game-over page.
+TEST_F(VersusTest, RunningIntoARivalsBodyKillsAndTheRivalIsCredited) {
+  StartGame(true);
+  ClearTheGround();
+  RivalSnake* rival = Rival(1);
+  Place(*rival, 1, 2, 90, {0, 1, 2, 3, 0, 1});
+  Place(*own, 0.6f, 1.4f, 0, {3, 2});
+  app->RunFrames(2);
+  own->AddPropertyValue(PropertyType::Hp, 1 - Hp(*own));
+  const float rivalScore = rival->GetPropertyValue(PropertyType::Score);
+  own->sceneObject->transform().SetPosition(Ground(0.6f, 2));
+  Run(0.3f);
+  EXPECT_TRUE(own->isPlayerDie);
+  EXPECT_EQ(rival->kills, 1);
+  EXPECT_EQ(rival->GetPropertyValue(PropertyType::Score), rivalScore + VersusMatch::kKillScore);
+  EXPECT_EQ(match->kills(), 0);
+  for (const SnakeNodeData& node : own->bodyNodeData)
+    EXPECT_LT(node.nodeType, 0) << "the food nodes are on the floor";
+}
+
+// Where rivals come onto the island: never on screen, never within a few seconds' travel of the own head,
+// never on another snake's body or head, never in the sea.
+TEST_F(VersusTest, SpawnPointsAreOutOfSightFarFromTheHeadAndClearOfEveryBody) {
+  StartGame(false);
+  app->RunFrames(60);  // the snakes have spread a little
+  FoodManager* field = FoodManager::Instance();
+  CustomTerrain* terrain = Terrain();
+  float waterY = field->water ? field->water->transform().position().y : -1e9f;
+  float speed = own->sceneObject->GetComponent<PlayerMove>()->speed;
+  int found = 0;
+  for (int i = 0; i < 40; ++i) {
+    Vector3 p;
+    if (!match->FindSpawnPoint(p)) continue;
+    ++found;
+    SCOPED_TRACE("spawn point " + std::to_string(i));
+    Vector3 head = own->HeadPosition();
+    EXPECT_GE(std::hypot(p.x - head.x, p.z - head.z), speed * match->clearTime);
+    EXPECT_FALSE(field->IsCameraRange(p));
+    EXPECT_GT(terrain->SampleHeight(p) + terrain->transform()->position().y, waterY);
+    for (PlayerSnake* snake : Snakes())
+      for (const SnakeNodeData& node : snake->bodyNodeData)
+        EXPECT_GE(std::hypot(p.x - node.position.x, p.z - node.position.z), match->bodyClearance);
+  }
+  EXPECT_GE(found, 30) << "the island has room for rivals";
+}
+
+// The bag's best weapon and armour count in a fight, as their table says: a sword of +2 attack and a
+// breastplate of +1 armour.
+TEST_F(VersusTest, TheBestWeaponAndArmourOfTheBagCountInAFight) {
+  const std::string saved =
+      R"({"dataBase":{"nickname":"Snake","avatarUrl":"","unlockLevel":1,"gold":10,"money":10},)"
+      R"("dataSetting":{"OperaValue":50,"SoundValue":50},)"
+      R"("dataGoods":{"10002":{"goodsID":10002,"goodsCount":5}},)"
+      R"("dataEquips":{"10000":{"equipId":10000,"equipCount":1},"10001":{"equipId":10001,"equipCount":1},)"
+      R"("10002":{"equipId":10002,"equipCount":1}},"dataTasks":{}})";
+  WriteSettings(saved);
+  StartGame(true);
+  ClearTheGround();
+  ASSERT_EQ(own->GetPropertyValue(PropertyType::Armor), 1) << "the breastplate is worn";
+  ASSERT_EQ(own->GetPropertyValue(PropertyType::Hurt), 3) << "the better sword is worn";
+  RivalSnake* rival = Rival(0);
+  Run(1);
+  // The rival bites the own head: 2 less 1 armour.
+  Place(*own, 1, 2, 90, {0, 1, 2});
+  Place(*rival, 1, 1.3f, 0);
+  app->RunFrames(2);
+  rival->sceneObject->GetComponent<PlayerAttack>()->Fire();
+  Run(0.5f);
+  EXPECT_EQ(Hp(*own), 4);
+  // The own snake bites the rival: 3 and the skill's doubling of the base 1.
+  ClearTheGround();
+  Run(1.1f);
+  Place(*rival, 1, 2, 90, {0, 1, 2, 3, 0, 1});
+  Place(*own, 0.4f, 1.3f, 0);
+  app->RunFrames(2);
+  own->sceneObject->GetComponent<PlayerAttack>()->Fire();
+  Run(0.5f);
+  EXPECT_EQ(Hp(*rival), 1);
+}
+
+// Rivals add no draw of their own bodies: every rival's body shares the same two instanced renderers.
+TEST_F(VersusTest, EveryRivalBodySharesOneShellAndOnePictureRenderer) {
+  StartGame(false);
+  app->RunFrames(30);
+  int shells = 0, pictures = 0;
+  for (auto* r : app->scenes().active().FindObjectsOfType<InstanceRenderBodyNode>()) {
+    (void)r;
+    ++shells;
+  }
+  for (auto* r : app->scenes().active().FindObjectsOfType<InstanceRenderFood>()) {
+    (void)r;
+    ++pictures;
+  }
+  EXPECT_EQ(shells, 2) << "the own body's and the rivals' shared one";
+  EXPECT_EQ(pictures, 3) << "the food field's, the own body's and the rivals' shared one";
+  RivalBodies* shared = RivalBodies::Instance();
+  ASSERT_NE(shared, nullptr);
+  size_t rivalNodes = 0;
+  for (RivalSnake* rival : match->Rivals())
+    rivalNodes += rival->bodyNodeData.size() - 1;
+  EXPECT_EQ(shared->shells->transforms().size(), rivalNodes);
+}
+
+}  // namespace

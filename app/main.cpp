@@ -197,6 +197,7 @@ int main(int argc, char** argv) {
       engine::Log::Error("the content can't be read (see above); ending");
       return 1;
     }
+    if (cl.maxFps >= 0) game.SetFrameRateCap(cl.maxFps);  // whatever rate the game sets for itself
     std::string first = cl.scene.empty() ? "Boot" : cl.scene;
 
     // The run's counters for the report, then the start of a recording or a replay, then the bot.

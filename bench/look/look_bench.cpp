@@ -1,6 +1,6 @@
 // The look's cost on the headless GPU: a whole RenderTest frame at 1080 × 1920 with the time of each
 // pass beside a frame that only clears and presents (and their ratio), 10,000 grass blades drawn
-// instanced, and the draw calls of a frame.
+// instanced (those in view), and the draw calls of a frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -64,9 +64,10 @@ double Ms(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// The RenderTest scene at phone size. The marks sit between the passes: the outline and the terrain
-// capture at event 200 (in feature order), the opaques at 275 with the instanced draws, the
-// transparents at 475, pixelation at 550 and the copy to the screen at 800.
+// The RenderTest scene at phone size. The marks sit between the passes: the terrain capture at event 200
+// (drawn only in a frame where the ground changed), the opaques at 275 with the instanced draws (and the
+// outline's normals beside them), the outline's blend at 300, the transparents at 475 and the final copy
+// through the pixel shader at 800.
 void BM_RenderTestFrame(benchmark::State& state) {
   engine::App app(engine::AppOptions{.headless = true, .fixedDelta = 1.0 / 30});
   if (look::InstallFileContent(app) == 0) return state.SkipWithError("no shaders");
@@ -91,21 +92,11 @@ void BM_RenderTestFrame(benchmark::State& state) {
 
   std::map<std::string, Clock::time_point> marks;
   auto& renderer = render->renderer();
-  // The game's features were added first; marks go around them.
-  const std::pair<int, const char*> points[] = {{199, "start"},   {200, "outline"},     {200, "terrain"},
-                                                {276, "opaques"}, {476, "transparent"}, {549, "before pixel"},
-                                                {551, "pixel"},   {801, "final"}};
-  // The outline mark must run between the two game passes at 200: insert it right after the outline.
-  std::vector<std::shared_ptr<engine::ScriptableRendererFeature>> features = renderer.data().features;
-  renderer.data().features.clear();
-  renderer.data().features.push_back(std::make_shared<MarkFeature>(points[0].first, points[0].second, marks));
-  renderer.data().features.push_back(features[0]);  // outline
-  renderer.data().features.push_back(std::make_shared<MarkFeature>(points[1].first, points[1].second, marks));
-  for (size_t i = 1; i < features.size(); ++i)
-    renderer.data().features.push_back(features[i]);
-  for (size_t i = 2; i < std::size(points); ++i)
-    renderer.data().features.push_back(
-        std::make_shared<MarkFeature>(points[i].first, points[i].second, marks));
+  // The game's features were added first; the marks after them run after their passes at the same event.
+  const std::pair<int, const char*> points[] = {{199, "start"},   {201, "terrain"},     {276, "opaques"},
+                                                {301, "outline"}, {476, "transparent"}, {801, "final copy"}};
+  for (const auto& [event, name] : points)
+    renderer.data().features.push_back(std::make_shared<MarkFeature>(event, name, marks));
 
   app.scenes().LoadSceneNow("RenderTest");
   for (int i = 0; i < 3; ++i)
@@ -123,10 +114,6 @@ void BM_RenderTestFrame(benchmark::State& state) {
     ++frames;
     const char* previous = "start";
     for (size_t i = 1; i < std::size(points); ++i) {
-      if (std::string(points[i].second) == "before pixel") {
-        previous = points[i].second;
-        continue;
-      }
       passMs[points[i].second] += Ms(marks[points[i].second] - marks[previous]);
       previous = points[i].second;
     }

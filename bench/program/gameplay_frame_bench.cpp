@@ -21,6 +21,7 @@
 #include "bench/support/median_reporter.h"
 #include "engine/app/app.h"
 #include "engine/app/time.h"
+#include "engine/platform/settings.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "engine/render/render_system.h"
@@ -28,6 +29,7 @@
 #include "engine/render/texture.h"
 #include "engine/scene/game_object.h"
 #include "game/player/player_snake.h"
+#include "game/ui/screens/ui_controls.h"
 #include "game/world/food_manager.h"
 
 namespace {
@@ -57,6 +59,8 @@ void BM_GamePlayFrame(benchmark::State& state) {
     state.SkipWithError("skipped: no headless GPU device (EGL) on this machine");
     return;
   }
+  // A player past the first game: the controls page that opens over the very first one stays shut.
+  engine::Settings::Current().SetInt(UIControls::kShownKey, 1);
   if (!app.scenes().LoadSceneNow("GamePlay")) {
     state.SkipWithError("the GamePlay scene did not load (are the content and scenes built?)");
     return;

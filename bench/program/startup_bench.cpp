@@ -90,8 +90,13 @@ struct Figures {
 // The program once, headless or windowed at 540 x 960, `frames` long, its report added to `into`.
 bool RunProgram(const fs::path& dataDir, int frames, bool autoplay, Figures& into, std::string& error) {
   fs::path report = dataDir / "report.json";
-  std::vector<std::string> args{"--frames", std::to_string(frames), "--data-dir", dataDir.string(),
-                                "--report", report.string(),        "--max-fps",  "0"};
+  // The window's size is asked for, so a window opens as small as the headless buffer is.
+  std::vector<std::string> args{"--frames",   std::to_string(frames),
+                                "--data-dir", dataDir.string(),
+                                "--report",   report.string(),
+                                "--max-fps",  "0",
+                                "--width",    "540",
+                                "--height",   "960"};
   if (!Windowed()) args.insert(args.begin(), "--headless");
   if (autoplay) args.push_back("--autoplay");
   if (int status = Run(SF_BENCH_PROGRAM, args); status != 0) {

@@ -91,7 +91,10 @@ App::App(AppOptions options) : options_(std::move(options)), rng_(options_.seed)
     return text.str();
   });
   start_ = lastFrame_ = std::chrono::steady_clock::now();
-  scenes_.AddSceneLoadedListener([this](Scene&) { trimFrame_ = clock_.frameCount + 1; });
+  scenes_.AddSceneLoadedListener([this](Scene&) {
+    loadFrame_ = clock_.frameCount;
+    trimFrame_ = clock_.frameCount + 1;
+  });
 }
 
 App::~App() {
@@ -161,15 +164,22 @@ void App::RunFrame() {
   auto frameEnd = std::chrono::steady_clock::now();
   frameTimes_.Add(std::chrono::duration<float, std::milli>(frameEnd - frameStart).count());
 
-  // The desktop limits frames to the target rate; headless runs go as fast as they can. In the background
-  // nothing is drawn and the loop only listens, a few times a second.
-  constexpr double kBackgroundFrameRate = 5;
-  const double rate = background_ ? kBackgroundFrameRate : clock_.targetFrameRate;
-  if (!options_.headless && rate > 0) {
+  // The desktop limits frames to the target rate (or the cap given); headless runs go as fast as they
+  // can. In the background nothing is drawn and the loop only listens, a few times a second. A frame that
+  // loaded a scene is not held back: the new scene's first frame follows at once.
+  const double rate = frameRateLimit();
+  const bool loaded = loadFrame_ == clock_.frameCount;
+  if (!options_.headless && rate > 0 && !loaded) {
     auto next = frameStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                  std::chrono::duration<double>(1.0 / rate));
     std::this_thread::sleep_until(next);
   }
+}
+
+double App::frameRateLimit() const {
+  constexpr double kBackgroundFrameRate = 5;
+  if (background_) return kBackgroundFrameRate;
+  return frameRateCap_ >= 0 ? frameRateCap_ : clock_.targetFrameRate;
 }
 
 void App::RunFrames(int count) {

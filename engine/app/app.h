@@ -100,6 +100,12 @@ class App {
 
   void RunFrame();
   void RunFrames(int count);
+  // The desktop's frame cap: -1 (the default) follows the clock's target frame rate, 0 is none, N is N per
+  // second whatever the game asks for (--max-fps).
+  void SetFrameRateCap(int framesPerSecond) { frameRateCap_ = framesPerSecond; }
+  // Frames per second the desktop holds frames to (0: none): the cap, else the target rate; a few a second
+  // in the background.
+  double frameRateLimit() const;
   void Quit() { quit_ = true; }
   bool quitRequested() const { return quit_; }
 
@@ -193,7 +199,9 @@ class App {
   FrameTimeStats frameTimes_;
   std::vector<std::string> pendingMarks_;
   std::map<std::string, double> startupMarks_;
-  int trimFrame_ = -1;  // the frame at whose end free heap goes back to the system
+  int trimFrame_ = -1;
+  int loadFrame_ = -1;     // the last frame that loaded a scene
+  int frameRateCap_ = -1;  // the frame at whose end free heap goes back to the system
   std::chrono::steady_clock::time_point start_, lastFrame_;
   int nextHandle_ = 1;
   bool quit_ = false;

@@ -231,6 +231,9 @@ void RenderDevice::Blit(const TextureBase* source, RenderTexture* dest, const Ma
   SetRenderTarget(dest);
   if (destRect) SetViewport(*destRect);
   ++stats_.blits;
+  if (!destRect || (destRect->x <= 0 && destRect->y <= 0 && destRect->x + destRect->width >= targetWidth() &&
+                    destRect->y + destRect->height >= targetHeight()))
+    ++stats_.fullScreenBlits;
   Record(DrawRecord::Kind::Blit, nullptr, 0, material, material ? pass : 0, 1, 1, Matrix4x4::identity());
   OnBlit(source, dest, material, pass);
 }

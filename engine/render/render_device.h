@@ -79,6 +79,7 @@ struct FrameStats {
   int instances = 0;
   int64_t triangles = 0;  // of every instance drawn (blits not counted)
   int blits = 0;
+  int fullScreenBlits = 0;  // of them, those over the whole target
   int clears = 0;
 };
 
@@ -90,6 +91,8 @@ class RenderDevice {
 
   // --- creation
   DeviceBackend backend() const { return settings_.backend; }
+  // Unique to this device in the process, never reused.
+  uint64_t id() const { return serial_; }
   GraphicsApi api() const { return api_; }
   const DeviceSettings& settings() const { return settings_; }
   // A one-line description ("headless GL 3.3 core: llvmpipe ...").

@@ -155,9 +155,9 @@ void ScriptableRenderContext::NotePass(const std::string& name, const FrameStats
   pass.name = name;
   pass.drawCalls = after.gpuDrawCalls - before.gpuDrawCalls;
   pass.triangles = after.triangles - before.triangles;
-  pass.fullScreen = after.blits - before.blits;
+  pass.fullScreen = after.fullScreenBlits - before.fullScreenBlits;
   pass.clears = after.clears - before.clears;
-  if (pass.drawCalls == 0 && pass.fullScreen == 0 && pass.clears == 0) return;
+  if (pass.drawCalls == 0 && after.blits == before.blits && pass.clears == 0) return;
   pass.width = device_->targetWidth();
   pass.height = device_->targetHeight();
   passStats_.push_back(std::move(pass));

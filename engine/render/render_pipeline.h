@@ -146,7 +146,7 @@ struct PassStats {
   int width = 0, height = 0;  // of the target it drew into last
   int drawCalls = 0;          // after splitting instanced draws
   int64_t triangles = 0;
-  int fullScreen = 0;  // full-screen draws (blits)
+  int fullScreen = 0;  // full-screen draws (blits over the whole target)
   int clears = 0;
 };
 

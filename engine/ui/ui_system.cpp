@@ -266,19 +266,28 @@ void UISystem::AppendGraphic(Graphic& g, const GraphicState& state, float scale)
       list_.positions[v + 3] = {qx, py, 0};
     }
   }
+  std::shared_ptr<TextureBase> tex = g.mainTexture();
+  if (!tex) tex = UIResources::Ins().whiteTexture();
+  // A small texture drawn whole or in part (no tiling past its edges) draws from the sprite atlas.
+  const SpriteAtlas::Place* place = nullptr;
+  if (spriteAtlas && std::all_of(vh.vertices.begin(), vh.vertices.end(), [](const UIVertex& v) {
+        return v.uv.x >= -1e-4f && v.uv.y >= -1e-4f && v.uv.x <= 1 + 1e-4f && v.uv.y <= 1 + 1e-4f;
+      }))
+    place = atlas_.Find(tex);
   Rect clip = state.clipped ? state.clip : Rect::MinMaxRect(-kNoClip, -kNoClip, kNoClip, kNoClip);
   if (state.clipped && (x1 < clip.xMin() || x0 > clip.xMax() || y1 < clip.yMin() || y0 > clip.yMax())) {
     list_.positions.resize(base);  // wholly outside its mask
     return;
   }
   for (const UIVertex& v : vh.vertices) {
-    list_.uv.push_back(v.uv);
+    list_.uv.push_back(
+        place ? Vector2{v.uv.x * place->scale.x + place->offset.x, v.uv.y * place->scale.y + place->offset.y}
+              : v.uv);
     list_.clipMin.push_back({clip.xMin(), clip.yMin()});
     list_.clipMax.push_back({clip.xMax(), clip.yMax(), 0});
     list_.colors.push_back({v.color.r * tint.r, v.color.g * tint.g, v.color.b * tint.b, v.color.a * tint.a});
   }
-  std::shared_ptr<TextureBase> tex = g.mainTexture();
-  if (!tex) tex = UIResources::Ins().whiteTexture();
+  if (place) tex = place->page;
   Rect bounds = Rect::MinMaxRect(x0, y0, x1, y1);
   if (state.clipped) bounds = Intersect(bounds, clip);
   spans_.push_back({std::move(tex), bounds, int(list_.indices.size()), int(vh.indices.size()), 0});
@@ -386,6 +395,7 @@ void UISystem::Draw(RenderDevice& device) {
   }
   static const int kMainTex = PropertyToID("_MainTex");
   blocks_.resize(list_.batches.size());
+  atlas_.Upload(device);
   device.SetRenderTarget(nullptr);
   for (size_t b = 0; b < list_.batches.size(); ++b) {
     blocks_[b].Clear();

@@ -19,6 +19,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/render_device.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/sprite_atlas.h"
 
 namespace engine {
 
@@ -81,6 +82,11 @@ class UISystem : public Singleton<UISystem> {
   // Visits the graphics of a canvas in drawing order with what they inherit (inactive ones skipped).
   void ForEachGraphic(Canvas& canvas, const std::function<void(Graphic&, const GraphicState&)>& visit) const;
 
+  // Small textures draw from one shared atlas (see sprite_atlas.h), so that images with different
+  // sprites can share a draw; off, every texture draws on its own.
+  bool spriteAtlas = true;
+  const SpriteAtlas& atlas() const { return atlas_; }
+
   // Layout, then this frame's geometry (exposed for tests and benchmarks).
   const UIDrawList& BuildDrawList();
   const UIDrawList& drawList() const { return list_; }
@@ -117,6 +123,7 @@ class UISystem : public Singleton<UISystem> {
   RenderSystem* render_ = nullptr;
   int overlay_ = 0;
   UIDrawList list_;
+  SpriteAtlas atlas_;
   std::unique_ptr<Mesh> mesh_;
   std::unique_ptr<Material> material_;
   std::vector<MaterialPropertyBlock> blocks_;

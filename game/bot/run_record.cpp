@@ -1,6 +1,7 @@
 // The text form of a run's record.
 #include "game/bot/run_record.h"
 
+#include <algorithm>
 #include <charconv>
 #include <nlohmann/json.hpp>
 
@@ -99,7 +100,8 @@ std::optional<RunRecord> RunRecord::Parse(std::string_view text, std::string& er
     std::string_view line = text.substr(0, cut);
     text = cut == std::string_view::npos ? std::string_view{} : text.substr(cut + 1);
     ++lineNo;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    while (!line.empty() && line.back() == '\r')  // a Windows line end, however many times over
+      line.remove_suffix(1);
     while (!line.empty() && line.front() == ' ')
       line.remove_prefix(1);
     if (line.empty() || line.front() == '#') continue;
@@ -112,7 +114,8 @@ std::optional<RunRecord> RunRecord::Parse(std::string_view text, std::string& er
     if (ended) return fail("nothing may follow the end line");
     auto [word, rest] = Split(line);
     if (word == "game") {
-      if (rest.empty() || rest.find(' ') != std::string_view::npos) return fail("bad game version");
+      if (rest.empty() || std::any_of(rest.begin(), rest.end(), [](char c) { return c <= ' ' || c > '~'; }))
+        return fail("bad game version");
       record.gameVersion = std::string(rest);
     } else if (word == "seed") {
       if (!Number(rest, record.seed)) return fail("bad seed");

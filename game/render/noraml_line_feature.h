@@ -14,11 +14,12 @@
 // then "noramlTexMaterial not created." every frame, and draws nothing.
 //
 // What the second target holds per texel (RGBA8): the view normal's x and y in red and green (n × 0.5 +
-// 0.5; z follows), the view distance on a log scale from 0.3 to 100 in blue, and in alpha 0 where nothing
-// outlined drew, else 0.5 + 0.5 × the strength of the line it takes. Opaque surfaces that take no line
-// (food, grass) write 0.5 there: the edge test leaves them out, so they show no line and none runs round
-// them. An opaque shader with one output that hides an outlined surface leaves a hole that reads as open
-// background, with a line round it.
+// 0.5; z follows), the view distance on a log scale from 0.3 to 100 in 14 bits (blue, then the low six
+// bits of alpha), and in alpha's top two bits 0 where nothing outlined drew, else 1 + the line the surface
+// takes (0 none, 1 light, 2 full). Opaque surfaces that take no line (grass) are left out of the edge
+// test, so they show none and none runs round them. Surfaces drawn after every outlined one (food
+// pictures, leaves) write nothing there and take the line of what lies under them. An opaque shader with
+// one output that hides an outlined surface drawn after it leaves a hole that reads as open background.
 #include <memory>
 #include <string>
 #include <vector>

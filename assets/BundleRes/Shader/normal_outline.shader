@@ -7,7 +7,7 @@
 // object in front: a silhouette on its object, a crease on one side. _Edge in [0, 1] is the threshold
 // (0 outlines every change, 1 only the sharpest); a width of 0 draws nothing. Uncovered texels count as
 // facing the camera at the far plane, so silhouettes get a line on any ground; surfaces that take no line
-// (food pictures, grass) are left out of the comparison, so no line runs round them.
+// (grass) are left out of the comparison, so no line runs round them.
 Shader "Shader Graphs/NormalOutline" Queue=Overlay
 Property _MainTex texture black
 Property _Edge float 0

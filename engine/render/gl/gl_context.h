@@ -34,6 +34,8 @@ class GlContext {
     height = 0;
   }
   virtual void* nativeWindow() const { return nullptr; }
+  // Called as each frame starts (a window finishes what it left for later).
+  virtual void FrameStarted() {}
   virtual std::string kind() const = 0;
 
  protected:

@@ -203,6 +203,7 @@ std::string GlDevice::description() const {
 
 void GlDevice::OnBeginFrame() {
   EnsureCurrent();
+  context_->FrameStarted();
   if (context_->hasWindow()) FollowWindow();
 }
 

@@ -120,6 +120,7 @@ class GlDevice final : public RenderDevice {
   // Draw buffer 1 on or off while a pair framebuffer is bound.
   void WriteSecondColor(bool on);
   void ApplySampling(GLuint texture, const TextureBase& source);
+  void UploadMipChain(int width, int height, const uint8_t* base);
   void AllocateDefaultFramebuffer(int width, int height);
   void ClearNewFramebuffer();
   // The window itself, unless the frame is drawn apart to be shown with bars (see FollowWindow).

@@ -1,5 +1,7 @@
 // GPU copies of meshes, textures and render targets, uploaded on first use and after changes.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/platform/log.h"
 #include "engine/render/gl/gl_device_impl.h"
@@ -126,6 +128,43 @@ void GlDevice::ApplySampling(GLuint texture, const TextureBase& source) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
 }
 
+namespace {
+
+// The next level of a mip chain: each texel the mean of the 2 x 2 below it (the last row or column of an
+// odd size counts twice).
+std::vector<uint8_t> HalfSize(const uint8_t* source, int width, int height, int& halfWidth, int& halfHeight) {
+  halfWidth = std::max(1, width / 2);
+  halfHeight = std::max(1, height / 2);
+  std::vector<uint8_t> out(size_t(halfWidth) * size_t(halfHeight) * 4);
+  for (int y = 0; y < halfHeight; ++y) {
+    const uint8_t* row0 = source + size_t(std::min(2 * y, height - 1)) * size_t(width) * 4;
+    const uint8_t* row1 = source + size_t(std::min(2 * y + 1, height - 1)) * size_t(width) * 4;
+    uint8_t* dst = out.data() + size_t(y) * size_t(halfWidth) * 4;
+    for (int x = 0; x < halfWidth; ++x) {
+      size_t a = size_t(std::min(2 * x, width - 1)) * 4, b = size_t(std::min(2 * x + 1, width - 1)) * 4;
+      for (int c = 0; c < 4; ++c)
+        dst[x * 4 + c] = uint8_t((row0[a + c] + row0[b + c] + row1[a + c] + row1[b + c] + 2) / 4);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// The mip levels below level 0 (bound and uploaded), made here: the driver's own generation draws
+// through shaders it compiles at first use, which a software rasteriser pays for at every start.
+void GlDevice::UploadMipChain(int width, int height, const uint8_t* base) {
+  std::vector<uint8_t> level;
+  const uint8_t* source = base;
+  for (int index = 1; width > 1 || height > 1; ++index) {
+    int w = 0, h = 0;
+    level = HalfSize(source, width, height, w, h);
+    glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+    width = w, height = h;
+    source = level.data();
+  }
+}
+
 GLuint GlDevice::UseTexture(const TextureBase& source) {
   if (source.isRenderTexture()) {
     GlTargetData* target = UseTarget(static_cast<const RenderTexture&>(source));
@@ -157,7 +196,12 @@ GLuint GlDevice::UseTexture(const TextureBase& source) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  data);
-    if (texture.filterMode() == FilterMode::Trilinear) glGenerateMipmap(GL_TEXTURE_2D);
+    if (texture.filterMode() == FilterMode::Trilinear) {
+      if (data)
+        UploadMipChain(texture.width(), texture.height(), pixels.data());
+      else
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
   }
   texture.Uploaded();
   ApplySampling(d->texture, texture);

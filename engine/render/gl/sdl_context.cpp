@@ -11,6 +11,36 @@ namespace engine::gl {
 
 namespace {
 
+constexpr int kTitleBarGuess = 32;  // pixels: a common title bar, until the window manager says
+
+// The display's usable area (without panels and docks), or nothing when the video driver can't tell.
+bool UsableArea(int display, RectInt& area) {
+  SDL_Rect r;
+  if (SDL_GetDisplayUsableBounds(display, &r) != 0 || r.w <= 0 || r.h <= 0) return false;
+  area = {r.x, r.y, r.w, r.h};
+  return true;
+}
+
+// Sizes and places a shown window so that all of it, decorations included, lies in its display's usable
+// area.
+void FitToDisplay(SDL_Window* window, const DeviceSettings& settings, const WindowFrame& frame) {
+  RectInt usable;
+  int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+  if (!UsableArea(display, usable)) return;
+  RectInt placed = PlaceWindow(usable, frame, settings.windowAspect, {settings.width, settings.height});
+  SDL_SetWindowSize(window, placed.width, placed.height);
+  SDL_SetWindowPosition(window, placed.x, placed.y);
+  Log::Info(Cat("Window: ", placed.width, "x", placed.height, " at (", placed.x, ", ", placed.y,
+                ") in the display's usable ", usable.width, "x", usable.height, " (frame ", frame.left, "/",
+                frame.top, "/", frame.right, "/", frame.bottom, ")"));
+}
+
+// The decorations the window manager has put around the window, or none yet.
+bool Decorations(SDL_Window* window, WindowFrame& frame) {
+  return SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) == 0 &&
+         frame.top + frame.left + frame.bottom + frame.right > 0;
+}
+
 class SdlContext final : public GlContext {
  public:
   SdlContext(bool gles, SDL_Window* window, SDL_GLContext context)
@@ -24,6 +54,25 @@ class SdlContext final : public GlContext {
   }
   bool hasWindow() const override { return true; }
   void SwapBuffers() override { SDL_GL_SwapWindow(window_); }
+  // The window manager tells the decorations a moment after the window shows (a window without one has
+  // none): the window is placed at once with what is known then, and once more if they come later. Looked
+  // at every frame for a quarter of a second, so the start never waits for them.
+  void FitOnceFramed(const DeviceSettings& settings, WindowFrame guess) {
+    fitSettings_ = settings;
+    guess_ = guess;
+    fitUntil_ = SDL_GetTicks64() + 250;
+  }
+  void FrameStarted() override {
+    if (!fitUntil_) return;
+    WindowFrame frame;
+    bool known = Decorations(window_, frame);
+    if (!known && SDL_GetTicks64() < fitUntil_) return;
+    fitUntil_ = 0;
+    if (!known) return;  // none came: a window without decorations, placed as such
+    if (frame.left != guess_.left || frame.top != guess_.top || frame.right != guess_.right ||
+        frame.bottom != guess_.bottom)
+      FitToDisplay(window_, fitSettings_, frame);
+  }
   void DrawableSize(int& width, int& height) const override {
     SDL_GL_GetDrawableSize(window_, &width, &height);
   }
@@ -50,39 +99,10 @@ class SdlContext final : public GlContext {
  private:
   SDL_Window* window_;
   SDL_GLContext context_;
+  DeviceSettings fitSettings_;
+  WindowFrame guess_;
+  uint64_t fitUntil_ = 0;
 };
-
-// The display's usable area (without panels and docks), or nothing when the video driver can't tell.
-bool UsableArea(int display, RectInt& area) {
-  SDL_Rect r;
-  if (SDL_GetDisplayUsableBounds(display, &r) != 0 || r.w <= 0 || r.h <= 0) return false;
-  area = {r.x, r.y, r.w, r.h};
-  return true;
-}
-
-// Sizes and places a shown window so that all of it, decorations included, lies in its display's usable
-// area. The decorations are known once the window manager has framed the window.
-void FitToDisplay(SDL_Window* window, const DeviceSettings& settings) {
-  RectInt usable;
-  int display = std::max(0, SDL_GetWindowDisplayIndex(window));
-  if (!UsableArea(display, usable)) return;
-  // The window manager tells the frame a moment after the window shows (a window without one has none).
-  WindowFrame frame;
-  for (int wait = 0; wait < 25; ++wait) {
-    SDL_PumpEvents();
-    if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) == 0 &&
-        frame.top + frame.left + frame.bottom + frame.right > 0)
-      break;
-    frame = {};
-    SDL_Delay(10);
-  }
-  RectInt placed = PlaceWindow(usable, frame, settings.windowAspect, {settings.width, settings.height});
-  SDL_SetWindowSize(window, placed.width, placed.height);
-  SDL_SetWindowPosition(window, placed.x, placed.y);
-  Log::Info(Cat("Window: ", placed.width, "x", placed.height, " at (", placed.x, ", ", placed.y,
-                ") in the display's usable ", usable.width, "x", usable.height, " (frame ", frame.left, "/",
-                frame.top, "/", frame.right, "/", frame.bottom, ")"));
-}
 
 }  // namespace
 
@@ -111,7 +131,7 @@ std::unique_ptr<GlContext> CreateSdlWindowContext(const DeviceSettings& settings
     flags |= SDL_WINDOW_HIDDEN;
     RectInt usable;
     if (UsableArea(0, usable)) {
-      RectInt guess = PlaceWindow(usable, {0, 32, 0, 0}, settings.windowAspect, {width, height});
+      RectInt guess = PlaceWindow(usable, {0, kTitleBarGuess, 0, 0}, settings.windowAspect, {width, height});
       x = guess.x, y = guess.y, width = guess.width, height = guess.height;
     }
   }
@@ -133,11 +153,15 @@ std::unique_ptr<GlContext> CreateSdlWindowContext(const DeviceSettings& settings
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
+  auto result = std::make_unique<SdlContext>(settings.gles, window, context);
   if (settings.fitDisplay) {
     SDL_ShowWindow(window);
-    FitToDisplay(window, settings);
+    SDL_PumpEvents();
+    WindowFrame frame;
+    if (!Decorations(window, frame)) frame = {};  // none yet: placed as a window without any, for now
+    FitToDisplay(window, settings, frame);
+    result->FitOnceFramed(settings, frame);
   }
-  auto result = std::make_unique<SdlContext>(settings.gles, window, context);
   if (!result->MakeCurrent()) {
     error = Cat("SDL cannot make the GL context current: ", SDL_GetError());
     return nullptr;

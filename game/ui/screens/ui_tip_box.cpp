@@ -9,7 +9,7 @@
 #include "engine/app/app.h"
 #include "engine/app/time.h"
 #include "engine/platform/log.h"
-#include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
@@ -25,57 +25,59 @@ constexpr float kTextWeight = 1;
 constexpr float kStep = 24;
 constexpr float kEdge = 24;
 
-bool Within(const engine::GameObject* object, const engine::GameObject* ancestor) {
-  for (const engine::Transform* t = object ? &object->transform() : nullptr; t; t = t->parent())
-    if (t->gameObject() == ancestor) return true;
-  return false;
-}
-
 float OverlapArea(const engine::Rect& a, const engine::Rect& b) {
   float w = std::min(a.xMax(), b.xMax()) - std::max(a.xMin(), b.xMin());
   float h = std::min(a.yMax(), b.yMax()) - std::max(a.yMin(), b.yMin());
   return w > 0 && h > 0 ? w * h : 0;
 }
 
-// Where a UI element is drawn among the pages: its layer, then its page's place in the layer; -1, -1 when it
-// is on none.
-std::pair<int, int> DrawOrder(const engine::GameObject* object, Common::UIPage& pages) {
-  for (const engine::Transform* t = object ? &object->transform() : nullptr; t && t->parent();
-       t = t->parent())
-    for (int layer = 0; layer <= int(Common::LayerType::Idle); ++layer)
-      if (t->parent()->gameObject() == pages.LayerRoot(Common::LayerType(layer)))
-        return {layer, t->GetSiblingIndex()};
-  return {-1, -1};
+// Whether the page lays a visible picture over the whole screen (its dim backdrop): what is below it is
+// out of the player's reach and mostly out of sight.
+bool ShadesTheScreen(engine::GameObject* page, const engine::Rect& screen) {
+  engine::Transform& root = page->transform();
+  for (int i = -1; i < root.childCount(); ++i) {
+    engine::GameObject* o = i < 0 ? page : root.GetChild(i)->gameObject();
+    if (!o->activeInHierarchy()) continue;
+    auto* graphic = o->GetComponent<engine::Graphic>();
+    auto* rect = o->GetComponent<engine::RectTransform>();
+    if (!graphic || !rect || !graphic->isActiveAndEnabled() || graphic->color().a < 0.3f) continue;
+    engine::Rect r = rect->pixelRect();
+    if (r.width * r.height >= 0.95f * screen.width * screen.height) return true;
+  }
+  return false;
 }
 
-UITipBox::Obstacles Gather(Common::UIPage& pages) {
-  UITipBox::Obstacles found;
-  engine::EventSystem* events = engine::EventSystem::current();
-  auto topmost = [&](engine::Vector2 at) -> const engine::GameObject* {
-    if (!events) return nullptr;
-    std::vector<engine::RaycastResult> hits = events->RaycastAll(at);
-    return hits.empty() ? nullptr : hits.front().gameObject.get();
-  };
+// The pages a player sees now, bottom first: every shown page from the topmost one that shades the screen
+// up (the tip's own layer is not among them).
+std::vector<engine::GameObject*> SeenPages(Common::UIPage& pages) {
+  std::vector<engine::GameObject*> shown;
+  engine::Rect screen;
   for (Common::LayerType layer : {Common::LayerType::Normal, Common::LayerType::Middle,
                                   Common::LayerType::Top, Common::LayerType::Popup}) {
     engine::GameObject* root = pages.LayerRoot(layer);
     if (!root || !root->activeInHierarchy()) continue;
-    // A button counts when a tap on its centre would reach it: one under another page's shade does not.
-    for (engine::Selectable* s : root->GetComponentsInChildren<engine::Selectable>(false)) {
+    if (auto* rect = root->GetComponent<engine::RectTransform>()) screen = rect->pixelRect();
+    for (int i = 0; i < root->transform().childCount(); ++i)
+      if (engine::GameObject* page = root->transform().GetChild(i)->gameObject(); page->activeInHierarchy())
+        shown.push_back(page);
+  }
+  size_t from = 0;
+  for (size_t i = 0; i < shown.size(); ++i)
+    if (ShadesTheScreen(shown[i], screen)) from = i;
+  return {shown.begin() + ptrdiff_t(from), shown.end()};
+}
+
+UITipBox::Obstacles Gather(const std::vector<engine::GameObject*>& seen) {
+  UITipBox::Obstacles found;
+  for (engine::GameObject* page : seen) {
+    for (engine::Selectable* s : page->GetComponentsInChildren<engine::Selectable>(false)) {
       auto* rect = s->gameObject()->GetComponent<engine::RectTransform>();
-      if (!rect || !s->isActiveAndEnabled() || !s->IsInteractable()) continue;
-      engine::Rect r = rect->pixelRect();
-      if (events && !Within(topmost(r.center()), s->gameObject())) continue;
-      found.buttons.push_back(r);
+      if (rect && s->isActiveAndEnabled() && s->IsInteractable()) found.buttons.push_back(rect->pixelRect());
     }
-    // A text counts unless a page drawn over its own covers its centre.
-    for (engine::Text* t : root->GetComponentsInChildren<engine::Text>(false)) {
+    for (engine::Text* t : page->GetComponentsInChildren<engine::Text>(false)) {
       auto* rect = t->gameObject()->GetComponent<engine::RectTransform>();
-      if (!rect || !t->isActiveAndEnabled() || t->text().empty() || t->color().a <= 0) continue;
-      engine::Rect r = rect->pixelRect();
-      if (const engine::GameObject* over = topmost(r.center()))
-        if (DrawOrder(over, pages) > DrawOrder(t->gameObject(), pages)) continue;
-      found.texts.push_back(r);
+      if (rect && t->isActiveAndEnabled() && !t->text().empty() && t->color().a > 0)
+        found.texts.push_back(rect->pixelRect());
     }
   }
   return found;
@@ -136,12 +138,16 @@ void UITipBox::OnUpdate() {
     Close();
     return;
   }
-  // A page opened under the box since it was placed may have put a button (or a text) where it is.
-  engine::RectTransform* panel = PanelOf(view);
+  // A page opened or closed under the box since it was placed: it looks for its place again.
   Common::UIPage* pages = Common::UIPage::Instance();
-  if (!panel || !pages) return;
-  engine::UISystem::Ins().Layout();
-  if (HiddenBy(panel->pixelRect(), Gather(*pages)) > placedCost_ + 1) Place();
+  if (pages && !SamePages(SeenPages(*pages))) Place();
+}
+
+bool UITipBox::SamePages(const std::vector<engine::GameObject*>& seen) const {
+  if (seen.size() != placedOver_.size()) return false;
+  for (size_t i = 0; i < seen.size(); ++i)
+    if (placedOver_[i].get() != seen[i]) return false;
+  return true;
 }
 
 float UITipBox::HiddenBy(const engine::Rect& box, const Obstacles& obstacles) {
@@ -171,7 +177,9 @@ void UITipBox::Place() {
   panel->SetAnchoredPosition({panel->anchoredPosition().x, laidOutY_});
   engine::UISystem::Ins().Layout();
 
-  Obstacles obstacles = Gather(*pages);
+  std::vector<engine::GameObject*> seen = SeenPages(*pages);
+  placedOver_.assign(seen.begin(), seen.end());
+  Obstacles obstacles = Gather(seen);
   engine::Rect at = panel->pixelRect();
   float pixelsPerUnit = panel->rect().height > 0 ? at.height / panel->rect().height : 1;
   float reach = std::max(0.0f, layer->rect().height / 2 - height / 2 - kEdge);
@@ -183,9 +191,8 @@ void UITipBox::Place() {
     float y = std::clamp(laidOutY_ + offset, -reach, reach);
     engine::Rect box = at;
     box.y += (y - laidOutY_) * pixelsPerUnit;
-    float hidden = HiddenBy(box, obstacles);
-    float cost = hidden + std::fabs(y - laidOutY_) * pixelsPerUnit;
-    if (bestCost < 0 || cost < bestCost) bestCost = cost, bestY = y, placedCost_ = hidden;
+    float cost = HiddenBy(box, obstacles) + std::fabs(y - laidOutY_) * pixelsPerUnit;
+    if (bestCost < 0 || cost < bestCost) bestCost = cost, bestY = y;
   }
   panel->SetAnchoredPosition({panel->anchoredPosition().x, bestY});
 }

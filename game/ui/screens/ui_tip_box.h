@@ -6,8 +6,9 @@
 // just before the menu loads.
 //
 // The box never covers a button a player can press: it sits above the screen's centre unless that would
-// hide one (or, less important, a text of the page below), and then moves to the nearest free place. It
-// grows to hold a message that wraps.
+// hide one (or, less important, a text) of the pages the player sees (those from the topmost page that
+// shades the screen up), and then moves to the nearest free place; it looks again whenever a page opens or
+// closes under it. It grows to hold a message that wraps.
 //
 //   UIPage::Instance()->Open<UITipBox>(std::string("购买成功！"));
 #include <any>
@@ -56,5 +57,7 @@ class UITipBox : public Common::UIBase {
   std::string shownText_;  // the message while the box shows it
   float laidOutY_ = 0;     // the box's own place, above the screen's centre
   float laidOutHeight_ = 0;
-  float placedCost_ = 0;  // what the box hid where it was placed
+  // The pages the box was placed over; when they change, it is placed again.
+  std::vector<engine::WeakPtr<engine::GameObject>> placedOver_;
+  bool SamePages(const std::vector<engine::GameObject*>& seen) const;
 };

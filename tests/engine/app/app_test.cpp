@@ -130,3 +130,16 @@ TEST(FreeHeap, TheFrameAfterASceneLoadHandsWhatTheLoadFreedBackToTheSystem) {
   after = ReadProcessMemory().anonymousMiB;
   EXPECT_GT(held - after, 48) << held << " -> " << after;
 }
+
+TEST(FrameCap, TheCapGivenOverridesTheRateTheGameAsksFor) {
+  App app(AppOptions{.fixedDelta = 0.1});
+  Time::SetTargetFrameRate(30);
+  EXPECT_EQ(app.frameRateLimit(), 30);
+  app.SetFrameRateCap(0);  // --max-fps 0: no cap, whatever the game sets later
+  Time::SetTargetFrameRate(60);
+  EXPECT_EQ(app.frameRateLimit(), 0);
+  app.SetFrameRateCap(90);
+  EXPECT_EQ(app.frameRateLimit(), 90);
+  app.SetFrameRateCap(-1);
+  EXPECT_EQ(app.frameRateLimit(), 60);
+}

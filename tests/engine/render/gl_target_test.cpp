@@ -177,6 +177,30 @@ TEST_P(TargetTest, Alpha8TexturesSampleAsWhiteWithTheirCoverage) {
   EXPECT_COLOR_NEAR(image.GetPixel(55, 1), Color(1, 1, 1, 0));
 }
 
+TEST_P(TargetTest, ATrilinearTextureIsSampledFromItsMipChainWhenMinified) {
+  // A checkerboard of one-texel red and green squares, odd in one side, drawn 13 times smaller: its mip
+  // levels average it to an even yellow, where sampling the top level alone would show red or green.
+  for (auto [w, h] : {std::pair(64, 64), std::pair(63, 65)}) {
+    auto checker = std::make_shared<Texture>(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        checker->SetPixel(x, y, (x + y) % 2 ? kRed : kGreen);
+    checker->SetFilterMode(FilterMode::Trilinear);
+    checker->Apply();
+    Material show(MustParse(kShowShader));
+    show.SetTexture("_Picture", checker);
+    RenderTexture target(5, 5, TextureFormat::RGBA8, false);
+    device().Blit(nullptr, &target, &show, 0);
+    Texture image = Read(&target);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 5; ++x) {
+        Color c = image.GetPixel(x, y);
+        EXPECT_NEAR(c.r, 0.5f, 0.08f) << w << "x" << h << " at " << x << "," << y;
+        EXPECT_NEAR(c.g, 0.5f, 0.08f) << w << "x" << h << " at " << x << "," << y;
+      }
+  }
+}
+
 TEST_P(TargetTest, AGpuOnlyTextureGivesUpItsPixelsAndGetsThemBackWhenTheGpuCopyGoes) {
   auto picture = [] {
     auto t = std::make_shared<Texture>(2, 1);

@@ -2,6 +2,8 @@
 // on headless GL.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/render/render_device.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_resources.h"
@@ -22,6 +24,8 @@ std::shared_ptr<Sprite> SolidSprite(Color c, int size = 8) {
 }
 
 TEST_F(UiTest, GraphicsShareDrawsByTextureWhereverOverlapsAllowIt) {
+  // Every texture on its own, as textures too large for the atlas draw.
+  UISystem::Ins().spriteAtlas = false;
   auto a = SolidSprite(Color::red()), b = SolidSprite(Color::blue());
   for (int i = 0; i < 3; ++i)
     ImageElement("A", nullptr, {10, 10}, {float(i) * 20, 0})->SetSprite(a);
@@ -61,6 +65,40 @@ TEST_F(UiTest, GraphicsShareDrawsByTextureWhereverOverlapsAllowIt) {
     meshes += r.kind == DrawRecord::Kind::Mesh && r.shaderName == "UI/Default";
   EXPECT_EQ(meshes, 5);
   UISystem::Ins().Detach();
+}
+
+TEST_F(UiTest, SmallSpritesShareOneDrawThroughTheAtlas) {
+  auto red = SolidSprite(Color::red()), blue = SolidSprite(Color::blue());
+  ImageElement("Red", nullptr, {10, 10}, {0, 0})->SetSprite(red);
+  ImageElement("Blue", nullptr, {10, 10}, {0, 50})->SetSprite(blue);
+  ImageElement("Plain", nullptr, {10, 10}, {0, 100});  // the white texture joins too
+  // Drawn on their own: a texture larger than the atlas takes, and one tiled past its edges.
+  auto large = SolidSprite(Color::green(), SpriteAtlas::kMaxSide + 1);
+  ImageElement("Large", nullptr, {10, 10}, {0, 150})->SetSprite(large);
+  auto* tiled =
+      Element("Tiled", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {40, 10}, {0, 200})->AddComponent<RawImage>();
+  tiled->SetTexture(blue->texture());
+  tiled->uvRect = {0, 0, 4, 1};
+  const UIDrawList& list = UISystem::Ins().BuildDrawList();
+  const auto& page = UISystem::Ins().atlas();
+  ASSERT_GE(list.batches.size(), 3u);
+  EXPECT_TRUE(list.batches[0].texture->isRenderTexture()) << "a page of the atlas";
+  EXPECT_EQ(list.batches[0].indexCount, 3 * 6);
+  EXPECT_EQ(page.size(), 3u);
+  std::vector<const TextureBase*> own;
+  for (size_t i = 1; i < list.batches.size(); ++i)
+    own.push_back(list.batches[i].texture.get());
+  EXPECT_NE(std::find(own.begin(), own.end(), large->texture().get()), own.end());
+  EXPECT_NE(std::find(own.begin(), own.end(), blue->texture().get()), own.end()) << "the tiled one";
+  // The red image's uvs lie inside its own cell of the page, clear of the blue one's.
+  float u0 = 1, u1 = 0, v0 = 1, v1 = 0;
+  for (int k = 0; k < 4; ++k) {
+    const Vector2 uv = list.uv[size_t(list.indices[size_t(k)])];
+    u0 = std::min(u0, uv.x), u1 = std::max(u1, uv.x), v0 = std::min(v0, uv.y), v1 = std::max(v1, uv.y);
+  }
+  EXPECT_NEAR(u1 - u0, 8.0f / SpriteAtlas::kPageSize, 1e-5f);
+  EXPECT_NEAR(v1 - v0, 8.0f / SpriteAtlas::kPageSize, 1e-5f);
+  EXPECT_GT(u0, 0.0f) << "a border of its own edge texels lies around it";
 }
 
 TEST_F(UiTest, GraphicsWhollyOutsideTheirMaskAreNotDrawn) {
@@ -125,6 +163,35 @@ TEST_F(GpuUiTest, ImagesDrawInOrderAndMasksClip) {
   // Edges land on the mask's pixels: 200 units = 100 pixels up from the centre.
   EXPECT_GT(at(270, 480 + 98).g, 0.9f);
   EXPECT_LT(at(270, 480 + 102).g, 0.1f);
+}
+
+TEST_F(GpuUiTest, SpritesDrawnFromTheAtlasShowTheirOwnPixels) {
+  // A sprite red on the left, green on the right, and a blue one beside it: one draw from the atlas.
+  auto halves = std::make_shared<Texture>(16, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x)
+      halves->SetPixel(x, y, x < 8 ? Color::red() : Color::green());
+  halves->Apply();
+  ImageElement("Halves", nullptr, {320, 160}, {-200, 0})->SetSprite(Sprite::Create(halves));
+  ImageElement("Blue", nullptr, {160, 160}, {200, 0})->SetSprite(SolidSprite(Color::blue()));
+  Texture img = Frame();
+  EXPECT_EQ(UISystem::Ins().atlas().size(), 2u);
+  // Canvas scale 0.5: the halves span x 150 … 230 around y 480, the blue square x 330 … 370.
+  auto at = [&](int x, int y) { return img.GetPixel(x, y); };
+  EXPECT_GT(at(160, 480).r, 0.9f);
+  EXPECT_LT(at(160, 480).g, 0.1f);
+  EXPECT_GT(at(220, 480).g, 0.9f);
+  EXPECT_LT(at(220, 480).r, 0.1f);
+  EXPECT_GT(at(150, 440).r, 0.9f) << "the edge texels reach the image's corner";
+  EXPECT_GT(at(350, 480).b, 0.9f);
+  EXPECT_LT(at(350, 480).r, 0.1f);
+  // A sprite whose pixels change is copied again.
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      halves->SetPixel(x, y, Color::blue());
+  halves->Apply();
+  img = Frame();
+  EXPECT_GT(at(160, 480).b, 0.9f);
 }
 
 TEST_F(GpuUiTest, TextLeavesInkInItsRect) {

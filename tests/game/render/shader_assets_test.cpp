@@ -133,7 +133,7 @@ TEST(ShaderAssetsNamesTest, OpaqueSceneShadersWriteTheOutlinesNormalsOrDrawAfter
       EXPECT_GT(f.queue, lastWriter) << f.name;
     }
   }
-  EXPECT_GE(writers, 6);
+  EXPECT_GE(writers, 5);
   Shader::ClearRegistry();
 }
 

@@ -1,0 +1,132 @@
+// Shelf packing of small UI textures onto shared pages, and their copies on the GPU.
+#include "engine/ui/sprite_atlas.h"
+
+#include <algorithm>
+
+#include "engine/platform/log.h"
+#include "engine/render/render_device.h"
+#include "engine/render/shader.h"
+
+namespace engine {
+
+namespace {
+
+// Draws a texture over a cell one texel larger on every side: the border repeats the edge texels.
+const char* const kCopyShader = R"(Shader "Hidden/UI/AtlasCopy"
+Property _MainTex texture black
+Property _Texels vector 1 1 0 0
+Pass "Copy" Cull=Off ZWrite=Off ZTest=Always
+#vertex
+out vec2 v_uv;
+void main() {
+  v_uv = in_UV;
+  gl_Position = vec4(in_Position.xy, 0.0, 1.0);
+}
+#fragment
+uniform sampler2D _MainTex;
+uniform vec4 _Texels;
+in vec2 v_uv;
+out vec4 fragColor;
+void main() {
+  vec2 uv = (v_uv * (_Texels.xy + 2.0) - 1.0) / _Texels.xy;
+  fragColor = texture(_MainTex, clamp(uv, 0.5 / _Texels.xy, 1.0 - 0.5 / _Texels.xy));
+}
+)";
+
+}  // namespace
+
+SpriteAtlas::SpriteAtlas() = default;
+SpriteAtlas::~SpriteAtlas() = default;
+
+const SpriteAtlas::Place* SpriteAtlas::Find(const std::shared_ptr<TextureBase>& texture) {
+  if (!texture || texture->isRenderTexture() || texture->filterMode() != FilterMode::Bilinear) return nullptr;
+  const int w = texture->width(), h = texture->height();
+  if (w > kMaxSide || h > kMaxSide) return nullptr;
+  auto it = entries_.find(texture.get());
+  if (it != entries_.end()) {
+    if (it->second.texture.lock() == texture) {
+      if (it->second.version != texture->contentVersion()) it->second.version = 0;
+      return &it->second.place;
+    }
+    entries_.erase(it);  // a texture gone, its address taken by another
+  }
+  int page = 0;
+  RectInt cell;
+  if (!Allocate(w + 2, h + 2, page, cell)) {
+    DropExpired();
+    if (!Allocate(w + 2, h + 2, page, cell)) return nullptr;
+  }
+  Entry& entry = entries_[texture.get()];
+  entry.texture = texture;
+  entry.page = page;
+  entry.cell = cell;
+  const float size = float(kPageSize);
+  entry.place = {pages_[size_t(page)].texture,
+                 {float(w) / size, float(h) / size},
+                 {float(cell.x + 1) / size, float(cell.y + 1) / size}};
+  return &entry.place;
+}
+
+bool SpriteAtlas::Allocate(int width, int height, int& page, RectInt& cell) {
+  for (size_t p = 0; p <= pages_.size(); ++p) {
+    if (p == pages_.size()) {
+      if (int(pages_.size()) == kMaxPages) return false;
+      Page fresh;
+      fresh.texture = std::make_shared<RenderTexture>(kPageSize, kPageSize, TextureFormat::RGBA8, false);
+      fresh.texture->name = "UI sprite atlas";
+      pages_.push_back(std::move(fresh));
+    }
+    Page& candidate = pages_[p];
+    if (candidate.x + width > kPageSize) {  // the shelf is full: start the next one
+      candidate.y += candidate.shelf;
+      candidate.x = candidate.shelf = 0;
+    }
+    if (candidate.y + height > kPageSize) continue;
+    cell = {candidate.x, candidate.y, width, height};
+    candidate.x += width;
+    candidate.shelf = std::max(candidate.shelf, height);
+    page = int(p);
+    return true;
+  }
+  return false;
+}
+
+void SpriteAtlas::DropExpired() {
+  std::vector<bool> used(pages_.size(), false);
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (it->second.texture.expired()) {
+      it = entries_.erase(it);
+    } else {
+      used[size_t(it->second.page)] = true;
+      ++it;
+    }
+  }
+  // A page with no texture left starts over; its old pixels are never read again.
+  for (size_t p = 0; p < pages_.size(); ++p)
+    if (!used[p]) pages_[p].x = pages_[p].y = pages_[p].shelf = 0;
+}
+
+void SpriteAtlas::Upload(RenderDevice& device) {
+  if (entries_.empty()) return;
+  if (device.id() != device_) {
+    device_ = device.id();
+    for (auto& [key, entry] : entries_)
+      entry.version = 0;
+  }
+  if (!copy_) {
+    auto shader = Shader::Parse(kCopyShader, "UI/AtlasCopy");
+    if (!shader) return;
+    copy_ = std::make_unique<Material>(shader);
+  }
+  static const int kTexels = PropertyToID("_Texels");
+  for (auto& [key, entry] : entries_) {
+    if (entry.version != 0) continue;
+    std::shared_ptr<TextureBase> texture = entry.texture.lock();
+    if (!texture) continue;
+    copy_->SetVector(kTexels, {float(texture->width()), float(texture->height()), 0, 0});
+    device.Blit(texture.get(), pages_[size_t(entry.page)].texture.get(), copy_.get(), 0, &entry.cell);
+    entry.version = texture->contentVersion();
+  }
+}
+
+}  // namespace engine

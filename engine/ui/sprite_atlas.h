@@ -1,0 +1,72 @@
+#pragma once
+// The UI's sprite atlas: the small textures the UI draws, gathered onto shared pages so that neighbouring
+// images with different sprites share a draw. A texture joins the first time it is drawn: it gets a place
+// on a page, with a one-texel border copied from its own edges so filtering never reaches a neighbour,
+// and is copied there on the GPU before the next draw (again when its pixels change). It keeps its place
+// while it lives; a page whose textures are all gone is emptied for new ones. Textures that don't fit
+// keep drawing on their own: render textures, point-filtered ones, and those larger than kMaxSide; once
+// kMaxPages pages are full, newcomers too.
+//
+//   if (const SpriteAtlas::Place* place = atlas.Find(texture)) uv = uv * place->scale + place->offset;
+//   atlas.Upload(device);  // before the draws
+//
+// Main thread only.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/math/vector.h"
+#include "engine/render/material.h"
+#include "engine/render/render_types.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+class RenderDevice;
+
+class SpriteAtlas {
+ public:
+  static constexpr int kPageSize = 1024;
+  static constexpr int kMaxSide = 256;
+  static constexpr int kMaxPages = 2;
+
+  // Where a texture lies: its uv (0 … 1 over the texture) becomes uv × scale + offset on the page.
+  struct Place {
+    std::shared_ptr<RenderTexture> page;
+    Vector2 scale{1, 1}, offset{0, 0};
+  };
+
+  SpriteAtlas();
+  ~SpriteAtlas();
+
+  // The texture's place, given it one if it may join; null when it draws on its own.
+  const Place* Find(const std::shared_ptr<TextureBase>& texture);
+  // Copies onto the pages the textures that joined or changed since the last upload to this device (all
+  // of them on a device the pages have not been drawn on).
+  void Upload(RenderDevice& device);
+  size_t size() const { return entries_.size(); }
+  int pages() const { return int(pages_.size()); }
+
+ private:
+  struct Entry {
+    std::weak_ptr<TextureBase> texture;
+    uint64_t version = 0;  // the content copied; 0: not yet
+    int page = 0;
+    RectInt cell;  // on the page, border included
+    Place place;
+  };
+  struct Page {
+    std::shared_ptr<RenderTexture> texture;
+    int x = 0, y = 0, shelf = 0;  // the next free spot: along the current shelf, of that height
+  };
+  bool Allocate(int width, int height, int& page, RectInt& cell);
+  void DropExpired();
+
+  std::vector<Page> pages_;
+  std::unordered_map<const TextureBase*, Entry> entries_;
+  std::unique_ptr<Material> copy_;
+  uint64_t device_ = 0;  // the device the pages were last filled on
+};
+
+}  // namespace engine

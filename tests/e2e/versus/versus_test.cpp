@@ -14,13 +14,10 @@
 #include <nlohmann/json.hpp>
 #include "app/program_setup.h"
 #include "engine/app/app.h"
-#include "engine/audio/audio_device.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "game/content/app_config.h"
-#include "game/core/config_manager.h"
-#include "game/core/language_manager.h"
 #include "game/data/user_data.h"
 #include "game/player/game_manager.h"
 #include "game/player/player_attack.h"
@@ -37,6 +34,7 @@
 #include "game/world/rival_snake.h"
 #include "game/world/snake_body_node.h"
 #include "game/world/versus_match.h"
+#include "tests/support/composed_program.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -57,12 +55,7 @@ class VersusTest : public ::testing::Test {
   }
   ~VersusTest() override {
     GameManager::SetStartMode(GameMode::Solo);
-    render.reset();
-    app.reset();
-    Common::ConfigManager::Dispose();
-    Common::LanguageManager::Dispose();
-    Common::AppConfig::SetContentRoot("");
-    engine::AudioDevice::Close();
+    sftest::EndProgram(render, app);
   }
 
   // The play scene in versus, its rivals on the island. With `still` the rivals' brains are off and they
@@ -100,11 +93,7 @@ class VersusTest : public ::testing::Test {
     ASSERT_TRUE(own->sceneObject->GetComponent<PlayerMove>()->waitingForSteering());
   }
 
-  static PlayerSnake* OwnSnake() {
-    auto& players = PlayerManager::Ins().playerDic;
-    auto it = players.find(GameManager::Ins().playerIDSelf);
-    return it == players.end() ? nullptr : dynamic_cast<PlayerSnake*>(it->second.get());
-  }
+  static PlayerSnake* OwnSnake() { return sftest::OwnSnake(); }
   std::vector<PlayerSnake*> Snakes() const {
     std::vector<PlayerSnake*> all{own};
     for (RivalSnake* rival : match->Rivals())

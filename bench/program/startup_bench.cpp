@@ -112,6 +112,10 @@ bool RunProgram(const fs::path& dataDir, int frames, bool autoplay, Figures& int
   into.firstMenuFrame.push_back(r["startup"]["firstMenuFrameMs"].get<double>());
   into.rss.push_back(r["memory"]["rssMiB"].get<double>());
   into.anonymous.push_back(r["memory"]["anonymousMiB"].get<double>());
+  if (autoplay && r["scene"] != "GamePlay") {
+    error = "the bot was not in play at the end of the run (scene " + r["scene"].dump() + ")";
+    return false;
+  }
   return true;
 }
 
@@ -174,19 +178,25 @@ BENCHMARK(BM_StartToFirstMenuFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// The memory a game holds 900 frames (30 s) into autoplay at 540 x 960: the bot is in play by then.
+// The memory a game holds 900 frames (30 s) into autoplay at 540 x 960: the bot is in play by then (the
+// run fails if it is not).
 void BM_MemoryInPlay(benchmark::State& state) {
   const int runs = std::min(Runs(3), 5);
   for (auto _ : state) {
     programbench::ScratchFolder scratch;
     Figures program, reference;
     std::string error;
-    for (int i = 0; i < runs; ++i)
-      if (!RunProgram(scratch.path() / "data", 900, true, program, error) ||
+    for (int i = 0; i < runs; ++i) {
+      // A player of their own each run (a new player's energy lasts for games enough), who has started the
+      // game once before (the compiled programs are kept, as after any first start).
+      fs::path data = scratch.path() / ("data" + std::to_string(i));
+      Figures before;
+      if (!RunProgram(data, 10, false, before, error) || !RunProgram(data, 900, true, program, error) ||
           !RunReference(scratch.path(), reference, error)) {
         state.SkipWithError(error.c_str());
         return;
       }
+    }
     state.SetIterationTime(1);
     state.counters["rss_MiB"] = Median(program.rss);
     state.counters["anonymous_MiB"] = Median(program.anonymous);

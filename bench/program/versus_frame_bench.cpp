@@ -1,7 +1,7 @@
 // A versus game's frame, beside the solo one: the play scene as serpentforge runs it, with the clock running
 // so every snake steers, moves, trails its body and (the rivals) plans and fights. Each snake carries a body
-// of `nodes` food nodes (four types in turn, so nothing merges away) and can't die (its hit points are out of
-// reach), so the scene stays as it was set up while it is measured.
+// of `nodes` food nodes (four types in turn, so nothing merges away); every second, outside the measured
+// time, hit points are refilled and bodies topped up, so the scene stays as it was set up.
 //
 //   BM_SimulatedFrame/<rivals>/<nodes>   the null device: the frame without drawing (the game's own work)
 //   BM_RenderedFrame/<rivals>/<nodes>    the headless GPU at 1080 x 1920: the whole frame, read back
@@ -17,7 +17,9 @@
 #include <cstdlib>
 #include "bench/program/program_bench_support.h"
 #include "engine/app/app.h"
+#include "engine/app/time.h"
 #include "engine/input/input.h"
+#include "engine/platform/settings.h"
 #include "engine/render/render_device.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
@@ -27,14 +29,13 @@
 #include "game/player/game_manager.h"
 #include "game/player/player_manager.h"
 #include "game/player/player_snake.h"
+#include "game/ui/screens/ui_controls.h"
 #include "game/ui/screens/versus_board.h"
 #include "game/world/food_manager.h"
 #include "game/world/player_move.h"
 #include "game/world/versus_match.h"
 
 namespace {
-
-constexpr float kUnreachableHp = 1e9f;
 
 // Steers the own snake round the island's middle with the pad's stick, as a player keeping on the move
 // would (the stick reads relative to the camera, which looks along +z).
@@ -53,10 +54,24 @@ void SteerOwnSnake(float time) {
     engine::Input::InjectAxis(z->gamepadAxis, toward.z / length * (z->invert ? -1 : 1));
 }
 
+// Keeps the scene as it was set up: every snake at full hit points (so hardly any dies) and at least
+// `nodes` long (a rival that did die comes back short).
+void KeepTheScene(int nodes) {
+  for (auto& [id, player] : PlayerManager::Ins().playerDic) {
+    auto* snake = dynamic_cast<PlayerSnake*>(player.get());
+    if (!snake || snake->disposed() || !snake->sceneObject) continue;
+    snake->Property->SetPropertyValue(PropertyType::Hp, snake->GetPropertyValue(PropertyType::MaxHp));
+    for (int k = int(snake->bodyNodeData.size()) - 3; k < nodes; ++k)
+      snake->AddNodeToBody(k % 4, 1, false);
+  }
+}
+
 // The play scene with `rivals` rivals (0: a solo game) and every snake `nodes` long. False (with the
 // reason in `error`) when the scene can't be had.
 bool SetUp(programbench::Program& program, int rivals, int nodes, std::string& error) {
   engine::App& app = program.app();
+  // A player who has seen the controls page, which would hold the clock at a first game.
+  engine::Settings::Current().SetInt(UIControls::kShownKey, 1);
   GameManager::SetStartMode(rivals > 0 ? GameMode::Versus : GameMode::Solo);
   if (!app.scenes().LoadSceneNow("GamePlay")) {
     error = "the GamePlay scene did not load (are the content and scenes built?)";
@@ -72,14 +87,7 @@ bool SetUp(programbench::Program& program, int rivals, int nodes, std::string& e
     error = "the versus match did not bring its rivals";
     return false;
   }
-  for (auto& [id, player] : PlayerManager::Ins().playerDic) {
-    auto* snake = dynamic_cast<PlayerSnake*>(player.get());
-    if (!snake || snake->disposed() || !snake->sceneObject) continue;
-    snake->Property->SetPropertyValue(PropertyType::MaxHp, kUnreachableHp);
-    snake->Property->SetPropertyValue(PropertyType::Hp, kUnreachableHp);
-    for (int k = 0; k < nodes; ++k)
-      snake->AddNodeToBody(k % 4, 1, false);
-  }
+  KeepTheScene(nodes);
   // The field fills and the bodies unroll behind their heads.
   for (int frame = 0; frame < 150; ++frame) {
     SteerOwnSnake(float(app.clock().time));
@@ -113,7 +121,8 @@ void Measure(benchmark::State& state, bool gpu) {
     return;
   }
   std::string error;
-  if (!SetUp(program, rivals, nodes, error)) {
+  if (!SetUp(program, rivals, nodes, error) || engine::Time::timeScale() == 0) {
+    if (error.empty()) error = "the game's clock stands still (a page holds it)";
     state.SkipWithError(error.c_str());
     GameManager::SetStartMode(GameMode::Solo);
     return;
@@ -124,7 +133,13 @@ void Measure(benchmark::State& state, bool gpu) {
       engine::Destroy(board->gameObject());
   engine::Texture pixel;
   int draws = 0;
+  int frame = 0;
   for (auto _ : state) {
+    if (++frame % 30 == 0) {
+      state.PauseTiming();
+      KeepTheScene(nodes);
+      state.ResumeTiming();
+    }
     MeasuredFrame(app);
     if (render) draws = render->device().frameStats().drawCalls;
     if (gpu) render->device().ReadPixels(nullptr, engine::RectInt{0, 0, 1, 1}, pixel);  // waits for the GPU

@@ -126,6 +126,10 @@ void SpriteAtlas::Upload(RenderDevice& device) {
     copy_->SetVector(kTexels, {float(texture->width()), float(texture->height()), 0, 0});
     device.Blit(texture.get(), pages_[size_t(entry.page)].texture.get(), copy_.get(), 0, &entry.cell);
     entry.version = texture->contentVersion();
+    // Drawn from the page from now on: a texture that can have its pixels again lets its own GPU copy go,
+    // so the GPU does not hold the picture twice (it is uploaded again if something draws it directly).
+    if (!texture->isRenderTexture() && static_cast<const Texture&>(*texture).gpuOnly())
+      texture->ReleaseGpuData();
   }
 }
 

@@ -2,7 +2,8 @@
 // The UI's sprite atlas: the small textures the UI draws, gathered onto shared pages so that neighbouring
 // images with different sprites share a draw. A texture joins the first time it is drawn: it gets a place
 // on a page, with a one-texel border copied from its own edges so filtering never reaches a neighbour,
-// and is copied there on the GPU before the next draw (again when its pixels change). It keeps its place
+// and is copied there on the GPU before the next draw (again when its pixels change); a GPU-only texture
+// then lets its own GPU copy go (see Texture::SetGpuOnly). It keeps its place
 // while it lives; a page whose textures are all gone is emptied for new ones. Textures that don't fit
 // keep drawing on their own: render textures, point-filtered ones, and those larger than kMaxSide; once
 // kMaxPages pages are full, newcomers too.

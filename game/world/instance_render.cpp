@@ -143,7 +143,7 @@ void InstanceRenderBodyNode::OnUpdateDrawData() {
   colours.reserve(transforms_.size());
   for (const auto& [index, matrix] : transforms_) {
     auto it = tints_.find(index);
-    colours.push_back(it != tints_.end() ? it->second : engine::Vector4{1, 1, 1, 1});
+    colours.push_back(it != tints_.end() ? it->second : engine::Vector4{1, 1, 1, 0});
   }
   if (!data->block) data->block = std::make_shared<engine::MaterialPropertyBlock>();
   data->block->Clear();

@@ -19,6 +19,7 @@
 #include "game/player/player_snake.h"
 #include "game/world/food_atlas.h"
 #include "game/world/instance_render.h"
+#include "game/world/player_move.h"
 #include "game/world/rival_snake.h"
 #include "game/world/snake_body_node.h"
 
@@ -261,6 +262,10 @@ void PlayerSnakeBody::DisplayStep(PlayerSnake& snake) {
   }
   glideStarts_ = false;
   const float glide = glide_ < 1 ? EaseOut(glide_) : 1;
+  // A snake waiting for its first steer has settled onto the ground while its body's trail points stay
+  // where they were laid out: the body is drawn at the head's height until the trail takes over.
+  const auto* move = gameObject()->GetComponent<PlayerMove>();
+  const bool waiting = move && move->waitingForSteering();
   drawn_.resize(static_cast<size_t>(std::max(n, 0)));
   if (n > 0) drawn_[0] = head;
   std::erase_if(bodyNodes, [](const engine::WeakPtr<SnakeBodyNode>& node) { return !node; });
@@ -274,6 +279,7 @@ void PlayerSnakeBody::DisplayStep(PlayerSnake& snake) {
     engine::Vector3 drawOffset = engine::Vector3::zero();
     if (glide < 1 && i < static_cast<int>(glideFrom_.size()))
       drawOffset = (glideFrom_[static_cast<size_t>(i)] - p) * (1 - glide);
+    if (waiting) drawOffset.y = head.y - p.y;
     drawn_[static_cast<size_t>(i)] = p + drawOffset;
     if (i > static_cast<int>(bodyNodes.size())) {
       SnakeBodyNode* node = GetNode();

@@ -60,7 +60,7 @@ class PlayerSnakeBody : public engine::Component {
   std::vector<engine::WeakPtr<SnakeBodyNode>> nodePool;    // hidden display nodes
   std::vector<engine::WeakPtr<SnakeBodyNode>> bodyNodes;   // shown ones: bodyNodes[k] shows entry k + 1
   int renderBase = 0;                                      // the first item index of this body
-  engine::Vector4 tint{1, 1, 1, 1};                        // the shells' colour in shared renderers
+  engine::Vector4 tint{1, 1, 1, 0};                        // the shells' colour in shared renderers
   // Whether the display nodes take part in the physics world. A rival's don't: heads and bites find
   // them by geometry (body_contact.h), so long bodies cost the collision world nothing.
   bool nodeColliders = true;

@@ -12,15 +12,15 @@
 
 namespace {
 
-int BaseColorId() {
-  static const int id = engine::PropertyToID("_BaseColor");
+int SkinColorId() {
+  static const int id = engine::PropertyToID("_SkinColor");
   return id;
 }
 
 }  // namespace
 
 engine::Vector4 RivalColour(const std::vector<float>& rgb) {
-  if (rgb.size() < 3) return {1, 1, 1, 1};
+  if (rgb.size() < 3) return {1, 1, 1, 0};  // no recolour
   return {rgb[0], rgb[1], rgb[2], 1};
 }
 
@@ -49,7 +49,7 @@ void RivalSnake::PaintHead() {
   if (!first || !first->sharedMaterial()) return;
   std::shared_ptr<engine::Material> shared = first->sharedMaterial();
   std::shared_ptr<engine::Material> own = first->material();
-  own->SetColor(BaseColorId(), engine::Color{headColor.x, headColor.y, headColor.z, 1});
+  own->SetColor(SkinColorId(), engine::Color{headColor.x, headColor.y, headColor.z, 1});
   for (auto* renderer : head->GetComponentsInChildren<engine::MeshRenderer>(true))
     for (auto& material : renderer->sharedMaterials)
       if (material == shared) material = own;

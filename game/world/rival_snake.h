@@ -38,7 +38,7 @@ class RivalSnake : public PlayerSnake {
   engine::Vector4 skin{1, 1, 1, 1};       // the body's tint
   engine::Vector4 headColor{1, 1, 1, 1};  // the head's tint
 
-  // Gives the head its own skin material, tinted: the flash of a hurt then shows on this head only.
+  // Gives the head its own skin material in its colour: the flash of a hurt then shows on this head only.
   void PaintHead();
 };
 

@@ -23,7 +23,7 @@ class SnakeBodyNode : public PlayerPart {
   static constexpr float kPopTime = 0.25f;      // seconds of a pop once it shows
   int nodeIndex = 0;   // the chain entry shown; with renderBase, its item index in both renderers
   int renderBase = 0;  // the body's first item index: bodies may share renderers
-  engine::Vector4 tint{1, 1, 1, 1};  // the shell's colour, for renderers that take one
+  engine::Vector4 tint{1, 1, 1, 0};  // the shell's colour (alpha: its strength), for renderers that take one
   engine::WeakPtr<InstanceRenderFood> renderFood;
   engine::WeakPtr<InstanceRenderBodyNode> renderBodyNode;
   engine::Vector4 uvData;  // atlas cell of its food picture

@@ -28,27 +28,18 @@ engine::Vector3 Abs(const engine::Vector3& v) {
   return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
 }
 
-// Whether the segment from `from` to `to` passes through the box (slab test).
-bool SegmentMeetsBox(const engine::Vector3& from, const engine::Vector3& to, const engine::Bounds& box) {
-  const engine::Vector3 d = to - from, low = box.min(), high = box.max();
-  float enter = 0, leave = 1;
-  const float start[3] = {from.x, from.y, from.z}, along[3] = {d.x, d.y, d.z};
-  const float lo[3] = {low.x, low.y, low.z}, hi[3] = {high.x, high.y, high.z};
-  for (int axis = 0; axis < 3; ++axis) {
-    if (std::fabs(along[axis]) < 1e-9f) {
-      if (start[axis] < lo[axis] || start[axis] > hi[axis]) return false;
-      continue;
-    }
-    float a = (lo[axis] - start[axis]) / along[axis], b = (hi[axis] - start[axis]) / along[axis];
-    if (a > b) std::swap(a, b);
-    enter = std::max(enter, a);
-    leave = std::min(leave, b);
-    if (enter > leave) return false;
-  }
-  return true;
+// Whether the segment from `from` to `to` passes through the ball.
+bool SegmentMeetsBall(const engine::Vector3& from, const engine::Vector3& to, const engine::Vector3& centre,
+                      float radius) {
+  const engine::Vector3 d = to - from;
+  const float length2 = d.sqrMagnitude();
+  const float t =
+      length2 > 1e-12f ? std::clamp(engine::Vector3::Dot(centre - from, d) / length2, 0.0f, 1.0f) : 0;
+  return (from + d * t - centre).sqrMagnitude() <= radius * radius;
 }
 
 const int kFadeId = engine::PropertyToID("_Fade");
+constexpr float kCrownMargin = 0.1f;  // the leaf cards reach a little past their crown
 
 }  // namespace
 
@@ -126,19 +117,24 @@ bool Tree::HidesOwnSnake() const {
   const auto* snake = it == players.end() ? nullptr : dynamic_cast<const PlayerSnake*>(it->second.get());
   const engine::GameObject* head = snake && !snake->disposed() ? snake->sceneObject.get() : nullptr;
   if (!head) return false;
-  // The crown's leaves and the trunk under them.
-  engine::Bounds tree = leafBounds_;
-  if (const auto* trunk = gameObject()->GetComponent<engine::MeshRenderer>()) {
-    const engine::Bounds b = trunk->bounds();
-    const engine::Vector3 low = engine::Vector3::Min(tree.min(), b.min()),
-                          high = engine::Vector3::Max(tree.max(), b.max());
-    tree = {(low + high) * 0.5f, (high - low) * 0.5f};
-  }
+  // Each crown as the round mass it is drawn (the leaf cards fringe it a little): a ball on its box.
+  std::vector<std::pair<engine::Vector3, float>> crowns;
+  for (const engine::ObjectRef& hat : hatList)
+    if (const auto* renderer = hat ? hat->GetComponent<engine::MeshRenderer>() : nullptr) {
+      const engine::Bounds b = renderer->bounds();
+      crowns.emplace_back(b.center, std::max(b.extents.x, b.extents.z) + kCrownMargin);
+    }
+  if (crowns.empty()) return false;
+  auto hides = [&](const engine::Vector3& eye, const engine::Vector3& point) {
+    for (const auto& [centre, radius] : crowns)
+      if (SegmentMeetsBall(eye, point, centre, radius)) return true;
+    return false;
+  };
   const engine::Vector3 eye = camera->transform()->position();
-  if (SegmentMeetsBox(eye, head->transform().position(), tree)) return true;
+  if (hides(eye, head->transform().position())) return true;
   if (const auto* body = head->GetComponent<PlayerSnakeBody>())
     for (const engine::Vector3& node : body->drawnPositions())
-      if (SegmentMeetsBox(eye, node, tree)) return true;
+      if (hides(eye, node)) return true;
   return false;
 }
 

@@ -7,7 +7,7 @@
 // The leaves are built on the first frame, and again every frame while `isEditor` is set (live
 // editing). Each leaf draws one random value from engine::Random, in hat and triangle order.
 //
-// While the tree stands between the camera and the own snake (its head or any node of its body), crown,
+// While a crown stands between the camera and the own snake (its head or any node of its body), crown,
 // leaves and trunk fade to see-through (`seeThrough` of their pixels drawn, in an ordered pattern), easing at
 // `fadeSpeed` a second, and come back once the snake is out from under them.
 #include <memory>
@@ -39,7 +39,7 @@ class Tree : public engine::Component {
 
   // Rebuilds the leaves from the hats.
   void CreateLeaf();
-  // True when the tree (its crown or trunk) stands between the main camera and the own snake.
+  // True when a crown (taken as the ball around it) stands between the main camera and the own snake.
   bool HidesOwnSnake() const;
   // The share of the crown drawn now: 1 in full, down to seeThrough.
   float fade() const { return fade_; }

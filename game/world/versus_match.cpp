@@ -50,6 +50,18 @@ constexpr float kSpawnHeight = 1;     // rivals are set down from this high over
 constexpr float kHazardClear = 1.2f;  // and this far from hazards, the edge and solid things
 constexpr uint64_t kSeedSalt = 0x7e5a5e5a11ull;
 
+// The matches an app has held, for their seeds.
+struct MatchCounter : engine::Singleton<MatchCounter> {
+  uint64_t count = 0;
+};
+
+// A snake as the log names it: a rival by its name, else the own snake.
+std::string Named(const Player& player) {
+  if (const auto* rival = dynamic_cast<const RivalSnake*>(&player))
+    return engine::Cat(rival->displayName, " (", rival->uID, ")");
+  return engine::Cat("the own snake (", player.uID, ")");
+}
+
 PlayerSnake* OwnSnake() {
   if (!PlayerManager::Exists()) return nullptr;
   const auto& players = PlayerManager::Ins().playerDic;
@@ -70,9 +82,11 @@ void VersusMatch::Serialize(engine::FieldVisitor& v) {
 
 void VersusMatch::Awake() {
   instance_ = this;
+  // Each match of a run draws its own sequence from the run's seed, so games differ and replays match.
   engine::App* app = engine::App::TryCurrent();
   uint64_t seed = app ? app->options().seed : 1;
-  random_.Seed(seed ^ kSeedSalt);
+  const uint64_t match = MatchCounter::Ins().count++;
+  random_.Seed(seed ^ kSeedSalt ^ (match * 0x9e3779b97f4a7c15ull));
   if (!gameObject()->GetComponent<RivalBodies>()) gameObject()->AddComponent<RivalBodies>();
   Common::GameEvent::AddListener(Common::GameEventID::PlayerDie, this, &VersusMatch::OnPlayerDie);
   // A revived own snake may die again: its next death is a new one.
@@ -85,6 +99,11 @@ void VersusMatch::OnPlayerRevive(const Common::IEventData&) {
 
 void VersusMatch::OnDestroy() {
   if (instance_ == this) instance_.reset();
+  // The rivals end with their match: a game played again must not find the last game's rivals in the
+  // registry (in the standings, among the snakes a bite or a spawn point looks at).
+  if (!PlayerManager::Exists()) return;
+  for (RivalSnake* rival : Rivals())
+    PlayerManager::Ins().DestoryPlayer(rival->uID);
 }
 
 void VersusMatch::Start() {
@@ -268,7 +287,7 @@ void VersusMatch::OnPlayerDie(const Common::IEventData& evt) {
       // A bite has paid the victim's kill effects already; a body paid nothing yet.
       if (victim->lastHurtKind == Player::HurtKind::Body && victim->config)
         killer.Effect->Apply(victim->config->killEffect(), 1);
-      by = killer.LogName() + " (" + std::to_string(killer.uID) + ")";
+      by = Named(killer);
     }
   }
   if (auto* rival = dynamic_cast<RivalSnake*>(victim)) {

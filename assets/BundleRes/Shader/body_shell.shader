@@ -1,7 +1,7 @@
 // The snake's body-node shells, drawn instanced: the shell's own vertex colours as a glossy toon bead,
 // a warm inside, a gold top edge and a bright rim light; its normals go to the outline. _BaseColor
-// tints every shell of a body alike; _Tint tints each instance, so bodies of different colours (the
-// rivals) share one draw.
+// tints every shell of a body alike; _Tint recolours each instance by its alpha, so bodies of different
+// colours (the rivals) share one draw.
 Shader "Game/BodyShell" Queue=Geometry
 Property _BaseColor color 1 1 1 1
 Property _InsideColor color 1 0.97 0.88 1
@@ -9,7 +9,7 @@ Property _RimColor color 0.99 0.84 0.32 1
 Property _ShadeColor color 0.7 0.72 0.95 1
 Property _Smoothness float 0.8
 Property _RimStrength float 0.5
-Property _Tint vector 1 1 1 1
+Property _Tint vector 1 1 1 0
 Instanced _Tint
 #common
 // The scene's main light; a scene without one gets a built-in sun from the upper left.
@@ -42,10 +42,10 @@ out vec3 v_normal;
 out vec3 v_local;
 out vec3 v_localNormal;
 out vec4 v_color;
-out vec3 v_tint;
+out vec4 v_tint;
 void main() {
   vec4 world = SF_MATRIX_M * vec4(in_Position, 1.0);
-  v_tint = _Tint.rgb;
+  v_tint = _Tint;
   v_world = world.xyz;
   v_normal = mat3(SF_MATRIX_M) * in_Normal;
   v_local = in_Position;
@@ -65,7 +65,7 @@ in vec3 v_normal;
 in vec3 v_local;
 in vec3 v_localNormal;
 in vec4 v_color;
-in vec3 v_tint;
+in vec4 v_tint;
 layout(location = 0) out vec4 fragColor;
 layout(location = 1) out vec4 outlineNormals;
 void main() {
@@ -75,7 +75,9 @@ void main() {
   vec3 sun = SunColor();
   // The shell's colours, a warm inside (its normals face the cup's axis or up) so the picture stands
   // out, and a gold band along the top edge, where the rim sits on the full model.
-  vec3 albedo = v_color.rgb * _BaseColor.rgb * v_tint;
+  vec3 albedo = v_color.rgb * _BaseColor.rgb;
+  // A rival's colour (its alpha the strength) takes the bead's hue and keeps its light and dark.
+  albedo = mix(albedo, v_tint.rgb * (0.3 + 1.2 * dot(albedo, vec3(0.299, 0.587, 0.114))), v_tint.a);
   float inside = step(dot(v_localNormal.xz, v_local.xz), 0.0) * (1.0 - step(0.9, -v_localNormal.y));
   albedo = mix(albedo, albedo * _InsideColor.rgb, inside);
   albedo = mix(albedo, _RimColor.rgb, smoothstep(-0.095, -0.07, v_local.y));

@@ -1,12 +1,14 @@
 // The game's stylised lit surface: two soft bands of sunlight over a cool shade, ambient taken from the
 // sun's colour, a rim light and a small highlight sized by _Smoothness; its normals go to the outline.
-// The snake head flashes through _MainColor, _Smoothness and _Alpha: _MainColor tints the surface and,
+// _SkinColor recolours a surface (a rival's head) by its alpha. The snake head flashes through _MainColor,
+// _Smoothness and _Alpha: _MainColor tints the surface and,
 // with _Alpha above 0, glows over it (the head rests at alpha -0.16, no glow). _Fade below 1 leaves out
 // pixels in an ordered pattern, so a crown over the snake turns see-through (its depth alike).
 Shader "Game/ToonLit" Queue=Geometry
 Property _MainTex texture white
 Property _BaseColor color 1 1 1 1
 Property _MainColor color 1 1 1 1
+Property _SkinColor color 1 1 1 0
 Property _Smoothness float 0.5
 Property _Alpha float -0.16
 Property _ShadeColor color 0.78 0.74 0.95 1
@@ -61,6 +63,7 @@ void main() {
 uniform sampler2D _MainTex;
 uniform vec4 _BaseColor;
 uniform vec4 _MainColor;
+uniform vec4 _SkinColor;
 uniform float _Smoothness;
 uniform float _Alpha;
 uniform vec4 _ShadeColor;
@@ -78,7 +81,10 @@ void main() {
   vec3 v = normalize(CameraPosition() - v_world);
   vec3 l = SunDirection();
   vec3 sun = SunColor();
-  vec3 albedo = texture(_MainTex, v_uv).rgb * v_color.rgb * _BaseColor.rgb * _MainColor.rgb;
+  vec3 albedo = texture(_MainTex, v_uv).rgb * v_color.rgb * _BaseColor.rgb;
+  // A skin colour (its alpha the strength) takes the surface's hue and keeps its light and dark.
+  albedo = mix(albedo, _SkinColor.rgb * (0.3 + 1.2 * dot(albedo, vec3(0.299, 0.587, 0.114))), _SkinColor.a);
+  albedo *= _MainColor.rgb;
 
   float ndl = dot(n, l);
   float band = smoothstep(-0.02, 0.08, ndl) * 0.65 + smoothstep(0.42, 0.5, ndl) * 0.35;

@@ -20,9 +20,9 @@ class PlayOverlays {
  public:
   static constexpr const char* kReadyPath = "Ready";
   static constexpr const char* kPausePath = "Pause";
-  static constexpr float kCueHeight = 0.45f;  // world units above the head's centre
-  static constexpr float kCuePulse = 0.06f;   // the cue's scale swings by this much
-  static constexpr float kCuePulseRate = 5;   // radians per second of real time
+  static constexpr float kCueHeight = 0.7f;  // world units above the head's centre, clear of its eyes
+  static constexpr float kCuePulse = 0.06f;  // the cue's scale swings by this much
+  static constexpr float kCuePulseRate = 5;  // radians per second of real time
 
   // Looks up the overlays below the HUD's root and wires the panel's buttons.
   void Bind(engine::GameObject* hudRoot);

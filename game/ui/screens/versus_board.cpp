@@ -48,6 +48,8 @@ VersusBoard* VersusBoard::Attach(engine::GameObject* hudView) {
 
 void VersusBoard::InitView() {
   engine::GameObject* root = gameObject();
+  panel = game::FindChild(root, "Rank", kPage);
+  killPill = game::FindChild(root, "Kills", kPage);
   title = game::FindChildComponent<engine::Text>(root, "Rank/Title", kPage);
   killText = game::FindChildComponent<engine::Text>(root, "Kills/Text", kPage);
   rows.clear();
@@ -106,6 +108,10 @@ void VersusBoard::ShowStandings() {
     game::SetText(row.score, screens::FloatText(std::floor(s.score)));
     game::SetActive(row.mark, s.self);
   }
+  // The panel fits the lines it shows, and the kill counter sits under it.
+  const int shownRows =
+      std::min<int>(static_cast<int>(standings.size()), kShownRows) + (own > kShownRows ? 1 : 0);
+  FitPanel(shownRows);
   int kills = match ? match->kills() : 0;
   if (kills != shownKills_) {
     if (killText) {
@@ -115,6 +121,18 @@ void VersusBoard::ShowStandings() {
     }
     shownKills_ = kills;
   }
+}
+
+void VersusBoard::FitPanel(int shownRows) {
+  if (shownRows == fittedRows_) return;
+  fittedRows_ = shownRows;
+  auto* panelRect = panel ? panel->GetComponent<engine::RectTransform>() : nullptr;
+  if (!panelRect) return;
+  engine::Vector2 size = panelRect->sizeDelta();
+  size.y = kPanelTop + kRowHeight * static_cast<float>(shownRows) + kPanelBottom;
+  panelRect->SetSizeDelta(size);
+  if (auto* pill = killPill ? killPill->GetComponent<engine::RectTransform>() : nullptr)
+    pill->SetAnchoredPosition({pill->anchoredPosition().x, panelRect->anchoredPosition().y - size.y - kGap});
 }
 
 engine::Text* VersusBoard::TagFor(size_t slot) {
@@ -142,7 +160,8 @@ void VersusBoard::PlaceTags() {
       if (rival->isPlayerDie || !rival->sceneObject) continue;
       engine::Vector3 v =
           camera->WorldToViewportPoint(rival->HeadPosition() + engine::Vector3::up() * kTagLift);
-      if (v.z <= 0 || v.x < -0.1f || v.x > 1.1f || v.y < -0.1f || v.y > 1.1f) continue;
+      // Behind the camera, off screen, or up under the HUD's top bar: no tag.
+      if (v.z <= 0 || v.x < -0.1f || v.x > 1.1f || v.y < -0.1f || v.y > kTagCeiling) continue;
       engine::Text* tag = TagFor(static_cast<size_t>(rival->slot));
       if (!tag) continue;
       used.resize(nameTags.size(), false);

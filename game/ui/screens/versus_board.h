@@ -21,6 +21,8 @@ class VersusBoard : public engine::Component {
   static constexpr int kShownRows = 5;
   // The name floats this high over the head, in world units.
   static constexpr float kTagLift = 0.75f;
+  // Tags stay below this share of the screen's height, clear of the HUD's top bar.
+  static constexpr float kTagCeiling = 0.8f;
 
   // Lays a copy of the board's layout over `hudView`, stretched, and returns its board; nullptr (logged)
   // when the layout is missing.
@@ -40,7 +42,9 @@ class VersusBoard : public engine::Component {
   // The standings, the kill counter and the name tags, from the match as it stands.
   void Refresh();
 
-  std::vector<Row> rows;  // kShownRows lines and the own line below them
+  std::vector<Row> rows;                         // kShownRows lines and the own line below them
+  engine::WeakPtr<engine::GameObject> panel;     // "Rank": grows and shrinks with the lines shown
+  engine::WeakPtr<engine::GameObject> killPill;  // "Kills": under the panel
   engine::WeakPtr<engine::Text> title;
   engine::WeakPtr<engine::Text> killText;
   engine::WeakPtr<engine::GameObject> tags;             // "Tags": the name tags' layer
@@ -52,6 +56,11 @@ class VersusBoard : public engine::Component {
   void OnDestroy() override;
 
  private:
+  // The panel's measures in layout units: its title, one line, the room under the last line, and the gap
+  // to the kill counter.
+  static constexpr float kPanelTop = 70, kRowHeight = 48, kPanelBottom = 16, kGap = 16;
+  void FitPanel(int shownRows);
+  int fittedRows_ = -1;
   void ShowStandings();
   void PlaceTags();
   engine::Text* TagFor(size_t slot);

@@ -119,6 +119,21 @@ TEST_P(BodyLookTest, EveryNodeOfATwentyNodeSnakeIsWideEnoughToRead) {
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 
+// A new game's snake drops from where it is made onto the ground and waits there for the first steer;
+// its body is drawn lying behind it on the ground, not floating where it was laid out.
+TEST_F(LookTest, AWaitingSnakesBodyLiesOnTheGroundWithItsHead) {
+  Start(540, 960);
+  PlayerSnake* snake = Play();
+  ASSERT_TRUE(snake && snake->sceneObject);
+  app->RunFrames(30);
+  auto* body = snake->sceneObject->GetComponent<PlayerSnakeBody>();
+  ASSERT_TRUE(body && body->bodyNodes.size() == 2u);
+  const float head = snake->sceneObject->transform().position().y;
+  EXPECT_LT(head, 0.9f) << "the head dropped onto the ground";
+  for (const auto& node : body->bodyNodes)
+    EXPECT_NEAR(node->drawnPosition().y, head, 0.08f);  // the tail tip sits a little along its slant
+}
+
 INSTANTIATE_TEST_SUITE_P(Phones, BodyLookTest,
                          testing::Values(Screen{540, 960}, Screen{1080, 1920}, Screen{1080, 2400}),
                          [](const testing::TestParamInfo<Screen>& param) {

@@ -22,7 +22,7 @@ TEST_F(LookTest, ACrownOverTheSnakeTurnsSeeThroughUntilTheSnakeLeaves) {
   Tree* over = trees[0];
   auto* terrain = app->scenes().active().FindObjectOfType<CustomTerrain>();
   ASSERT_NE(terrain, nullptr);
-  // The head just before the trunk, on the ground, where the crown hangs between it and the camera.
+  // The head on the ground just behind the trunk, where the crown hangs between it and the camera.
   auto place = [&](float x, float z) {
     Vector3 at(x, terrain->SampleHeight({x, 0, z}) + terrain->transform()->position().y + 0.2f, z);
     snake->sceneObject->transform().SetPosition(at);
@@ -30,7 +30,7 @@ TEST_F(LookTest, ACrownOverTheSnakeTurnsSeeThroughUntilTheSnakeLeaves) {
       node.position = at;
   };
   const Vector3 trunk = over->transform()->position();
-  place(trunk.x + 0.1f, trunk.z - 0.35f);
+  place(trunk.x + 0.4f, trunk.z + 0.9f);
   app->RunFrames(20);  // the snake waits for its first steer: it stands there
   EXPECT_TRUE(over->HidesOwnSnake());
   EXPECT_FLOAT_EQ(over->fade(), over->seeThrough);
@@ -41,10 +41,13 @@ TEST_F(LookTest, ACrownOverTheSnakeTurnsSeeThroughUntilTheSnakeLeaves) {
   }
   Shot("tree_over_snake");
 
-  place(trunk.x + 6, trunk.z + 6);
-  app->RunFrames(20);
-  EXPECT_FALSE(over->HidesOwnSnake());
-  EXPECT_FLOAT_EQ(over->fade(), 1);
+  // Beside the tree, and well away from it: whole again.
+  for (Vector3 away : {Vector3(2.2f, 0, 0.8f), Vector3(6, 0, 6)}) {
+    place(trunk.x + away.x, trunk.z + away.z);
+    app->RunFrames(20);
+    EXPECT_FALSE(over->HidesOwnSnake()) << away.x;
+    EXPECT_FLOAT_EQ(over->fade(), 1) << away.x;
+  }
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 

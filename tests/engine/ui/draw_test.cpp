@@ -194,6 +194,36 @@ TEST_F(GpuUiTest, SpritesDrawnFromTheAtlasShowTheirOwnPixels) {
   EXPECT_GT(at(160, 480).b, 0.9f);
 }
 
+TEST_F(GpuUiTest, AGpuOnlySpriteOnTheAtlasKeepsNoGpuCopyOfItsOwn) {
+  // A picture as loaded for drawing (its pixels come back from its source) and one made in code.
+  auto picture = [](Color c) {
+    auto t = std::make_shared<Texture>(8, 8);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x)
+        t->SetPixel(x, y, c);
+    t->Apply();
+    return t;
+  };
+  std::shared_ptr<Texture> loaded = picture(Color::red());
+  int reads = 0;
+  loaded->SetGpuOnly([&] {
+    ++reads;
+    return picture(Color::red());
+  });
+  std::shared_ptr<Texture> made = picture(Color::green());
+  ImageElement("Loaded", nullptr, {160, 160}, {-200, 0})->SetSprite(Sprite::Create(loaded));
+  ImageElement("Made", nullptr, {160, 160}, {200, 0})->SetSprite(Sprite::Create(made));
+  Texture img = Frame();
+  EXPECT_EQ(UISystem::Ins().atlas().size(), 2u);
+  EXPECT_GT(img.GetPixel(170, 480).r, 0.9f);
+  EXPECT_GT(img.GetPixel(370, 480).g, 0.9f);
+  EXPECT_EQ(loaded->gpuData(), nullptr) << "the page holds it";
+  EXPECT_NE(made->gpuData(), nullptr) << "a texture made in code keeps its own";
+  img = Frame();  // drawn from the page: nothing read again
+  EXPECT_GT(img.GetPixel(170, 480).r, 0.9f);
+  EXPECT_EQ(reads, 0);
+}
+
 TEST_F(GpuUiTest, TextLeavesInkInItsRect) {
   if (!UIResources::Ins().LoadFont()) GTEST_SKIP() << "no system fonts installed";
   ImageElement("Back", nullptr, {1080, 1920}, {0, 0})->SetColor(Color::white());

@@ -136,7 +136,8 @@ std::string Usage() {
   --headless             no window (EGL offscreen if it works, else no GPU)
   --no-gpu               no GPU at all: draws are only recorded
   --gles                 draw through an OpenGL ES 3.0 context (the phone's) instead of GL 3.3 core
-  --frames N             run N frames, then exit (headless default: 600)
+  --frames N             run N frames, then exit (headless default: 600); a game whose merges are
+                         still waiting then plays on until they ran (a few frames, 120 at most)
                          SIGTERM, SIGINT or SIGHUP end any run after its frame, saved, with status 128 + signal
   --fixed-dt S           every frame advances the clock by S seconds (headless default: 1/30)
   --max-fps N            frame cap in a window (0: none; default: the game's target frame rate)

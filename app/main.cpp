@@ -236,7 +236,15 @@ int main(int argc, char** argv) {
     // The screenshot frame: the one asked for, else the last of a bounded run.
     int shotFrame = cl.screenshotFrame >= 0 ? cl.screenshotFrame : cl.frames - 1;
     bool readAheadDone = false;
-    while (!game.quitRequested() && (cl.frames < 0 || framesRun < cl.frames)) {
+    // A bounded run whose last frame falls between an eat and its merge check plays on until the own chain
+    // has settled (a few frames; at most kSettleFrames), so the report's chain is one with nothing pending.
+    // A replay stops where its recording did, which already includes those frames.
+    constexpr int kSettleFrames = 120;
+    auto goOn = [&] {
+      if (cl.frames < 0 || framesRun < cl.frames) return true;
+      return !replay && framesRun < cl.frames + kSettleFrames && stats.OwnChainPending();
+    };
+    while (!game.quitRequested() && goOn()) {
       if (render && !cl.screenshot.empty() && framesRun == shotFrame)
         render->RequestScreenshot(cl.screenshot, [&](bool written) { shotWritten = written; });
       game.RunFrame();
@@ -247,6 +255,9 @@ int main(int argc, char** argv) {
         Common::AssetsManager::DropPrefetched();
       }
     }
+    if (cl.frames >= 0 && framesRun > cl.frames)
+      engine::Log::Info(engine::Cat("run: ", framesRun - cl.frames, " more frames for the chain to settle",
+                                    stats.OwnChainPending() ? " (it had not settled by then)" : ""));
     engine::ProcessMemory memory = engine::ReadProcessMemory();  // before the renderer lets go of anything
     if (render) app::AddPipelineReport(*render);
     render.reset();

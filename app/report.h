@@ -26,7 +26,8 @@ void ClearReportContributors();
 // The game's fields: games, score, level, merges, deaths, revives, unlockLevel, gold, money, mode (of the
 // last game begun), kills and rivalDeaths (versus games), bestRank (the best rank held in a versus game, or
 // null), head (the own snake's head position, [x, y, z]), chain (its node types from head to tail) and
-// chainSettled (no merge pending), the last three null before there was one. `stats` must outlive the report.
+// chainSettled (no merge pending; a bounded run plays on a few frames until it is), the last three null
+// before there was one. `stats` must outlive the report.
 void AddGameReport(const bot::RunStats& stats);
 
 // "pipeline": the render system's per-frame figures over the run (means of draw calls, passes that did

@@ -76,6 +76,12 @@ int RunStats::totalRivalDeaths() const {
   return rivalDeaths + gameRivalDeaths_;
 }
 
+bool RunStats::OwnChainPending() const {
+  if (!InPlay(app_) || app_.clock().timeScale <= 0) return false;
+  const PlayerSnake* snake = OwnSnake();
+  return snake && !snake->disposed() && !snake->ChainSettled();
+}
+
 void RunStats::Sample() {
   if (!InPlay(app_)) return;
   if (const VersusMatch* match = VersusMatch::Instance()) {

@@ -48,6 +48,9 @@ class RunStats : public Common::ListenerOwner {
   // The sums with the game in play.
   int totalKills() const;
   int totalRivalDeaths() const;
+  // True while the own snake in play has merges waiting on a running clock: a report taken now would catch
+  // its chain between an eat and the check that follows it.
+  bool OwnChainPending() const;
 
  private:
   void OnMerge(const Common::IEventData& evt);

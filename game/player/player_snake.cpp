@@ -110,9 +110,12 @@ void PlayerSnake::AddNodeToBody(int nodeType, int insertPos, bool isProp) {
   Common::GameEvent::TriggerEvent(Common::GameEventID::EatFood, Common::EventData_EatFood{uID});
   Common::GameEvent::TriggerEvent(Common::GameEventID::RefreshEatFood, Common::EventData_RefreshEatFood{uID});
 
-  int checkAt = isProp ? insertPos + 1 : insertPos;
-  AfterOnChain(kMergeDelay, [checkAt, isProp](PlayerSnake& snake) {
-    if (!snake.MergeCheck(checkAt, isProp)) snake.MergeFirstRun();
+  ScheduleMergeCheck(isProp ? insertPos + 1 : insertPos, isProp);
+}
+
+void PlayerSnake::ScheduleMergeCheck(int index, bool isProp) {
+  AfterOnChain(kMergeDelay, [index, isProp](PlayerSnake& snake) {
+    if (!snake.MergeCheck(index, isProp)) snake.MergeFirstRun();
   });
 }
 
@@ -173,6 +176,10 @@ bool PlayerSnake::MergeCheck(int startIndex, bool isProp) {
     insertingMerge_ = true;
     AddNodeToBody(type + 1, startIndex, isProp);
     insertingMerge_ = false;
+  } else if (!isProp) {
+    // Nothing takes the run's place, so the nodes on either side close up: they are checked when the new
+    // node would have been (a prop's pass looks over the whole chain again anyway).
+    ScheduleMergeCheck(startIndex, false);
   }
   return true;
 }

@@ -7,8 +7,9 @@
 // or more merge into one node of the next type, which is checked again 0.15 s after that, and so on.
 // Each merge adds the run's length to Score, raises Level when the type is at or above it, and raises the
 // saved unlock level when the type is at or above that. A scheduled check that finds nothing at its index
-// looks over the whole chain (food eaten during the wait can push a run away from that index), so no run
-// of three is left standing once nothing is pending.
+// looks over the whole chain (food eaten during the wait can push a run away from that index), and where
+// a run of the highest type merged away, leaving no node, the neighbours that closed up are checked in
+// its place, so no run of three is left standing once nothing is pending.
 //
 // The body display moves the trail points every frame; this class owns the chain's contents, its order
 // and the points at insertion and removal, and the snake's props, death and revival. Main thread only.
@@ -106,6 +107,8 @@ class PlayerSnake : public Player {
 
  private:
   std::vector<engine::Vector3> Positions() const;
+  // Checks for a merge at `index` 0.15 s from now; when that finds nothing, the run nearest the head.
+  void ScheduleMergeCheck(int index, bool isProp);
   // Runs action(snake) after `seconds` of game time, unless the snake has ended by then.
   template <class F>
   void After(float seconds, F action);

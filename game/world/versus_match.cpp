@@ -99,6 +99,11 @@ void VersusMatch::OnPlayerRevive(const Common::IEventData&) {
 
 void VersusMatch::OnDestroy() {
   if (instance_ == this) instance_.reset();
+  // The rivals end with their match: a game played again must not find the last game's rivals in the
+  // registry (in the standings, among the snakes a bite or a spawn point looks at).
+  if (!PlayerManager::Exists()) return;
+  for (RivalSnake* rival : Rivals())
+    PlayerManager::Ins().DestoryPlayer(rival->uID);
 }
 
 void VersusMatch::Start() {

@@ -6,6 +6,7 @@
 //   when the match starts and again `respawnDelay` seconds after each one's death, at a point found by
 //   FindSpawnPoint: on dry land away from hazards and the edge, off screen, clear of every snake's body
 //   and at least `clearTime` seconds of travel from the own snake's head.
+// - The rivals leave the registry with the match (the scene's end), so the next game starts without them.
 // - Deaths (PlayerDie of any snake in the game): the body's food nodes fall to the floor as loose food of
 //   their types where they lay; the killer (the snake whose bite or body hurt it last) gains a kill and
 //   kKillScore of score, and the victim's kill effects when its body did it (a bite's are paid by the

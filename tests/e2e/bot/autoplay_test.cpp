@@ -57,7 +57,10 @@ TEST(Autoplay, PlaysGamesThatMergeDieAndStartAgain) {
                           dir / "console.txt");
   ASSERT_EQ(status, 0) << ReadAll(dir / "console.txt");
   nlohmann::json r = Report(dir / "r.json");
-  EXPECT_EQ(r["frames"], 9000);
+  // A run whose last frame falls within an eat's merge wait plays on until the chain has settled.
+  const int frames = r["frames"].get<int>();
+  EXPECT_GE(frames, 9000);
+  EXPECT_LT(frames, 9120);
   EXPECT_GE(r["merges"].get<int>(), 1) << r.dump(2);
   EXPECT_GE(r["deaths"].get<int>(), 1) << r.dump(2);
   EXPECT_GE(r["games"].get<int>(), 2) << r.dump(2);
@@ -86,7 +89,7 @@ TEST(Autoplay, PlaysGamesThatMergeDieAndStartAgain) {
   // The frame's work: means per frame, and the last frame's passes by name (the 3D view at the pixel grid's
   // size, its outline and the final copy the two full-screen ones).
   const nlohmann::json& pipeline = r["pipeline"];
-  EXPECT_EQ(pipeline["framesRendered"], 9000) << r.dump(2);
+  EXPECT_EQ(pipeline["framesRendered"], frames) << r.dump(2);
   for (const char* key : {"drawCalls", "passes", "triangles"})
     EXPECT_GT(pipeline[key].get<double>(), 1) << key;
   EXPECT_NEAR(pipeline["fullScreenPasses"].get<double>(), 2, 0.5);
@@ -140,7 +143,8 @@ TEST(Autoplay, ARecordedRunReplaysToTheSameReport) {
 
   nlohmann::json recorded = GameReport(dir / "recorded.json"), replayed = GameReport(dir / "replayed.json");
   EXPECT_EQ(replayed, recorded) << "recorded " << recorded.dump(2) << "\nreplayed " << replayed.dump(2);
-  EXPECT_EQ(replayed["frames"], 5000);
+  EXPECT_EQ(replayed["frames"], recorded["frames"]);
+  EXPECT_GE(replayed["frames"].get<int>(), 5000);
   ASSERT_TRUE(recorded["head"].is_array()) << recorded.dump(2);
   EXPECT_EQ(replayed["head"], recorded["head"]);
   EXPECT_EQ(recorded["scene"], "GamePlay");
@@ -163,7 +167,7 @@ TEST(Autoplay, ARecordedRunReplaysToTheSameReport) {
   // The menu has its start button now, so the bot starts the game with a finger: a pointer press.
   EXPECT_NE(record.find(" pointer "), std::string::npos);
   EXPECT_NE(record.find(" axis LeftX "), std::string::npos);
-  EXPECT_NE(record.find("\nend 5000\n"), std::string::npos);
+  EXPECT_NE(record.find("\nend " + recorded["frames"].dump() + "\n"), std::string::npos);
   // The replay ran in a folder of its own, gone now.
   std::string console = ReadAll(dir / "console2.txt");
   size_t at = console.find("data in ");

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,12 +23,14 @@
 #include "game/core/config_manager.h"
 #include "game/core/language_manager.h"
 #include "game/data/user_data.h"
+#include "game/flow/game_paly.h"
 #include "game/player/game_manager.h"
 #include "game/player/player_attack.h"
 #include "game/player/player_evasion.h"
 #include "game/player/player_manager.h"
 #include "game/player/player_snake.h"
 #include "game/ui/screens/ui_controls.h"
+#include "game/ui/screens/versus_board.h"
 #include "game/world/custom_terrain.h"
 #include "game/world/food_manager.h"
 #include "game/world/instance_render.h"
@@ -37,6 +40,7 @@
 #include "game/world/rival_snake.h"
 #include "game/world/snake_body_node.h"
 #include "game/world/versus_match.h"
+#include "tests/support/composed_program.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -57,11 +61,14 @@ class VersusTest : public ::testing::Test {
   }
   ~VersusTest() override {
     GameManager::SetStartMode(GameMode::Solo);
+    EndProgram();
+    Common::AppConfig::SetContentRoot("");
+  }
+  void EndProgram() {
     render.reset();
     app.reset();
     Common::ConfigManager::Dispose();
     Common::LanguageManager::Dispose();
-    Common::AppConfig::SetContentRoot("");
     engine::AudioDevice::Close();
   }
 
@@ -76,7 +83,8 @@ class VersusTest : public ::testing::Test {
                            nlohmann::json{{"values", values}, {"version", 1}}.dump());
   }
 
-  void StartGame(bool still) {
+  // `rivals` sets the play scene's rival count; by default it keeps the scene's own.
+  void StartGame(bool still, std::optional<int> rivals = {}) {
     if (!std::filesystem::exists(dataDir / "settings.json")) WriteSettings();
     // The program, on whatever saved data the test has put in its folder.
     app = std::make_unique<engine::App>(engine::AppOptions{.fixedDelta = kStep,
@@ -85,12 +93,15 @@ class VersusTest : public ::testing::Test {
                                                            .seed = 7});
     render = app::SetUpProgram(*app, {.noGpu = true, .width = 540, .height = 960});
     ASSERT_TRUE(app->scenes().LoadSceneNow("GamePlay"));
+    if (rivals) app->scenes().active().FindObjectOfType<GamePaly>()->rivalCount = *rivals;
     app->RunFrames(3);
     match = VersusMatch::Instance();
     ASSERT_NE(match, nullptr);
     own = OwnSnake();
     ASSERT_NE(own, nullptr);
-    ASSERT_EQ(match->Rivals().size(), 4u) << "the default is four rivals";
+    if (!rivals) {
+      ASSERT_EQ(match->Rivals().size(), 4u) << "the default is four rivals";
+    }
     if (!still) return;
     // The rivals have set off already; they stop where they are.
     for (RivalSnake* rival : match->Rivals()) {
@@ -100,11 +111,7 @@ class VersusTest : public ::testing::Test {
     ASSERT_TRUE(own->sceneObject->GetComponent<PlayerMove>()->waitingForSteering());
   }
 
-  static PlayerSnake* OwnSnake() {
-    auto& players = PlayerManager::Ins().playerDic;
-    auto it = players.find(GameManager::Ins().playerIDSelf);
-    return it == players.end() ? nullptr : dynamic_cast<PlayerSnake*>(it->second.get());
-  }
+  static PlayerSnake* OwnSnake() { return sftest::OwnSnake(); }
   std::vector<PlayerSnake*> Snakes() const {
     std::vector<PlayerSnake*> all{own};
     for (RivalSnake* rival : match->Rivals())
@@ -388,6 +395,93 @@ TEST_F(VersusTest, TheBestWeaponAndArmourOfTheBagCountInAFight) {
   own->sceneObject->GetComponent<PlayerAttack>()->Fire();
   Run(0.5f);
   EXPECT_EQ(Hp(*rival), 1);
+}
+
+// The rival count is a setting of the play scene, 1 ... 8: more is eight, fewer is one.
+TEST_F(VersusTest, TheRivalCountIsKeptBetweenOneAndEight) {
+  const struct {
+    int asked;
+    size_t rivals;
+  } cases[] = {{12, 8}, {0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.asked);
+    StartGame(false, c.asked);
+    EXPECT_EQ(match->Rivals().size(), c.rivals);
+    EXPECT_EQ(match->snakeCount(), int(c.rivals) + 1);
+    EndProgram();
+  }
+}
+
+// The HUD's standings with eight rivals: the five highest scores in order, each rival's name in its own
+// colour, and the own line below them with its rank while it stands lower; first, it leads the list and is
+// the only line marked. The kill counter follows the own snake's kills.
+TEST_F(VersusTest, TheBoardShowsTheFiveBestAndTheOwnLineBelowThemWhileItStandsLower) {
+  StartGame(true, 8);
+  std::vector<VersusBoard*> boards = app->scenes().active().FindObjectsOfType<VersusBoard>();
+  ASSERT_EQ(boards.size(), 1u);
+  VersusBoard& board = *boards[0];
+  ASSERT_EQ(board.rows.size(), size_t(VersusBoard::kShownRows + 1));
+  std::vector<RivalSnake*> rivals = match->Rivals();
+  ASSERT_EQ(rivals.size(), 8u);
+  for (size_t i = 0; i < rivals.size(); ++i)  // the rival made last scores most
+    rivals[i]->AddPropertyValue(PropertyType::Score, float(10 + i));
+  own->AddPropertyValue(PropertyType::Score, 3);
+  app->RunFrames(1);
+
+  auto shown = [](const VersusBoard::Row& row) { return row.root && row.root->activeInHierarchy(); };
+  auto marked = [](const VersusBoard::Row& row) { return row.mark && row.mark->activeInHierarchy(); };
+  for (int k = 0; k < VersusBoard::kShownRows; ++k) {
+    SCOPED_TRACE("row " + std::to_string(k));
+    const VersusBoard::Row& row = board.rows[size_t(k)];
+    const RivalSnake& rival = *rivals[rivals.size() - 1 - size_t(k)];
+    ASSERT_TRUE(shown(row));
+    EXPECT_EQ(row.no->text(), std::to_string(k + 1));
+    EXPECT_NE(row.name->text().find(">" + rival.displayName + "<"), std::string::npos) << row.name->text();
+    EXPECT_EQ(row.name->text().rfind("<color=#", 0), 0u) << "in the rival's colour: " << row.name->text();
+    EXPECT_EQ(row.score->text(), std::to_string(17 - k));
+    EXPECT_FALSE(marked(row));
+  }
+  const VersusBoard::Row& ownLine = board.rows.back();
+  ASSERT_TRUE(shown(ownLine));
+  EXPECT_EQ(ownLine.no->text(), "9");
+  EXPECT_EQ(ownLine.name->text(), Common::Tr("你"));
+  EXPECT_EQ(ownLine.score->text(), "3");
+  EXPECT_TRUE(marked(ownLine));
+  EXPECT_EQ(board.killText->text(), Common::TrFormat("击杀 {0}", {"0"}));
+
+  own->AddPropertyValue(PropertyType::Score, 100);
+  own->kills = 2;
+  app->RunFrames(1);
+  EXPECT_EQ(board.rows[0].no->text(), "1");
+  EXPECT_EQ(board.rows[0].name->text(), Common::Tr("你"));
+  EXPECT_TRUE(marked(board.rows[0]));
+  EXPECT_FALSE(shown(ownLine)) << "the own line is among the five";
+  for (int k = 1; k < VersusBoard::kShownRows; ++k)
+    EXPECT_FALSE(marked(board.rows[size_t(k)]));
+  EXPECT_EQ(board.killText->text(), Common::TrFormat("击杀 {0}", {"2"}));
+  EXPECT_EQ(match->bestRank(), 1);
+}
+
+// Playing again (the game-over page's button) starts a new match: only its own rivals are on the island
+// and in the standings, none of the last game's.
+TEST_F(VersusTest, AGamePlayedAgainHasOnlyItsOwnRivals) {
+  StartGame(false);
+  Run(2);
+  std::vector<uint32_t> before;
+  for (RivalSnake* rival : match->Rivals())
+    before.push_back(rival->uID);
+  ASSERT_TRUE(GameManager::Ins().GamePlay());
+  app->RunFrames(3);
+  match = VersusMatch::Instance();
+  ASSERT_NE(match, nullptr);
+  std::vector<RivalSnake*> rivals = match->Rivals();
+  EXPECT_EQ(rivals.size(), 4u);
+  for (RivalSnake* rival : rivals) {
+    EXPECT_EQ(std::find(before.begin(), before.end(), rival->uID), before.end()) << rival->displayName;
+    EXPECT_TRUE(rival->sceneObject) << rival->displayName;
+  }
+  EXPECT_EQ(match->Ranking().size(), 5u);
+  EXPECT_EQ(match->ownRank(), 5) << "everybody at 0, the own snake behind them";
 }
 
 // Rivals add no draw of their own bodies: every rival's body shares the same two instanced renderers.

@@ -265,14 +265,33 @@ TEST_F(PlayerSnakeTest, AFoodEatenDuringACascadesWaitLeavesNoRunOfThree) {
   EXPECT_TRUE(snake->ChainSettled());
 }
 
-// Any order of eating, at any pace, settles to a chain without a run of three once nothing is pending.
+// A check that finds nothing merges the run nearest the head and leaves the rest to the new node's own
+// check. The highest type merges away and leaves no node, so what closes up where its run stood is looked
+// over 0.15 s later, as that node would have been.
+TEST_F(PlayerSnakeTest, ARunThatClosesUpWhereTheHighestTypeMergedAwayMergesToo) {
+  SetChain({0, 0, 0, 3, 9, 9, 9, 3, 3});
+  snake->AddNodeToBody(2, 1, false);
+  RunFor(0.2f);  // the check at 1 found the 2: the 0s merged into a 1, checked at 0.3 s
+  ASSERT_EQ(Food(), (std::vector<int>{2, 1, 3, 9, 9, 9, 3, 3}));
+  RunFor(0.15f);  // that check found the 1 alone: the 9s merged away and the 3s closed up
+  ASSERT_EQ(Food(), (std::vector<int>{2, 1, 3, 3, 3}));
+  EXPECT_FALSE(snake->ChainSettled());
+  RunFor(1);
+  EXPECT_EQ(Food(), (std::vector<int>{2, 1, 4}));
+  EXPECT_EQ(Score(), 9);
+  EXPECT_TRUE(snake->ChainSettled());
+}
+
+// Any order of eating, at any pace, settles to a chain without a run of three once nothing is pending: of
+// the lowest types, and of the highest, which merge away.
 TEST_F(PlayerSnakeTest, EverySettledChainIsFreeOfRunsOfThree) {
   engine::Rng random(11);
-  for (int round = 0; round < 40; ++round) {
+  for (int round = 0; round < 80; ++round) {
     SCOPED_TRACE(round);
+    const int lowest = round % 2 == 0 ? 0 : 6;
     SetChain({});
     for (int meal = 0; meal < 30; ++meal) {
-      snake->AddNodeToBody(random.Range(0, 4), 1, false);
+      snake->AddNodeToBody(random.Range(lowest, lowest + 4), 1, false);
       RunFor(0.1f * static_cast<float>(random.Range(0, 3)));  // 0 to 0.2 s between meals
     }
     RunFor(3);

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/platform/log.h"
+#include "engine/platform/settings.h"
 #include "game/data/desktop_ad_network.h"
 #include "game/data/platform_helper.h"
 #include "game/data/task_manager.h"
@@ -74,6 +75,43 @@ TEST_F(MenuMain, StartSpendsOneEnergyOrOffersItInTheQuickBuy) {
   EXPECT_EQ(data().GetGoodsCount(GameManager::kEnergyGoodsId), 0);
   EXPECT_EQ(quickBuys.size(), 1u);
   EXPECT_EQ(app_->scenes().active().name(), GameManager::kPlayScene);
+}
+
+// The versus start beside the solo one: it spends the same energy, begins a versus game, and the menu
+// remembers the kind last started (its "Last" mark), across a restart too; a start that could not be paid
+// for remembers nothing.
+TEST_F(MenuMain, TheVersusStartBeginsAVersusGameAndTheMenuRemembersTheLastKindStarted) {
+  auto lastMarked = [](engine::Button* button) {
+    engine::Transform* mark = button ? button->transform()->Find("Last") : nullptr;
+    return mark && mark->gameObject()->activeInHierarchy();
+  };
+  UIMain* menu = OpenMenu();
+  ASSERT_TRUE(Visible(menu->versusBtn));
+  EXPECT_EQ(TextOf(menu->versusRivals), "4名对手");
+  EXPECT_TRUE(lastMarked(menu->startBtn)) << "a new player's last kind is solo";
+  EXPECT_FALSE(lastMarked(menu->versusBtn));
+
+  data().RemoveGoods(GameManager::kEnergyGoodsId, 100);
+  TapOn(menu->versusBtn);
+  EXPECT_EQ(quickBuys, std::vector<int>{GameManager::kEnergyGoodsId});
+  EXPECT_EQ(GameManager::ChosenMode(), GameMode::Solo) << "no game began";
+  Common::UIPage::Instance()->Close<UIQuickBuy>();
+
+  data().AddGoods(GameManager::kEnergyGoodsId, 2);
+  TapOn(menu->versusBtn);
+  EXPECT_EQ(data().GetGoodsCount(GameManager::kEnergyGoodsId), 1);
+  EXPECT_EQ(app_->scenes().active().name(), GameManager::kPlayScene);
+  EXPECT_EQ(GameManager::Ins().gameMode, GameMode::Versus);
+  EXPECT_EQ(engine::Settings::Current().GetInt(GameManager::kChosenModeSetting, -1), int(GameMode::Versus));
+
+  // Back in the menu (a later start of the program reads the same setting): the versus start is marked.
+  ASSERT_TRUE(sftest::LoadEmptyScene(*app_, "Test"));
+  menu = OpenMenu();
+  EXPECT_TRUE(lastMarked(menu->versusBtn));
+  EXPECT_FALSE(lastMarked(menu->startBtn));
+  TapOn(menu->startBtn);
+  EXPECT_EQ(GameManager::Ins().gameMode, GameMode::Solo);
+  EXPECT_EQ(GameManager::ChosenMode(), GameMode::Solo);
 }
 
 // Without a share sheet (a phone whose host has none) the share button shows the full-screen video.

@@ -1,7 +1,8 @@
 // A game played by fingers as on the phone: every touch is an SDL finger event pushed into SDL's own
-// queue on a window, read by the input layer as the phone's are. A tap starts the game; one finger steers
-// on the joystick while a second taps the attack button; a finger held on a prop shows what it does; a
-// drag scrolls the store's list and a quick one flings it on after the finger lifts.
+// queue on a window, read by the input layer as the phone's are. A drag scrolls the store's list and a
+// quick one flings it on after the finger lifts; a tap starts the game; one finger steers on the joystick
+// while a second taps the attack button; a finger held on a prop shows what it does; the stick steers the
+// snake to its death and a tap on the game-over page goes home.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "game/player/player_snake.h"
 #include "game/ui/screens/ui_controls.h"
 #include "game/ui/screens/ui_main.h"
+#include "game/ui/screens/ui_over.h"
 #include "game/ui/screens/ui_play.h"
 #include "game/ui/screens/ui_player_opera.h"
 #include "game/ui/screens/ui_store.h"
@@ -101,7 +103,7 @@ class TouchTest : public sftest::ProgramTest {
   SDL_Window* window_ = nullptr;
 };
 
-TEST_F(TouchTest, FingersScrollTheStoreStartAGameSteerAttackAndHoldAProp) {
+TEST_F(TouchTest, FingersScrollTheStoreAndPlayAGameToItsEndSteeringAttackingAndHoldingAProp) {
   ASSERT_TRUE(app_->scenes().LoadSceneNow("Boot"));
   ASSERT_TRUE(Until([] { return Shown<UIMain>(); }, 600));
   Until([] { return !Shown<UITipBox>(); }, 120);
@@ -166,6 +168,18 @@ TEST_F(TouchTest, FingersScrollTheStoreStartAGameSteerAttackAndHoldAProp) {
   Finger(SDL_FINGERUP, 21, Centre(prop));
   Frames(2);
   EXPECT_FALSE(description->activeInHierarchy());
+
+  // To the game's end by finger: the stick held up until the snake dies (off the island's edge, or on a
+  // hazard on the way), then Home on the game-over page.
+  Finger(SDL_FINGERDOWN, 31, stick);
+  Frames(1);
+  Finger(SDL_FINGERMOTION, 31, stick + Vector2(0, 120));
+  EXPECT_TRUE(Until([] { return Shown<UIOver>(); }, 3000)) << "the game never ended";
+  Finger(SDL_FINGERUP, 31, stick + Vector2(0, 120));
+  Frames(45);  // the page has come in
+  ASSERT_TRUE(Shown<UIOver>());
+  Tap(At(PageOf<UIOver>(), "Panel/HomeBtn"));
+  EXPECT_TRUE(Until([] { return Shown<UIMain>(); }, 300)) << "Home by finger goes back to the menu";
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ InputMapping InputMapping::Defaults() {
       {"Cancel", {KeyCode::Escape}, {GamepadButton::Back}},
       {"Pause", {KeyCode::P}, {GamepadButton::Start}},
       {"Fire1", {KeyCode::J, KeyCode::LeftControl}, {GamepadButton::A}},
-      {"Fire2", {KeyCode::K, KeyCode::LeftAlt}, {GamepadButton::B}},
+      // Not Alt: it begins the desktop's own chords (Alt+Enter, Alt+Tab), which would fire it first.
+      {"Fire2", {KeyCode::K, KeyCode::LeftShift}, {GamepadButton::B}},
   };
   return m;
 }
@@ -50,6 +51,18 @@ const ButtonMapping* InputMapping::FindButton(std::string_view name) const {
 }
 
 namespace {
+
+// A default that has since changed, as files up to `lastVersion` were written with it: such a file still
+// holding it gets today's (it was written with the defaults, not chosen by the player).
+struct RetiredDefault {
+  int lastVersion;
+  const char* button;
+  std::vector<KeyCode> keys;
+};
+const std::vector<RetiredDefault>& RetiredDefaults() {
+  static const std::vector<RetiredDefault> retired = {{1, "Fire2", {KeyCode::K, KeyCode::LeftAlt}}};
+  return retired;
+}
 
 struct Bad {
   std::string why;
@@ -164,7 +177,7 @@ bool WriteText(const std::filesystem::path& file, const std::string& text) {
 }  // namespace
 
 bool InputMapping::Parse(std::string_view text, const InputMapping& base, InputMapping& out,
-                         std::string& error) {
+                         std::string& error, int* fileVersion) {
   Json doc = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
   if (doc.is_discarded()) {
     error = "not valid JSON";
@@ -173,8 +186,12 @@ bool InputMapping::Parse(std::string_view text, const InputMapping& base, InputM
   InputMapping m = base;
   try {
     if (!doc.is_object()) throw Bad{"the document must be an object"};
+    int version = kVersion;
     for (auto& [key, value] : doc.items()) {
-      if (key == "version") continue;
+      if (key == "version") {
+        if (value.is_number_integer()) version = value.get<int>();
+        continue;
+      }
       if ((key != "axes" && key != "buttons") || !value.is_object())
         throw Bad{key == "axes" || key == "buttons" ? "\"" + key + "\" must be an object of named entries"
                                                     : "unknown field \"" + key + "\""};
@@ -197,6 +214,12 @@ bool InputMapping::Parse(std::string_view text, const InputMapping& base, InputM
         }
       }
     }
+    for (const RetiredDefault& r : RetiredDefaults()) {
+      ButtonMapping* b = const_cast<ButtonMapping*>(m.FindButton(r.button));
+      const ButtonMapping* now = base.FindButton(r.button);
+      if (version <= r.lastVersion && b && now && b->keys == r.keys) b->keys = now->keys;
+    }
+    if (fileVersion) *fileVersion = version;
   } catch (const Bad& bad) {
     error = bad.why;
     return false;
@@ -213,7 +236,7 @@ std::string InputMapping::ToJson() const {
     return out;
   };
   Json doc;
-  doc["version"] = 1;
+  doc["version"] = kVersion;
   Json axesJson = Json::object();
   for (auto& a : axes) {
     Json j;
@@ -249,7 +272,12 @@ InputMapping InputMapping::LoadOrCreate(const std::filesystem::path& file) {
     text << in.rdbuf();
     InputMapping loaded;
     std::string error;
-    if (in && Parse(text.str(), defaults, loaded, error)) return loaded;
+    int version = kVersion;
+    if (in && Parse(text.str(), defaults, loaded, error, &version)) {
+      if (version < kVersion && !WriteText(file, loaded.ToJson()))
+        Log::Warning(Cat("input mapping: cannot bring ", file.string(), " up to date"));
+      return loaded;
+    }
     if (!in) error = "cannot be read";
     std::filesystem::path aside = KeepAside(file);
     if (aside.empty()) {

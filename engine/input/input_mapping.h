@@ -3,9 +3,10 @@
 //
 // Defaults: "Horizontal" (Left/Right arrows, A/D, left stick x) and "Vertical" (Down/Up arrows, S/W, left
 // stick y) axes; buttons "Jump" (Space), "Submit" (Enter), "Cancel" (Escape, pad Back), "Pause" (P, pad
-// Start), "Fire1" (J, left Ctrl, pad A), "Fire2" (K, left Alt, pad B). A file's entries replace the defaults
-// of the same name field by field and may add names. A missing file is written with the defaults; an
-// unreadable one is logged, kept aside as "input.json.broken-<time>" and replaced by the defaults.
+// Start), "Fire1" (J, left Ctrl, pad A), "Fire2" (K, left Shift, pad B). A file's entries replace the
+// defaults of the same name field by field and may add names. A missing file is written with the defaults;
+// an unreadable one is logged, kept aside as "input.json.broken-<time>" and replaced by the defaults. A file
+// of an older version is read with today's defaults where it holds the old ones, and written back.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -36,6 +37,8 @@ struct ButtonMapping {
 };
 
 struct InputMapping {
+  static constexpr int kVersion = 2;  // the file's form ("version"; a file without one is of today's)
+
   std::vector<AxisMapping> axes;
   std::vector<ButtonMapping> buttons;
 
@@ -43,8 +46,10 @@ struct InputMapping {
   const AxisMapping* FindAxis(std::string_view name) const;
   const ButtonMapping* FindButton(std::string_view name) const;
 
-  // Applies a mapping document over `base`. False (with the reason) if it is not one.
-  static bool Parse(std::string_view text, const InputMapping& base, InputMapping& out, std::string& error);
+  // Applies a mapping document over `base`. False (with the reason) if it is not one. `fileVersion`, if
+  // given, receives the document's version.
+  static bool Parse(std::string_view text, const InputMapping& base, InputMapping& out, std::string& error,
+                    int* fileVersion = nullptr);
   std::string ToJson() const;
 
   // Reads `file` over the defaults, as described above. An empty path gives the defaults.

@@ -3,13 +3,20 @@
 
 #include <map>
 
+#include "engine/app/app.h"
+
 namespace engine {
 
 namespace {
 
+// The shaders by name, made on first use and torn down with the app: the next app starts with none of the
+// last one's shaders (nor their GPU copies, made on a device that is gone).
+struct ShaderRegistry : Singleton<ShaderRegistry> {
+  std::map<std::string, std::shared_ptr<Shader>, std::less<>> byName;
+};
+
 std::map<std::string, std::shared_ptr<Shader>, std::less<>>& Registry() {
-  static std::map<std::string, std::shared_ptr<Shader>, std::less<>> registry;
-  return registry;
+  return ShaderRegistry::Ins().byName;
 }
 
 }  // namespace

@@ -104,7 +104,8 @@ class Shader : public GpuResource {
   static std::shared_ptr<Shader> Parse(std::string_view text, std::string_view sourceName = "shader",
                                        std::string* error = nullptr);
 
-  // Shaders by name, for materials and render features. Registering a name again replaces the shader.
+  // Shaders by name, for materials and render features, kept while the app runs. Registering a name again
+  // replaces the shader.
   static void Register(std::shared_ptr<Shader> shader);
   static std::shared_ptr<Shader> Find(std::string_view name);
   static void Unregister(std::string_view name);

@@ -13,6 +13,7 @@
 #include "engine/scene/object.h"
 #include "game/content/app_config.h"
 #include "game/content/asset_prefetch.h"
+#include "game/content/bundle_file.h"
 #include "game/content/file_helper.h"
 #include "game/content/res_map.h"
 #include "game/content/url_fetch.h"
@@ -179,20 +180,25 @@ std::string GetFileName(const std::string& bundleName) {
   return "";
 }
 
-// Opens a bundle of the local streaming folder and records it; null (logged) when it can't be read.
+// Opens a bundle of the local streaming folder, read in place, and records it; null (logged) when it can't
+// be read.
 LoadedBundle* OpenStreamingBundle(const std::string& bundleName) {
   std::string file = GetFileName(bundleName);
   if (S().keyRefused) return nullptr;
-  std::string uri = S().streamingAssetsPath + "/" + Lower(file);
-  UrlFetch fetch(uri);
-  fetch.Wait();
-  if (!fetch.ok()) {
-    engine::Log::Error(uri);
-    engine::Log::Info(fetch.error());
+  std::string path = S().streamingAssetsPath + "/" + Lower(file);
+  std::string error;
+  auto archive = OpenBundleFile(path, AppConfig::isEncrypt ? AppConfig::AssetSecretKey() : "", error);
+  if (!archive) {
+    if (FileHelper::IsExistFile(path)) {
+      engine::Log::Error(engine::Cat(kLoadFailed, path, "||", error));
+    } else {
+      engine::Log::Error(path);
+      engine::Log::Info(error);
+    }
     return nullptr;
   }
-  std::unique_ptr<LoadedBundle> opened = OpenBundle(std::move(fetch.data()), uri);
-  if (!opened) return nullptr;
+  auto opened = std::make_unique<LoadedBundle>();
+  opened->archive = std::move(archive);
   LoadedBundle* bundle = opened.get();
   S().bundleDic[bundleName] = std::move(opened);
   return bundle;

@@ -19,6 +19,7 @@
 
 #include "game/bot/game_version.h"
 #include "game/content/transfer_encoding.h"
+#include "tests/support/wait_for.h"
 
 extern char** environ;
 
@@ -101,11 +102,12 @@ RedisServer::RedisServer() {
                                  "--save", "", "--appendonly", "no", "--dir", dir_.path().string(),
                                  "--protected-mode", "yes"},
         dir_ / "redis.log");
+    // Up once it takes a connection; a server that ended (its port was taken after all) is tried again.
     std::string error;
-    for (int i = 0; i < 100 && !up_ && process_->running(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    sftest::WaitFor([&] {
       up_ = board::OpenStore(spec(), error) != nullptr;
-    }
+      return up_ || !process_->running();
+    });
   }
 }
 

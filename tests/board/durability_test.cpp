@@ -9,6 +9,7 @@
 #include "game/bot/game_version.h"
 #include "game/content/transfer_encoding.h"
 #include "tests/board/board_fixture.h"
+#include "tests/support/wait_for.h"
 
 namespace {
 
@@ -65,9 +66,7 @@ TEST(BoardProgram, RefusesToStartWithoutContentOrAStore) {
   boardtest::Process noContent({SF_BOARD_PROGRAM, "--content", (dir / "none").string(), "--listen",
                                 "127.0.0.1:" + std::to_string(boardtest::FreePort())},
                                dir / "a.log");
-  for (int i = 0; i < 200 && noContent.running(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_FALSE(noContent.running());
+  EXPECT_TRUE(sftest::WaitFor([&] { return !noContent.running(); })) << "it should refuse and end";
   EXPECT_NE(sftest::ReadWholeFile(dir / "a.log").find("no game content"), std::string::npos);
 }
 

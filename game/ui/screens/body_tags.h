@@ -31,8 +31,9 @@ class BodyTags {
   void Bind(engine::GameObject* hudRoot);
   void Step();
 
-  // The number a node of `nodeType` shows: its level counted from 1.
-  static int LevelNumber(int nodeType) { return nodeType + 1; }
+  // The number a node of `nodeType` shows: its level, the same as the HUD's food strip ("L.0" the cherry)
+  // and the unlock float give it.
+  static int LevelNumber(int nodeType) { return nodeType; }
   // The tags shown this frame (for tests).
   int shown() const { return shown_; }
   const std::vector<engine::WeakPtr<engine::Text>>& tags() const { return tags_; }

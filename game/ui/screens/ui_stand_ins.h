@@ -38,6 +38,11 @@ class UIAdStandIn : public Common::UIBase {
   void Refresh();
   // The close button: the ad closes (early: no reward).
   void OnClickClose();
+  // The back key is the close button.
+  bool OnBack() override {
+    OnClickClose();
+    return true;
+  }
 
   engine::WeakPtr<engine::Text> title;
   engine::WeakPtr<engine::Text> body;

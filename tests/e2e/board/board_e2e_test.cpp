@@ -10,18 +10,13 @@
 #include <set>
 #include <thread>
 
-#include "app/program_setup.h"
 #include "engine/app/app.h"
-#include "engine/audio/audio_device.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/text.h"
 #include "game/bot/auto_player.h"
 #include "game/bot/board_reporter.h"
 #include "game/bot/run_recording.h"
-#include "game/content/app_config.h"
-#include "game/core/config_manager.h"
-#include "game/core/language_manager.h"
 #include "game/data/platform_helper.h"
 #include "game/data/user_data.h"
 #include "game/player/game_manager.h"
@@ -30,6 +25,7 @@
 #include "game/ui/screens/ui_rank.h"
 #include "game/ui/ui_page.h"
 #include "tests/board/board_fixture.h"
+#include "tests/support/composed_program.h"
 #include "tests/support/log_capture.h"
 
 namespace {
@@ -37,11 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-template <class T>
-bool Shown() {
-  T* page = Common::UIPage::Instance()->getView<T>(false);
-  return page && page->view && page->view->activeInHierarchy();
-}
+using sftest::Shown;
 
 std::string Address(int port) {
   return "http://127.0.0.1:" + std::to_string(port);
@@ -56,7 +48,6 @@ void PointAt(const fs::path& dataDir, const std::string& address) {
 class BoardEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
     port_ = boardtest::FreePort();
     service_ = std::make_unique<boardtest::Process>(
         std::vector<std::string>{SF_BOARD_PROGRAM, "--listen", "127.0.0.1:" + std::to_string(port_),
@@ -67,11 +58,8 @@ class BoardEndToEnd : public ::testing::Test {
   }
 
   void StartGame(const fs::path& dataDir) {
-    content_ = boardtest::ContentDir();
-    Common::AppConfig::SetContentRoot(content_.string());
-    app_ = std::make_unique<engine::App>(engine::AppOptions{
-        .headless = true, .fixedDelta = 1.0 / 30.0, .dataDir = dataDir, .contentDir = content_, .seed = 11});
-    render_ = app::SetUpProgram(*app_, {.noGpu = true});
+    render_ = sftest::StartProgram(app_, dataDir,
+                                   {.controlsSeen = false, .seed = 11, .content = boardtest::ContentDir()});
     ASSERT_TRUE(render_);
     bot::RunRecord start = bot::CaptureStart(*app_, "Boot");
     reporter_ = std::make_unique<bot::BoardReporter>(*app_, start);
@@ -80,12 +68,7 @@ class BoardEndToEnd : public ::testing::Test {
 
   void TearDown() override {
     reporter_.reset();
-    render_.reset();
-    app_.reset();
-    Common::ConfigManager::Dispose();
-    Common::LanguageManager::Dispose();
-    Common::AppConfig::SetContentRoot("");
-    engine::AudioDevice::Close();
+    sftest::EndProgram(render_, app_);
   }
 
   // Runs frames until `done` holds, for at most `seconds` of wall time (answers come over the network).
@@ -115,7 +98,6 @@ class BoardEndToEnd : public ::testing::Test {
   sftest::TempDir dir_;
   int port_ = 0;
   std::unique_ptr<boardtest::Process> service_;
-  fs::path content_;
   std::unique_ptr<engine::App> app_;
   std::unique_ptr<engine::RenderSystem> render_;
   std::unique_ptr<bot::BoardReporter> reporter_;

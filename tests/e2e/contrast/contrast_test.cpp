@@ -17,9 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program_setup.h"
 #include "engine/app/app.h"
-#include "engine/audio/audio_device.h"
 #include "engine/render/render_device.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
@@ -29,8 +27,6 @@
 #include "engine/ui/rich_text.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
-#include "game/content/app_config.h"
-#include "game/core/config_manager.h"
 #include "game/core/language_manager.h"
 #include "game/data/platform_helper.h"
 #include "game/data/user_data.h"
@@ -53,13 +49,14 @@
 #include "game/ui/screens/ui_task_detail.h"
 #include "game/ui/screens/ui_tip_box.h"
 #include "game/ui/ui_page.h"
-#include "tests/support/log_capture.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/composed_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Common::UIPage;
+using sftest::OwnSnake;
+using sftest::Shown;
 
 constexpr int kWidth = 720;
 constexpr int kHeight = 1280;
@@ -102,37 +99,13 @@ struct Reading {
   int glyphs = 0;
 };
 
-class ContrastTest : public ::testing::Test {
+class ContrastTest : public sftest::ProgramTest {
  protected:
   void SetUp() override {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    content_ = sftest::BuildRoot() / "app";
-    Common::AppConfig::SetContentRoot(content_.string());
-    app_ = std::make_unique<engine::App>(engine::AppOptions{
-        .headless = true, .fixedDelta = 1.0 / 30.0, .dataDir = data_.path(), .contentDir = content_});
-    app_->settings().SetInt(UIControls::kShownKey, 1);  // a player who has read the controls page
-    render_ = app::SetUpProgram(*app_, {.width = kWidth, .height = kHeight});
-    ASSERT_TRUE(render_);
+    StartProgram({.width = kWidth, .height = kHeight, .gpu = true});
     if (render_->device().backend() != engine::DeviceBackend::Headless) GTEST_SKIP() << "no headless GPU";
   }
-  void TearDown() override {
-    render_.reset();
-    app_.reset();
-    Common::ConfigManager::Dispose();
-    Common::LanguageManager::Dispose();
-    Common::AppConfig::SetContentRoot("");
-    engine::AudioDevice::Close();
-  }
 
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i)
-      app_->RunFrame();
-  }
-  bool Until(const std::function<bool()>& done, int limit) {
-    for (int i = 0; i < limit && !done(); ++i)
-      Frames(1);
-    return done();
-  }
   Frame Grab() {
     Frame f;
     EXPECT_TRUE(render_->device().ReadPixels(nullptr, f.pixels));
@@ -233,30 +206,12 @@ class ContrastTest : public ::testing::Test {
     reading.contrast = reading.outlined ? low(ratios) : reading.bodyOnPage;
     return reading;
   }
-
-  sftest::LogCapture log_;
-  sftest::TempDir data_;
-  fs::path content_;
-  std::unique_ptr<engine::App> app_;
-  std::unique_ptr<engine::RenderSystem> render_;
 };
 
 template <class T>
 engine::GameObject* ViewOf() {
   T* page = UIPage::Instance()->getView<T>(false);
   return page ? page->view.get() : nullptr;
-}
-
-template <class T>
-bool Shown() {
-  T* page = UIPage::Instance()->getView<T>(false);
-  return page && page->view && page->view->activeInHierarchy();
-}
-
-PlayerSnake* OwnSnake() {
-  auto& players = PlayerManager::Ins().playerDic;
-  auto it = players.find(GameManager::Ins().playerIDSelf);
-  return it == players.end() ? nullptr : dynamic_cast<PlayerSnake*>(it->second.get());
 }
 
 void HoldBalances(uint64_t gold, uint64_t money) {

@@ -1,15 +1,19 @@
 // The desktop's keys on a running app: F12 writes a PNG into the pictures folder and says where (or says
-// that it could not), and where that folder is.
+// that it could not), and where that folder is; F11 and Alt+Enter switch a window to fullscreen and back.
 #include "app/desktop_habits.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/app/app.h"
 #include "engine/input/input.h"
+#include "engine/input/input_mapping.h"
+#include "engine/render/render_device.h"
 #include "engine/render/render_system.h"
 #include "game/data/data_links.h"
 #include "tests/support/log_capture.h"
@@ -30,13 +34,17 @@ std::vector<fs::path> Pngs(const fs::path& folder) {
 
 class DesktopKeysTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { Start(engine::DeviceBackend::Headless); }
+  void Start(engine::DeviceBackend backend) {
     app = std::make_unique<engine::App>(engine::AppOptions{.fixedDelta = 1.0 / 30, .dataDir = data.path()});
     engine::DeviceSettings settings;
+    settings.backend = backend;
     settings.width = 90;
     settings.height = 160;
     auto device = engine::CreateRenderDevice(settings);
-    if (!device) GTEST_SKIP() << "no headless GL here";
+    if (!device)
+      GTEST_SKIP() << "no " << (backend == engine::DeviceBackend::Window ? "window" : "headless GL")
+                   << " here";
     render = std::make_unique<engine::RenderSystem>(std::move(device));
     render->AttachTo(*app);
     engine::Input::Install(*app);
@@ -50,6 +58,12 @@ class DesktopKeysTest : public ::testing::Test {
   void PressF12() {
     engine::Input::InjectKey(engine::KeyCode::F12, true);
     engine::Input::InjectKey(engine::KeyCode::F12, false);
+    app->RunFrame();
+  }
+  // Keys going down (true) and up in order, within one frame.
+  void Keys(std::initializer_list<std::pair<engine::KeyCode, bool>> keys) {
+    for (auto [key, down] : keys)
+      engine::Input::InjectKey(key, down);
     app->RunFrame();
   }
 
@@ -101,6 +115,41 @@ TEST_F(DesktopKeysTest, ThePicturesFolderComesFromTheEnvironmentOrUserDirsElseTh
   }
   sftest::ScopedEnv pictures("XDG_PICTURES_DIR", "/srv/shots");
   EXPECT_EQ(app::ScreenshotFolder(data.path()), fs::path("/srv/shots/serpentforge"));
+}
+
+// The same keys on a window (SDL's offscreen video), which can go fullscreen.
+class DesktopWindowKeysTest : public DesktopKeysTest {
+ protected:
+  void SetUp() override { Start(engine::DeviceBackend::Window); }
+  sftest::ScopedEnv video{"SDL_VIDEODRIVER", "offscreen"};
+};
+
+TEST_F(DesktopWindowKeysTest, F11AndAltEnterToggleFullscreenAndAltDodgesNothing) {
+  using engine::KeyCode;
+  engine::RenderDevice& device = render->device();
+  ASSERT_FALSE(device.fullscreen());
+  Keys({{KeyCode::F11, true}, {KeyCode::F11, false}});
+  EXPECT_TRUE(device.fullscreen());
+  Keys({{KeyCode::F11, true}, {KeyCode::F11, false}});
+  EXPECT_FALSE(device.fullscreen());
+
+  // Alt+Enter as a player presses it, frame by frame: Alt first, on its own, is no button of the game's.
+  Keys({{KeyCode::LeftAlt, true}});
+  EXPECT_FALSE(device.fullscreen());
+  for (const engine::ButtonMapping& button : engine::Input::mapping().buttons)
+    EXPECT_FALSE(engine::Input::GetButtonDown(button.name)) << "left Alt pressed " << button.name;
+  Keys({{KeyCode::Return, true}});
+  EXPECT_TRUE(device.fullscreen());
+  Keys({{KeyCode::Return, false}, {KeyCode::LeftAlt, false}});
+  EXPECT_TRUE(device.fullscreen());
+  // A quick chord within one frame, with the right Alt; Enter alone toggles nothing.
+  Keys({{KeyCode::RightAlt, true},
+        {KeyCode::Return, true},
+        {KeyCode::Return, false},
+        {KeyCode::RightAlt, false}});
+  EXPECT_FALSE(device.fullscreen());
+  Keys({{KeyCode::Return, true}, {KeyCode::Return, false}});
+  EXPECT_FALSE(device.fullscreen());
 }
 
 }  // namespace

@@ -12,15 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "app/program_setup.h"
 #include "engine/app/app.h"
-#include "engine/audio/audio_device.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rich_text.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
-#include "game/content/app_config.h"
 #include "game/core/config_manager.h"
 #include "game/core/config_rows.h"
 #include "game/core/language_manager.h"
@@ -44,7 +41,7 @@
 #include "game/ui/screens/ui_task_detail.h"
 #include "game/ui/screens/ui_tip_box.h"
 #include "game/ui/ui_page.h"
-#include "tests/support/log_capture.h"
+#include "tests/support/composed_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -75,42 +72,24 @@ std::string PathOf(engine::GameObject* o) {
   return path;
 }
 
-class LanguageFit : public ::testing::TestWithParam<Case> {
+class LanguageFit : public sftest::ProgramTest, public ::testing::WithParamInterface<Case> {
  protected:
   void SetUp() override {
-    content_ = sftest::BuildRoot() / "app";
-    if (!fs::exists(content_ / "Bundle" / "resMap.txt")) GTEST_SKIP() << "content not built";
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    Common::AppConfig::SetContentRoot(content_.string());
-    app_ = std::make_unique<engine::App>(engine::AppOptions{
-        .headless = true, .fixedDelta = 1.0 / 30.0, .dataDir = data_.path(), .contentDir = content_});
-    app_->settings().SetInt(Common::LanguageManager::conf_Name, int(GetParam().language));
-    app_->settings().SetInt(UIControls::kShownKey, 1);  // opened below like every other page
-    Common::LanguageManager::Dispose();
+    if (!fs::exists(sftest::BuildRoot() / "app" / "Bundle" / "resMap.txt"))
+      GTEST_SKIP() << "content not built";
     bool gpu = std::getenv("SF_LANGUAGE_SHOTS") != nullptr;
-    render_ = app::SetUpProgram(*app_, {.noGpu = !gpu, .width = GetParam().w, .height = GetParam().h});
-    ASSERT_TRUE(render_);
+    StartProgram(
+        {.width = GetParam().w, .height = GetParam().h, .gpu = gpu, .beforeProgram = [](engine::App& app) {
+           app.settings().SetInt(Common::LanguageManager::conf_Name, int(GetParam().language));
+           Common::LanguageManager::Dispose();
+         }});
     if (gpu) {
       shots_ = sftest::BuildRoot() / "language_shots";
       fs::create_directories(shots_);
     }
   }
-  void TearDown() override {
-    render_.reset();
-    app_.reset();
-    Common::ConfigManager::Dispose();
-    Common::LanguageManager::Dispose();
-    Common::AppConfig::SetContentRoot("");
-    engine::AudioDevice::Close();
-  }
 
   bool english() const { return GetParam().language == LanguageType::EN; }
-  void Frames(int n) { app_->RunFrames(n); }
-  bool Until(const std::function<bool()>& done, int limit) {
-    for (int i = 0; i < limit && !done(); ++i)
-      Frames(1);
-    return done();
-  }
 
   // Every text the screen shows now, checked; `where` names the moment.
   void Check(const std::string& where) {
@@ -170,11 +149,7 @@ class LanguageFit : public ::testing::TestWithParam<Case> {
     return UIPage::Instance()->getView<T>(false);
   }
 
-  sftest::TempDir data_;
-  fs::path content_, shots_;
-  std::unique_ptr<engine::App> app_;
-  std::unique_ptr<engine::RenderSystem> render_;
-  sftest::LogCapture log_;
+  fs::path shots_;
 };
 
 TEST_P(LanguageFit, EveryPageIsInTheLanguageAndEveryTextFitsItsPlace) {

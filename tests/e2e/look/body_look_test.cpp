@@ -87,7 +87,8 @@ TEST_P(BodyLookTest, EveryNodeOfATwentyNodeSnakeIsWideEnoughToRead) {
   const Vector3 newest = body->bodyNodes[0]->transform()->position();
   const float behind = Vector3::Dot(head.position() - newest, head.forward());
   EXPECT_GE(behind - bead / 2, headBack - 0.02f) << "the newest node hides under the head";
-  // Every food node on screen has its level tag beside it: the newest shows 1 (a cherry, type 0).
+  // Every food node on screen has its level tag beside it: the newest shows 0 (a cherry, type 0, as the
+  // HUD's food strip labels it "L.0").
   auto* hud = Common::UIPage::Instance()->getView<UIPlay>(false);
   ASSERT_NE(hud, nullptr);
   int onScreen = 0;
@@ -101,7 +102,7 @@ TEST_P(BodyLookTest, EveryNodeOfATwentyNodeSnakeIsWideEnoughToRead) {
   const Vector3 newestOnScreen = OnScreen(newest);
   for (const auto& weak : hud->bodyTags.tags()) {
     const engine::Text* tag = weak.get();
-    if (!tag || !tag->gameObject()->activeInHierarchy() || tag->text() != "1") continue;
+    if (!tag || !tag->gameObject()->activeInHierarchy() || tag->text() != "0") continue;
     const engine::Rect r = tag->gameObject()->GetComponent<engine::RectTransform>()->pixelRect();
     const Vector3 centre(r.x + r.width / 2, r.y + r.height / 2, 0);
     newestTagged |= (centre - Vector3(newestOnScreen.x, newestOnScreen.y, 0)).magnitude() < 40 * scale;

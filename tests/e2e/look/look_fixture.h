@@ -14,26 +14,20 @@
 #include <string>
 #include <vector>
 
-#include "app/program_setup.h"
 #include "engine/app/app.h"
-#include "engine/audio/audio_device.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_device.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
-#include "game/content/app_config.h"
-#include "game/core/config_manager.h"
 #include "game/core/game_event.h"
-#include "game/core/language_manager.h"
 #include "game/player/game_manager.h"
 #include "game/player/player_manager.h"
 #include "game/player/player_snake.h"
-#include "game/ui/screens/ui_controls.h"
 #include "game/ui/ui_assets.h"
 #include "game/world/player_move.h"
-#include "tests/e2e/end_program.h"
+#include "tests/support/composed_program.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -50,11 +44,8 @@ class LookTest : public ::testing::Test {
   void Start(int width, int height) {
     width_ = width;
     height_ = height;
-    app = std::make_unique<engine::App>(engine::AppOptions{
-        .fixedDelta = 1.0 / 30.0, .dataDir = dataDir.path(), .contentDir = sftest::BuildRoot() / "app"});
     const bool shots = std::getenv("SF_LOOK_SHOTS") != nullptr;
-    app->settings().SetInt(UIControls::kShownKey, 1);  // a player who has read the controls page
-    render = app::SetUpProgram(*app, {.noGpu = !shots, .width = width, .height = height});
+    render = sftest::StartProgram(app, dataDir.path(), {.width = width, .height = height, .gpu = shots});
     ASSERT_TRUE(render);
     Common::UIAssets::Ins().SetLayoutSource([](const std::string& path) -> std::optional<std::string> {
       std::ifstream in(sftest::AssetRoot() / path, std::ios::binary);
@@ -71,9 +62,7 @@ class LookTest : public ::testing::Test {
   PlayerSnake* Play() {
     if (!app->scenes().LoadSceneNow("GamePlay")) return nullptr;
     app->RunFrame();
-    auto& players = PlayerManager::Ins().playerDic;
-    auto it = players.find(GameManager::Ins().playerIDSelf);
-    return it == players.end() ? nullptr : dynamic_cast<PlayerSnake*>(it->second.get());
+    return sftest::OwnSnake();
   }
   // The food nodes `types` behind the head (the first is the newest), laid out along the trail.
   static void SetBody(PlayerSnake& snake, const std::vector<int>& types) {

@@ -6,20 +6,14 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
-#include "app/program_setup.h"
 #include "engine/app/app.h"
-#include "engine/audio/audio_device.h"
 #include "engine/render/render_device.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
-#include "game/content/app_config.h"
-#include "game/core/config_manager.h"
-#include "game/core/language_manager.h"
+#include "tests/support/composed_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -28,33 +22,20 @@ namespace fs = std::filesystem;
 
 // The play scene's frame 40 from a fresh start, drawn through GL 3.3 core or GL ES 3.0; null without a GPU.
 std::shared_ptr<engine::Texture> PlayScene(bool gles, const fs::path& dir) {
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  const auto content = sftest::BuildRoot() / "app";
-  Common::AppConfig::SetContentRoot(content.string());
   std::shared_ptr<engine::Texture> picture;
-  {
-    sftest::TempDir data;
-    engine::App app(
-        {.headless = true, .fixedDelta = 1.0 / 30.0, .dataDir = data.path(), .contentDir = content});
-    auto render = app::SetUpProgram(app, {.gles = gles, .width = 540, .height = 960});
-    if (render && render->device().backend() == engine::DeviceBackend::Headless &&
-        app.scenes().LoadSceneNow("GamePlay")) {
-      app.RunFrames(39);
-      const fs::path file = dir / (gles ? "gles.png" : "gl.png");
-      render->RequestScreenshot(file);
-      app.RunFrame();
-      std::ifstream in(file, std::ios::binary);
-      std::stringstream bytes;
-      bytes << in.rdbuf();
-      const std::string text = bytes.str();
-      picture = engine::Texture::Decode({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
-    }
-    render.reset();
+  sftest::TempDir data;
+  std::unique_ptr<engine::App> app;
+  auto render = sftest::StartProgram(app, data.path(), {.gpu = true, .gles = gles, .controlsSeen = false});
+  if (render && render->device().backend() == engine::DeviceBackend::Headless &&
+      app->scenes().LoadSceneNow("GamePlay")) {
+    app->RunFrames(39);
+    const fs::path file = dir / (gles ? "gles.png" : "gl.png");
+    render->RequestScreenshot(file);
+    app->RunFrame();
+    const std::string bytes = sftest::ReadWholeFile(file);
+    picture = engine::Texture::Decode({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
   }
-  Common::ConfigManager::Dispose();
-  Common::LanguageManager::Dispose();
-  Common::AppConfig::SetContentRoot("");
-  engine::AudioDevice::Close();
+  sftest::EndProgram(render, app);
   return picture;
 }
 

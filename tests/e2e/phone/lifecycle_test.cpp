@@ -12,22 +12,17 @@
 #include <sstream>
 #include <string>
 
-#include "app/program_setup.h"
 #include "engine/app/app.h"
-#include "engine/audio/audio_device.h"
 #include "engine/input/input.h"
 #include "engine/input/key_code.h"
 #include "engine/render/render_device.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
-#include "game/content/app_config.h"
 #include "game/content/assets_manager.h"
 #include "game/core/clock_hold.h"
-#include "game/core/config_manager.h"
-#include "game/core/language_manager.h"
 #include "game/data/user_data.h"
 #include "game/player/game_manager.h"
-#include "tests/support/log_capture.h"
+#include "tests/support/composed_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -41,21 +36,14 @@ std::string ReadAll(const fs::path& file) {
   return text.str();
 }
 
-class LifecycleTest : public ::testing::Test {
+class LifecycleTest : public sftest::ProgramTest {
  protected:
   void Start(bool gpu) {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
-    const auto content = sftest::BuildRoot() / "app";
-    Common::AppConfig::SetContentRoot(content.string());
-    app_ = std::make_unique<engine::App>(engine::AppOptions{
-        .headless = true, .fixedDelta = 1.0 / 30.0, .dataDir = data_.path(), .contentDir = content});
-    render_ = app::SetUpProgram(*app_, {.noGpu = !gpu, .width = 270, .height = 480});
-    ASSERT_TRUE(render_);
+    StartProgram({.width = 270, .height = 480, .gpu = gpu, .controlsSeen = false});
     engine::Input::SetPlatformPolling(true);
     ASSERT_TRUE(app_->scenes().LoadSceneNow("Boot"));
-    for (int i = 0; i < 600 && app_->scenes().active().name() != "Main"; ++i)
-      app_->RunFrame();
+    Until([this] { return app_->scenes().active().name() == "Main"; }, 600);
     ASSERT_EQ(app_->scenes().active().name(), "Main");
     ASSERT_TRUE(GameManager::Ins().GamePlay());
     app_->RunFrames(30);
@@ -64,12 +52,7 @@ class LifecycleTest : public ::testing::Test {
 
   void TearDown() override {
     engine::Input::SetPlatformPolling(false);
-    render_.reset();
-    app_.reset();
-    Common::ConfigManager::Dispose();
-    Common::LanguageManager::Dispose();
-    Common::AppConfig::SetContentRoot("");
-    engine::AudioDevice::Close();
+    ProgramTest::TearDown();
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
   }
 
@@ -87,11 +70,6 @@ class LifecycleTest : public ::testing::Test {
     std::string bytes = ReadAll(file);
     return engine::Texture::Decode({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, name);
   }
-
-  sftest::LogCapture log_;
-  sftest::TempDir data_;
-  std::unique_ptr<engine::App> app_;
-  std::unique_ptr<engine::RenderSystem> render_;
 };
 
 TEST_F(LifecycleTest, TheBackgroundPausesAndSavesDrawsNothingAndTheGameWaitsForThePlayerAfter) {

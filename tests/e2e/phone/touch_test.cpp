@@ -1,7 +1,8 @@
 // A game played by fingers as on the phone: every touch is an SDL finger event pushed into SDL's own
-// queue on a window, read by the input layer as the phone's are. A tap starts the game; one finger steers
-// on the joystick while a second taps the attack button; a finger held on a prop shows what it does; a
-// drag scrolls the store's list and a quick one flings it on after the finger lifts.
+// queue on a window, read by the input layer as the phone's are. A drag scrolls the store's list and a
+// quick one flings it on after the finger lifts; a tap starts the game; one finger steers on the joystick
+// while a second taps the attack button; a finger held on a prop shows what it does; the stick steers the
+// snake to its death and a tap on the game-over page goes home.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -9,51 +10,37 @@
 #include <memory>
 #include <string>
 
-#include "app/program_setup.h"
 #include "engine/app/app.h"
-#include "engine/audio/audio_device.h"
 #include "engine/input/input.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/ui_system.h"
-#include "game/content/app_config.h"
-#include "game/core/config_manager.h"
-#include "game/core/language_manager.h"
 #include "game/player/game_manager.h"
 #include "game/player/player_manager.h"
 #include "game/player/player_snake.h"
 #include "game/ui/screens/ui_controls.h"
 #include "game/ui/screens/ui_main.h"
+#include "game/ui/screens/ui_over.h"
 #include "game/ui/screens/ui_play.h"
 #include "game/ui/screens/ui_player_opera.h"
 #include "game/ui/screens/ui_store.h"
 #include "game/ui/screens/ui_tip_box.h"
 #include "game/ui/ui_page.h"
 #include "game/world/joystick_touch.h"
-#include "tests/support/log_capture.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/composed_program.h"
 
 namespace {
 
 using Common::UIPage;
 using engine::Vector2;
+using sftest::OwnSnake;
+using sftest::PageOf;
+using sftest::Shown;
 
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
-
-template <class T>
-T* Page() {
-  UIPage* pages = UIPage::Instance();
-  return pages ? pages->getView<T>(false) : nullptr;
-}
-
-template <class T>
-bool Shown() {
-  T* page = Page<T>();
-  return page && page->view && page->view->activeInHierarchy();
-}
 
 engine::GameObject* At(Common::UIBase* page, const std::string& path) {
   engine::Transform* t = page && page->view ? page->view->transform().Find(path) : nullptr;
@@ -72,41 +59,22 @@ Vector2 Centre(engine::GameObject* object) {
   return {r.x + r.width / 2, r.y + r.height / 2};
 }
 
-PlayerSnake* OwnSnake() {
-  if (!GameManager::Exists()) return nullptr;
-  auto& players = PlayerManager::Ins().playerDic;
-  auto it = players.find(GameManager::Ins().playerIDSelf);
-  return it == players.end() ? nullptr : dynamic_cast<PlayerSnake*>(it->second.get());
-}
-
-class TouchTest : public ::testing::Test {
+class TouchTest : public sftest::ProgramTest {
  protected:
   void SetUp() override {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
       GTEST_SKIP() << "no SDL video: " << SDL_GetError();
     window_ = SDL_CreateWindow("touch", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
     if (!window_) GTEST_SKIP() << "no SDL offscreen window: " << SDL_GetError();
-    const auto content = sftest::BuildRoot() / "app";
-    Common::AppConfig::SetContentRoot(content.string());
-    app_ = std::make_unique<engine::App>(engine::AppOptions{
-        .headless = true, .fixedDelta = 1.0 / 30.0, .dataDir = data_.path(), .contentDir = content});
-    app_->settings().SetInt(UIControls::kShownKey, 1);  // a player who has read the controls page
-    render_ = app::SetUpProgram(*app_, {.noGpu = true, .width = kWidth, .height = kHeight});
-    ASSERT_TRUE(render_);
+    StartProgram({.width = kWidth, .height = kHeight});
     // The frame reads SDL's queue, as a windowed run does.
     engine::Input::SetPlatformPolling(true);
   }
 
   void TearDown() override {
     engine::Input::SetPlatformPolling(false);
-    render_.reset();
-    app_.reset();
-    Common::ConfigManager::Dispose();
-    Common::LanguageManager::Dispose();
-    Common::AppConfig::SetContentRoot("");
-    engine::AudioDevice::Close();
+    ProgramTest::TearDown();
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   }
@@ -124,15 +92,6 @@ class TouchTest : public ::testing::Test {
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
   }
 
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i)
-      app_->RunFrame();
-  }
-  bool Until(const std::function<bool()>& done, int limit) {
-    for (int i = 0; i < limit && !done(); ++i)
-      Frames(1);
-    return done();
-  }
   void Tap(engine::GameObject* button, SDL_FingerID finger = 7) {
     Vector2 at = Centre(button);
     Finger(SDL_FINGERDOWN, finger, at);
@@ -141,22 +100,18 @@ class TouchTest : public ::testing::Test {
     Frames(10);
   }
 
-  sftest::LogCapture log_;
-  sftest::TempDir data_;
   SDL_Window* window_ = nullptr;
-  std::unique_ptr<engine::App> app_;
-  std::unique_ptr<engine::RenderSystem> render_;
 };
 
-TEST_F(TouchTest, FingersScrollTheStoreStartAGameSteerAttackAndHoldAProp) {
+TEST_F(TouchTest, FingersScrollTheStoreAndPlayAGameToItsEndSteeringAttackingAndHoldingAProp) {
   ASSERT_TRUE(app_->scenes().LoadSceneNow("Boot"));
   ASSERT_TRUE(Until([] { return Shown<UIMain>(); }, 600));
   Until([] { return !Shown<UITipBox>(); }, 120);
 
   // The store's list: a slow drag moves it with the finger, a quick one flings it on after the lift.
-  Tap(At(Page<UIMain>(), "StoreBtn"));
+  Tap(At(PageOf<UIMain>(), "StoreBtn"));
   ASSERT_TRUE(Shown<UIStore>());
-  engine::GameObject* list = At(Page<UIStore>(), "Panel/Scroll View");
+  engine::GameObject* list = At(PageOf<UIStore>(), "Panel/Scroll View");
   ASSERT_NE(list, nullptr);
   auto* scroll = list->GetComponent<engine::ScrollRect>();
   ASSERT_NE(scroll, nullptr);
@@ -175,14 +130,14 @@ TEST_F(TouchTest, FingersScrollTheStoreStartAGameSteerAttackAndHoldAProp) {
   const float released = contentY();
   Frames(8);
   EXPECT_GT(contentY(), released + 1) << "a flung list runs on after the finger lifts";
-  Tap(At(Page<UIStore>(), "BackBtn"));
+  Tap(At(PageOf<UIStore>(), "BackBtn"));
   EXPECT_FALSE(Shown<UIStore>());
 
   // A tap on Start begins a game.
-  Tap(At(Page<UIMain>(), "StartBtn"));
+  Tap(At(PageOf<UIMain>(), "StartBtn"));
   ASSERT_TRUE(Until([] { return Shown<View::UIPlayerOpera>() && OwnSnake(); }, 300));
   PlayerSnake* snake = OwnSnake();
-  auto* opera = Page<View::UIPlayerOpera>();
+  auto* opera = PageOf<View::UIPlayerOpera>();
   ASSERT_TRUE(opera->joystick && opera->attackBtn);
 
   // Two fingers at once: one holds the joystick to the right, the other taps the attack button.
@@ -203,7 +158,7 @@ TEST_F(TouchTest, FingersScrollTheStoreStartAGameSteerAttackAndHoldAProp) {
   Frames(2);
 
   // A finger held a second on a prop shows what it does until it lifts.
-  engine::GameObject* prop = At(Page<UIPlay>(), "Prop/Item0");
+  engine::GameObject* prop = At(PageOf<UIPlay>(), "Prop/Item0");
   ASSERT_NE(prop, nullptr);
   ASSERT_GT(prop->transform().childCount(), 1);
   engine::GameObject* description = prop->transform().GetChild(1)->gameObject();
@@ -213,6 +168,18 @@ TEST_F(TouchTest, FingersScrollTheStoreStartAGameSteerAttackAndHoldAProp) {
   Finger(SDL_FINGERUP, 21, Centre(prop));
   Frames(2);
   EXPECT_FALSE(description->activeInHierarchy());
+
+  // To the game's end by finger: the stick held up until the snake dies (off the island's edge, or on a
+  // hazard on the way), then Home on the game-over page.
+  Finger(SDL_FINGERDOWN, 31, stick);
+  Frames(1);
+  Finger(SDL_FINGERMOTION, 31, stick + Vector2(0, 120));
+  EXPECT_TRUE(Until([] { return Shown<UIOver>(); }, 3000)) << "the game never ended";
+  Finger(SDL_FINGERUP, 31, stick + Vector2(0, 120));
+  Frames(45);  // the page has come in
+  ASSERT_TRUE(Shown<UIOver>());
+  Tap(At(PageOf<UIOver>(), "Panel/HomeBtn"));
+  EXPECT_TRUE(Until([] { return Shown<UIMain>(); }, 300)) << "Home by finger goes back to the menu";
 }
 
 }  // namespace

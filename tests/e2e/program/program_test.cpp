@@ -129,7 +129,7 @@ TEST(ProgramSaves, AGameKilledAtRandomMomentsAlwaysLeavesASaveTheNextStartReads)
   fs::path data = dir / "data", settings = data / "settings.json";
   std::mt19937 rng(19);
   std::string lastDocument;
-  for (int round = 0; round < 6; ++round) {
+  for (int round = 0; round < 10; ++round) {
     SCOPED_TRACE(round);
     auto before = fs::exists(settings) ? fs::last_write_time(settings) : fs::file_time_type{};
     sftest::ChildProgram run(SF_PROGRAM,

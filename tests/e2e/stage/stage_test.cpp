@@ -12,10 +12,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/program_setup.h"
 #include "engine/animation/animator.h"
 #include "engine/app/app.h"
-#include "engine/audio/audio_device.h"
 #include "engine/input/input.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
@@ -24,22 +22,18 @@
 #include "engine/render/render_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
-#include "game/content/app_config.h"
 #include "game/content/assets_manager.h"
-#include "game/core/config_manager.h"
 #include "game/core/game_event.h"
-#include "game/core/language_manager.h"
 #include "game/player/game_manager.h"
 #include "game/player/player_manager.h"
 #include "game/player/player_snake.h"
-#include "game/ui/screens/ui_controls.h"
 #include "game/ui/ui_assets.h"
 #include "game/world/custom_terrain.h"
 #include "game/world/food_manager.h"
 #include "game/world/game_main_player_effect.h"
 #include "game/world/mount_food.h"
 #include "game/world/player_move.h"
-#include "tests/e2e/end_program.h"
+#include "tests/support/composed_program.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -47,6 +41,7 @@ namespace {
 
 using engine::KeyCode;
 using engine::Vector3;
+using sftest::OwnSnake;
 
 // The head's origin stands this far above the ground it rests on.
 constexpr float kHeadAboveGround = 0.175f;
@@ -77,10 +72,8 @@ class StageTest : public ::testing::Test {
  protected:
   // `gpu`: the headless GPU renderer (falling back to the null one where there is none); else null.
   void Start(bool gpu) {
-    app = std::make_unique<engine::App>(engine::AppOptions{
-        .fixedDelta = 1.0 / 30.0, .dataDir = dataDir.path(), .contentDir = sftest::BuildRoot() / "app"});
-    app->settings().SetInt(UIControls::kShownKey, 1);  // these games are not a player's first
-    render = app::SetUpProgram(*app, {.noGpu = !gpu, .width = 270, .height = 480});
+    // These games are not a player's first: the controls page stays shut.
+    render = sftest::StartProgram(app, dataDir.path(), {.width = 270, .height = 480, .gpu = gpu});
     ASSERT_TRUE(render);
     // Page layouts are the screens' content, checked with their pages: the shipped one where it exists,
     // else a bare element, so the scenes are judged on their own.
@@ -104,12 +97,6 @@ class StageTest : public ::testing::Test {
     for (const auto& line : log.Lines())
       if (line.level == engine::LogLevel::Error) text += line.text + "\n";
     return text;
-  }
-
-  static PlayerSnake* OwnSnake() {
-    auto& players = PlayerManager::Ins().playerDic;
-    auto it = players.find(GameManager::Ins().playerIDSelf);
-    return it == players.end() ? nullptr : dynamic_cast<PlayerSnake*>(it->second.get());
   }
 
   CustomTerrain* Terrain() const { return app->scenes().active().FindObjectOfType<CustomTerrain>(); }

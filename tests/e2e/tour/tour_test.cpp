@@ -15,7 +15,6 @@
 #include <typeinfo>
 #include <vector>
 
-#include "app/program_setup.h"
 #include "engine/app/app.h"
 #include "engine/app/time.h"
 #include "engine/audio/audio_device.h"
@@ -29,10 +28,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/bot/screen_tap.h"
-#include "game/content/app_config.h"
-#include "game/core/config_manager.h"
 #include "game/core/game_event.h"
-#include "game/core/language_manager.h"
 #include "game/data/user_data.h"
 #include "game/player/game_manager.h"
 #include "game/player/player_manager.h"
@@ -51,27 +47,21 @@
 #include "game/ui/screens/ui_task_detail.h"
 #include "game/ui/screens/ui_tip_box.h"
 #include "game/ui/ui_page.h"
-#include "tests/support/log_capture.h"
+#include "tests/support/composed_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Common::UIPage;
+using sftest::OwnSnake;
+using sftest::Shown;
 
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
 constexpr int kLifeGoods = 10000;
 constexpr int kReviveGoods = 10001;
 constexpr int kEnergyGoods = 10002;
-
-// Whether the page of class T exists and shows.
-template <class T>
-bool Shown() {
-  UIPage* pages = UIPage::Instance();
-  T* page = pages ? pages->getView<T>(false) : nullptr;
-  return page && page->view && page->view->activeInHierarchy();
-}
 
 // The names of the pages that show, bottom layer first.
 std::string ShownPages() {
@@ -92,13 +82,6 @@ std::string ShownPages() {
   add(Shown<UIControls>(), "UIControls");
   add(Shown<UITipBox>(), "UITipBox");
   return names;
-}
-
-PlayerSnake* OwnSnake() {
-  if (!GameManager::Exists()) return nullptr;
-  auto& players = PlayerManager::Ins().playerDic;
-  auto it = players.find(GameManager::Ins().playerIDSelf);
-  return it == players.end() ? nullptr : dynamic_cast<PlayerSnake*>(it->second.get());
 }
 
 std::string TextAt(Common::UIBase* page, const std::string& path) {
@@ -123,33 +106,18 @@ bool Overlap(Common::UIBase* a, const std::string& pathA, Common::UIBase* b, con
   return p.x < q.x + q.width && q.x < p.x + p.width && p.y < q.y + q.height && q.y < p.y + p.height;
 }
 
-class TourTest : public ::testing::Test {
+class TourTest : public sftest::ProgramTest {
  protected:
   void SetUp() override {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    content_ = sftest::BuildRoot() / "app";
-    Common::AppConfig::SetContentRoot(content_.string());
-    app_ = std::make_unique<engine::App>(engine::AppOptions{
-        .headless = true, .fixedDelta = 1.0 / 30.0, .dataDir = data_.path(), .contentDir = content_});
     // Drawing every frame costs half a minute on a software GPU; the pictures are asked for.
     bool gpu = std::getenv("SF_TOUR_SHOTS") != nullptr;
-    render_ = app::SetUpProgram(*app_, {.noGpu = !gpu, .width = kWidth, .height = kHeight});
-    ASSERT_TRUE(render_);
+    StartProgram({.width = kWidth, .height = kHeight, .gpu = gpu, .controlsSeen = false});
     if (render_->device().backend() != engine::DeviceBackend::Null) {
       shots_ = sftest::BuildRoot() / "tour_shots";
       std::error_code ec;
       fs::remove_all(shots_, ec);
       fs::create_directories(shots_, ec);
     }
-  }
-
-  void TearDown() override {
-    render_.reset();
-    app_.reset();
-    Common::ConfigManager::Dispose();
-    Common::LanguageManager::Dispose();
-    Common::AppConfig::SetContentRoot("");
-    engine::AudioDevice::Close();
   }
 
   void Frames(int n) {
@@ -232,13 +200,8 @@ class TourTest : public ::testing::Test {
     return UIPage::Instance()->getView<T>(false);
   }
 
-  sftest::LogCapture log_;
-  sftest::TempDir data_;
-  fs::path content_;
   fs::path shots_;
   int shotCount_ = 0;
-  std::unique_ptr<engine::App> app_;
-  std::unique_ptr<engine::RenderSystem> render_;
   bot::ScreenTap finger_;
 };
 

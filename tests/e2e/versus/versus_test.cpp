@@ -42,6 +42,7 @@
 #include "game/world/rival_snake.h"
 #include "game/world/snake_body_node.h"
 #include "game/world/versus_match.h"
+#include "tests/support/composed_program.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -112,11 +113,7 @@ class VersusTest : public ::testing::Test {
     ASSERT_TRUE(own->sceneObject->GetComponent<PlayerMove>()->waitingForSteering());
   }
 
-  static PlayerSnake* OwnSnake() {
-    auto& players = PlayerManager::Ins().playerDic;
-    auto it = players.find(GameManager::Ins().playerIDSelf);
-    return it == players.end() ? nullptr : dynamic_cast<PlayerSnake*>(it->second.get());
-  }
+  static PlayerSnake* OwnSnake() { return sftest::OwnSnake(); }
   std::vector<PlayerSnake*> Snakes() const {
     std::vector<PlayerSnake*> all{own};
     for (RivalSnake* rival : match->Rivals())

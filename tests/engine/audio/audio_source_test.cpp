@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/app/app.h"
 #include "tests/engine/audio/audio_test_support.h"
 #include "tests/support/log_capture.h"
 
@@ -206,6 +207,17 @@ TEST(NullAudio, NoSoundDeviceMeansTheSilentBackendAndOneWarning) {
   EXPECT_TRUE(source.isPlaying());
   EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);  // once, not per sound
   engine::AudioDevice::Close();
+}
+
+// Opened while an app runs, the device closes with it: the next app starts from a fresh one.
+TEST(AppLifetime, TheAudioDeviceClosesWithTheAppThatOpenedIt) {
+  {
+    engine::App app;
+    engine::AudioDevice::Open({.forceNull = true});
+    engine::AudioDevice::Ins().SetMasterVolume(0.3f);
+  }
+  EXPECT_EQ(engine::AudioDevice::Ins().backend(), AudioBackend::Closed);
+  EXPECT_EQ(engine::AudioDevice::Ins().masterVolume(), 1.0f);
 }
 
 // The silent backend ends a one-shot once its clip's length has passed on the device clock.

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/app/app.h"
 #include "engine/platform/window_area.h"
@@ -186,9 +188,8 @@ TEST_F(InputTest, EventsHaveALineFormThatReadsBack) {
   for (const InputEvent& e :
        {InputEvent::Key(KeyCode::LeftArrow, true), InputEvent::Button(GamepadButton::DPadUp, false),
         InputEvent::Axis(GamepadAxis::RightTrigger, 0.3f),
-        InputEvent::Pointer(-2, PointerPhase::Moved, {1.5f, 1079}),
-        InputEvent::Scroll({40, 700}, {0, -1.5f}), InputEvent::Text("http://a b \"q\" \\ 李"),
-        InputEvent::Text("")}) {
+        InputEvent::Pointer(-2, PointerPhase::Moved, {1.5f, 1079}), InputEvent::Scroll({40, 700}, {0, -1.5f}),
+        InputEvent::Text("http://a b \"q\" \\ 李"), InputEvent::Text("")}) {
     auto back = DecodeInputEvent(EncodeInputEvent(e));
     ASSERT_TRUE(back.has_value()) << EncodeInputEvent(e);
     EXPECT_EQ(*back, e);
@@ -338,6 +339,36 @@ TEST_F(MappingFile, EntriesOverrideTheDefaultsFieldByFieldAndMayAddNames) {
   EXPECT_FALSE(Input::GetButton("Jump"));  // Space no longer jumps
   // The rest of Horizontal kept its defaults.
   EXPECT_EQ(Input::mapping().FindAxis("Horizontal")->positive.size(), 2u);
+}
+
+TEST_F(MappingFile, AnOlderFilesRetiredDefaultsGiveWayToTodaysAndAChoiceStays) {
+  // Version 1 wrote the dodge on left Alt by default; the Alt of Alt+Enter fired it.
+  struct Case {
+    const char* file;
+    std::vector<KeyCode> dodge;  // Fire2's keys as read
+    bool rewritten;
+  };
+  const Case cases[] = {
+      {R"({"version": 1, "buttons": {"Fire2": {"keys": ["K", "LeftAlt"]}}})",
+       {KeyCode::K, KeyCode::LeftShift},
+       true},
+      {R"({"version": 1, "buttons": {"Fire2": {"keys": ["LeftAlt"]}}})", {KeyCode::LeftAlt}, true},
+      {R"({"version": 2, "buttons": {"Fire2": {"keys": ["K", "LeftAlt"]}}})",
+       {KeyCode::K, KeyCode::LeftAlt},
+       false},
+      {R"({"buttons": {"Fire2": {"keys": ["K", "LeftAlt"]}}})", {KeyCode::K, KeyCode::LeftAlt}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Write(c.file);
+    auto app = Start();
+    EXPECT_EQ(Input::mapping().FindButton("Fire2")->keys, c.dodge);
+    EXPECT_EQ(Input::mapping().FindButton("Fire1")->keys, InputMapping::Defaults().FindButton("Fire1")->keys);
+    InputMapping reread;
+    std::string error;
+    ASSERT_TRUE(InputMapping::Parse(sftest::ReadWholeFile(File()), InputMapping{}, reread, error)) << error;
+    EXPECT_EQ(reread.ToJson() == Input::mapping().ToJson(), c.rewritten) << "the file says what is in use";
+  }
 }
 
 TEST_F(MappingFile, ABadFileIsKeptAsideAndTheDefaultsServe) {

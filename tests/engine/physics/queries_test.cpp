@@ -218,4 +218,20 @@ TEST_F(Queries, DocumentsAndCopiesBuildCollidersWithTheirFields) {
   EXPECT_NEAR(hit.distance, 3.0f, 1e-3f);
 }
 
+// Each app has a world of its own, stepped by its own frames: nothing of the last app's is left in it.
+TEST_F(Queries, EachAppStepsAWorldOfItsOwn) {
+  Box("old", {0, 0, 5}, {2, 2, 2});
+  app->RunFrame();
+  EXPECT_EQ(PhysicsWorld::Ins().bodyCount(), 1);
+  RestartAt(30);
+  EXPECT_EQ(PhysicsWorld::Ins().bodyCount(), 0);
+  auto* food = Sphere("food", {0, 0, 0}, 0.5f, true);
+  auto* entries = food->gameObject()->AddComponent<sftest::ContactLog>();
+  auto* mover = Sphere("mover", {0, 0, 3}, 0.5f, true);
+  app->RunFrame();
+  mover->transform()->SetPosition({0, 0, 0.5f});
+  app->RunFrame();
+  EXPECT_EQ(entries->entered.size(), 1u) << "the new app's frames step its world";
+}
+
 }  // namespace

@@ -152,15 +152,18 @@ TEST_F(VolumeTest, ComponentsFirstRequestedAfterAnUpdateSeeItsLiveVolumes) {
 }  // namespace
 
 // The engine's single instances live as long as the app: the next app, in the same process, starts fresh.
-TEST(AppLifetime, TheVolumeStackAndTheGlobalShaderValuesEndWithTheirApp) {
+TEST(AppLifetime, TheVolumeStackTheGlobalShaderValuesAndTheShadersEndWithTheirApp) {
   VolumeComponentRegistry::Global().Register<OutlineSettings>();
   {
     App first;
     VolumeManager::Ins().stack().GetComponent<OutlineSettings>()->width.value = 3;
     Shader::SetGlobalFloat("_LifetimeProbe", 2.5f);
     EXPECT_FLOAT_EQ(GlobalShaderProperties::Ins().GetFloat("_LifetimeProbe"), 2.5f);
+    Shader::Register(std::make_shared<Shader>("Test/Lifetime", std::vector<ShaderPass>{}));
+    EXPECT_TRUE(Shader::Find("Test/Lifetime"));
   }
   App second;
   EXPECT_FLOAT_EQ(VolumeManager::Ins().stack().GetComponent<OutlineSettings>()->width.value, 0.0f);
   EXPECT_FLOAT_EQ(GlobalShaderProperties::Ins().GetFloat("_LifetimeProbe"), 0.0f);
+  EXPECT_FALSE(Shader::Find("Test/Lifetime"));
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 #include "engine/app/time.h"
 #include "game/data/platform_helper.h"
 #include "game/data/save_data_json.h"
@@ -279,18 +282,23 @@ INSTANTIATE_TEST_SUITE_P(Levels, StoredNumbersTest,
                                            StoredNumbers{-2147483647 - 1, -5, 1000, -2, 0, 0, 100, 0, 4},
                                            StoredNumbers{9, 0, 0, 0, 9, 0, 0, 0, 0}));
 
-// A document of many records loads in time linear in its size (it took minutes when each record searched
-// the ones before it).
-TEST_F(UserDataTest, ADocumentOfAHundredThousandGoodsLoadsWhole) {
+// A document of many records loads in time linear in its size: well under a second here. Loading it took
+// minutes when each record searched the ones before it; the wait's limit is only there to end such a load.
+TEST_F(UserDataTest, ADocumentOfTwoHundredThousandGoodsLoadsWhole) {
+  constexpr int kGoods = 200000;
   std::string text = R"({"dataBase":{"unlockLevel":0,"gold":1,"money":2},"dataGoods":{)";
-  for (int i = 0; i < 100000; ++i)
+  for (int i = 0; i < kGoods; ++i)
     text += (i ? ",\"" : "\"") + std::to_string(i) + R"(":{"goodsID":)" + std::to_string(i) +
             R"(,"goodsCount":1})";
   text += "}}";
   engine::Settings::Current().SetString("UserData", text);
-  UserData& d = data();
-  ASSERT_EQ(d.GetAllGoods().size(), 100000u);
-  EXPECT_EQ(d.GetAllGoods()[99999].goodsID, 99999) << "in the document's order";
+  // The main thread only waits, so the load may run on another.
+  auto loading = std::async(std::launch::async, [this]() -> UserData& { return data(); });
+  ASSERT_EQ(loading.wait_for(std::chrono::seconds(15)), std::future_status::ready)
+      << "the load is still going: it is not linear in the document's size";
+  UserData& d = loading.get();
+  ASSERT_EQ(d.GetAllGoods().size(), size_t(kGoods));
+  EXPECT_EQ(d.GetAllGoods()[kGoods - 1].goodsID, kGoods - 1) << "in the document's order";
   EXPECT_EQ(d.GetGoodsCount(54321), 1);
 }
 
@@ -332,6 +340,44 @@ TEST_F(UserDataTest, TheLoadRetryOutlivesASceneChange) {
   for (auto& line : log.Lines())
     failures += line.text == "Pull:not ready";
   EXPECT_EQ(failures, 2);
+}
+
+// A storage whose writes fail for a while (a host's, on a phone): the document is sent again at each check
+// until one is taken, with the changes made meanwhile, and the player hears of it once.
+class FailingWrites final : public UserDataStorage {
+ public:
+  explicit FailingWrites(int failures) : failures_(failures) {}
+  void Get(const Callback& callback) override { callback(true, ""); }
+  void Set(const std::string& text, const Callback& callback) override {
+    sent.push_back(text);
+    if (failures_-- > 0) return callback(false, "host busy");
+    callback(true, "ok");
+  }
+  std::vector<std::string> sent;
+
+ private:
+  int failures_;
+};
+
+TEST_F(UserDataTest, AFailedCommitIsSentAgainAtEachCheckUntilItIsTaken) {
+  auto storage = std::make_shared<FailingWrites>(3);
+  PlatformHelper::Instance()->SetUserDataStorage(storage);
+  UserData& d = data();
+  d.OnSaveCheck();  // t = 0: refused; the next check is due at 0.2
+  ASSERT_EQ(storage->sent.size(), 1u);
+  EXPECT_TRUE(d.isChange()) << "what was refused is still to be written";
+  d.AddGold(5);
+  for (int i = 0; i < 16; ++i)
+    Frame();  // to 1 s: checks at 0.25, 0.5 and 0.75 s, the last one taken
+  ASSERT_EQ(storage->sent.size(), 4u);
+  EXPECT_EQ(storage->sent[0], kNewPlayer);
+  EXPECT_NE(storage->sent[3].find(R"("gold":1005)"), std::string::npos) << storage->sent[3];
+  EXPECT_FALSE(d.isChange());
+  EXPECT_EQ(tips, std::vector<std::string>{UserData::kSaveFailedTip});
+  int said = 0;
+  for (auto& line : log.Lines())
+    said += line.level == engine::LogLevel::Error && line.text == "Commit: host busy";
+  EXPECT_EQ(said, 1) << "once for the run of failures";
 }
 
 }  // namespace

@@ -166,6 +166,18 @@ TEST_F(MenuMain, OnTheDesktopAnAdPlaysOnAStandInPageAndAShareShowsWhatItWouldSen
   EXPECT_FALSE(Shown<UIAdStandIn>());
   EXPECT_EQ(data().GetMoney(), 1000u);
   EXPECT_EQ(TextOf(Common::UIPage::Instance()->getView<UITipBox>(false)->message), "视频没有看完，没有奖励");
+  // The back key (Escape, a phone's back) is the close button: the same word, the same nothing paid.
+  Common::UIPage::Instance()->Close<UITipBox>();
+  for (int i = 0; i < 100 && !platform->hasRewardAd(); ++i)
+    Frames(1);
+  TapOn(menu->adBtn);
+  ASSERT_TRUE(Shown<UIAdStandIn>());
+  EXPECT_TRUE(Common::UIPage::Instance()->Back());
+  Frames(2);
+  EXPECT_FALSE(Shown<UIAdStandIn>());
+  EXPECT_TRUE(Shown<UITipBox>()) << "closed early by the back key, it says it pays nothing";
+  Frames(40);
+  EXPECT_EQ(data().GetMoney(), 1000u);
 
   // The next one, watched to its end: the page closes itself and the reward arrives.
   for (int i = 0; i < 100 && !platform->hasRewardAd(); ++i)

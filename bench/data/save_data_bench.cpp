@@ -107,8 +107,14 @@ void BM_ReadManyGoods(benchmark::State& state) {
     benchmark::DoNotOptimize(ReadSaveData(text, &doc));
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ReadManyGoods)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
+// The fitted growth is the "BigO" row: N lg N here (the keys are sorted while parsing), not N squared.
+BENCHMARK(BM_ReadManyGoods)
+    ->RangeMultiplier(4)
+    ->Range(1 << 10, 1 << 18)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 }  // namespace
 

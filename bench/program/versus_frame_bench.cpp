@@ -6,13 +6,16 @@
 //   BM_SimulatedFrame/<rivals>/<nodes>   the null device: the frame without drawing (the game's own work)
 //   BM_RenderedFrame/<rivals>/<nodes>    the headless GPU at 1080 x 1920: the whole frame, read back
 //
-// Counters: draws (the device's draw calls of a frame), rivals, nodes (over every snake). rivals 0 is the
-// solo game, the reference of the same run.
+// Counters: draws (the device's draw calls, the mean of the measured frames) and most_draws (the most in one
+// frame), rivals, nodes (over every snake). rivals 0 is the solo game, the reference of the same run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <string>
+#include <vector>
 
 #include <cstdlib>
 #include "bench/program/program_bench_support.h"
@@ -54,14 +57,17 @@ void SteerOwnSnake(float time) {
     engine::Input::InjectAxis(z->gamepadAxis, toward.z / length * (z->invert ? -1 : 1));
 }
 
-// Keeps the scene as it was set up: every snake at full hit points (so hardly any dies) and at least
-// `nodes` long (a rival that did die comes back short).
+// Keeps the scene as it was set up: every snake at full hit points (so hardly any dies) and `nodes` long
+// (a rival that did die comes back short; one that ate grew longer: its newest nodes go).
 void KeepTheScene(int nodes) {
   for (auto& [id, player] : PlayerManager::Ins().playerDic) {
     auto* snake = dynamic_cast<PlayerSnake*>(player.get());
     if (!snake || snake->disposed() || !snake->sceneObject) continue;
     snake->Property->SetPropertyValue(PropertyType::Hp, snake->GetPropertyValue(PropertyType::MaxHp));
-    for (int k = int(snake->bodyNodeData.size()) - 3; k < nodes; ++k)
+    std::vector<SnakeNodeData>& chain = snake->bodyNodeData;
+    const int extra = int(chain.size()) - 3 - nodes;  // head marker and two tail pieces besides the food
+    if (extra > 0) chain.erase(chain.begin() + 1, chain.begin() + 1 + extra);
+    for (int k = int(chain.size()) - 3; k < nodes; ++k)
       snake->AddNodeToBody(k % 4, 1, false);
   }
 }
@@ -132,7 +138,9 @@ void Measure(benchmark::State& state, bool gpu) {
     for (auto* board : app.scenes().active().FindObjectsOfType<VersusBoard>())
       engine::Destroy(board->gameObject());
   engine::Texture pixel;
-  int draws = 0;
+  // Draw calls over every measured frame: how many rivals are in view changes from frame to frame.
+  int64_t draws = 0;
+  int mostDraws = 0;
   int frame = 0;
   for (auto _ : state) {
     if (++frame % 30 == 0) {
@@ -141,10 +149,25 @@ void Measure(benchmark::State& state, bool gpu) {
       state.ResumeTiming();
     }
     MeasuredFrame(app);
-    if (render) draws = render->device().frameStats().drawCalls;
+    if (render) {
+      const int frameDraws = render->device().frameStats().drawCalls;
+      draws += frameDraws;
+      mostDraws = std::max(mostDraws, frameDraws);
+    }
     if (gpu) render->device().ReadPixels(nullptr, engine::RectInt{0, 0, 1, 1}, pixel);  // waits for the GPU
   }
-  state.counters["draws"] = draws;
+  if (render && std::getenv("SF_DRAW_LIST")) {
+    render->device().SetDrawRecording(true);
+    MeasuredFrame(app);
+    std::map<std::string, int> counts;
+    for (const engine::DrawRecord& r : render->device().drawRecords())
+      if (r.kind == engine::DrawRecord::Kind::Mesh || r.kind == engine::DrawRecord::Kind::Instanced)
+        ++counts[r.meshName + " / " + r.materialName + " / " + r.passName];
+    for (const auto& [what, n] : counts)
+      std::fprintf(stderr, "%3d  %s\n", n, what.c_str());
+  }
+  state.counters["draws"] = double(draws) / std::max(frame, 1);
+  state.counters["most_draws"] = mostDraws;
   state.counters["rivals"] = rivals;
   state.counters["nodes"] = Nodes();
   GameManager::SetStartMode(GameMode::Solo);
@@ -160,6 +183,11 @@ void BM_RenderedFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SimulatedFrame)->Args({0, 100})->Args({8, 100})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimulatedFrame)
+    ->Args({0, 100})
+    ->Args({8, 100})
+    ->Args({0, 900})
+    ->Args({8, 10})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderedFrame)->Args({0, 100})->Args({8, 100})->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

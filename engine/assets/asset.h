@@ -25,6 +25,9 @@ class Asset {
   // Frees the content. Subclasses drop their data and call the base.
   virtual void Release() { released_ = true; }
   bool released() const { return released_; }
+  // Whether a loader that caches assets keeps this one while nothing else holds it; an asset that is large
+  // and quickly made again from its bytes says no.
+  virtual bool keptWhileUnused() const { return true; }
 
  private:
   std::string path_;

@@ -1,4 +1,5 @@
-// Zip archives in memory through libzip: reading bundles, and writing them for the content tools.
+// Zip archives through libzip, in memory or read where they lie: reading bundles, and writing them for the
+// content tools.
 #include "engine/assets/bundle_archive.h"
 
 #include <zip.h>
@@ -21,15 +22,73 @@ struct ZipFileCloser {
   void operator()(zip_file_t* file) const { zip_fclose(file); }
 };
 
+// libzip's view of a ByteSource: a read-only stream with a position.
+struct SourceStream {
+  BundleArchive::ByteSource* source = nullptr;
+  zip_uint64_t offset = 0;
+  zip_error_t error{};
+  std::string reason;  // the source's own words for the last failed read
+};
+
+zip_int64_t StreamCommand(void* user, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+  auto& stream = *static_cast<SourceStream*>(user);
+  const zip_uint64_t size = stream.source->size();
+  switch (command) {
+    case ZIP_SOURCE_OPEN:
+      stream.offset = 0;
+      return 0;
+    case ZIP_SOURCE_READ: {
+      const zip_uint64_t n = std::min<zip_uint64_t>(length, size - std::min(stream.offset, size));
+      if (n > 0 &&
+          !stream.source->ReadAt(stream.offset, {static_cast<uint8_t*>(data), size_t(n)}, stream.reason)) {
+        zip_error_set(&stream.error, ZIP_ER_READ, 0);
+        return -1;
+      }
+      stream.offset += n;
+      return zip_int64_t(n);
+    }
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE:  // the archive owns the stream
+      return 0;
+    case ZIP_SOURCE_STAT: {
+      auto* stat = static_cast<zip_stat_t*>(data);
+      zip_stat_init(stat);
+      stat->size = size;
+      stat->valid |= ZIP_STAT_SIZE;
+      return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+      return zip_error_to_data(&stream.error, data, length);
+    case ZIP_SOURCE_SEEK: {
+      zip_int64_t to = zip_source_seek_compute_offset(stream.offset, size, data, length, &stream.error);
+      if (to < 0) return -1;
+      stream.offset = zip_uint64_t(to);
+      return 0;
+    }
+    case ZIP_SOURCE_TELL:
+      return zip_int64_t(stream.offset);
+    case ZIP_SOURCE_SUPPORTS:
+      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                            ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                            ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_SUPPORTS, -1);
+    default:
+      zip_error_set(&stream.error, ZIP_ER_OPNOTSUPP, 0);
+      return -1;
+  }
+}
+
 }  // namespace
 
 struct BundleArchive::Impl {
-  std::vector<uint8_t> bytes;  // the archive reads from these until it goes
+  std::vector<uint8_t> bytes;          // an archive in memory reads from these until it goes
+  std::unique_ptr<ByteSource> source;  // else from here
+  SourceStream stream;
   zip_t* zip = nullptr;
   std::unordered_map<std::string, zip_uint64_t> index;
 
   ~Impl() {
     if (zip) zip_discard(zip);
+    zip_error_fini(&stream.error);
   }
 };
 
@@ -43,9 +102,27 @@ std::unique_ptr<BundleArchive> BundleArchive::Open(std::vector<uint8_t> bytes, s
     error = "empty data is not an archive";
     return nullptr;
   }
+  return OpenImpl(std::move(impl), error);
+}
+
+std::unique_ptr<BundleArchive> BundleArchive::Open(std::unique_ptr<ByteSource> source, std::string& error) {
+  if (!source || source->size() == 0) {
+    error = "empty data is not an archive";
+    return nullptr;
+  }
+  auto impl = std::make_unique<Impl>();
+  impl->source = std::move(source);
+  impl->stream.source = impl->source.get();
+  zip_error_init(&impl->stream.error);
+  return OpenImpl(std::move(impl), error);
+}
+
+std::unique_ptr<BundleArchive> BundleArchive::OpenImpl(std::unique_ptr<Impl> impl, std::string& error) {
   zip_error_t zerror;
   zip_error_init(&zerror);
-  zip_source_t* source = zip_source_buffer_create(impl->bytes.data(), impl->bytes.size(), 0, &zerror);
+  zip_source_t* source = impl->source
+                             ? zip_source_function_create(StreamCommand, &impl->stream, &zerror)
+                             : zip_source_buffer_create(impl->bytes.data(), impl->bytes.size(), 0, &zerror);
   if (!source) {
     error = ZipErrorText(&zerror);
     zip_error_fini(&zerror);
@@ -53,7 +130,7 @@ std::unique_ptr<BundleArchive> BundleArchive::Open(std::vector<uint8_t> bytes, s
   }
   impl->zip = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zerror);
   if (!impl->zip) {
-    error = ZipErrorText(&zerror);
+    error = impl->stream.reason.empty() ? ZipErrorText(&zerror) : impl->stream.reason;
     zip_error_fini(&zerror);
     zip_source_free(source);
     return nullptr;
@@ -93,10 +170,15 @@ std::optional<std::vector<uint8_t>> BundleArchive::Read(std::string_view name, s
     error = "no entry \"" + std::string(name) + "\" in the archive";
     return std::nullopt;
   }
+  impl_->stream.reason.clear();
+  // A source's own words for what failed say more than libzip's.
+  auto why = [this](const char* libzip) {
+    return impl_->stream.reason.empty() ? libzip : impl_->stream.reason;
+  };
   zip_stat_t stat;
   zip_stat_init(&stat);
   if (zip_stat_index(impl_->zip, it->second, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
-    error = "entry \"" + std::string(name) + "\": " + zip_strerror(impl_->zip);
+    error = "entry \"" + std::string(name) + "\": " + why(zip_strerror(impl_->zip));
     return std::nullopt;
   }
   if (stat.size > kMaxEntryBytes) {
@@ -105,7 +187,7 @@ std::optional<std::vector<uint8_t>> BundleArchive::Read(std::string_view name, s
   }
   std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(impl_->zip, it->second, 0));
   if (!file) {
-    error = "entry \"" + std::string(name) + "\": " + zip_strerror(impl_->zip);
+    error = "entry \"" + std::string(name) + "\": " + why(zip_strerror(impl_->zip));
     return std::nullopt;
   }
   // Grown as data arrives, never trusted up front: a damaged header can claim any size.
@@ -115,7 +197,8 @@ std::optional<std::vector<uint8_t>> BundleArchive::Read(std::string_view name, s
   for (;;) {
     zip_int64_t n = zip_fread(file.get(), chunk, sizeof chunk);
     if (n < 0) {
-      error = "entry \"" + std::string(name) + "\": " + zip_file_strerror(file.get());
+      error = "entry \"" + std::string(name) +
+              "\": " + (impl_->stream.reason.empty() ? zip_file_strerror(file.get()) : impl_->stream.reason);
       return std::nullopt;
     }
     if (n == 0) break;

@@ -1,6 +1,7 @@
 #pragma once
-// The bundle container: a zip archive held in memory. BundleArchive reads one (opened from bytes, entries
-// looked up by name); BundleWriter builds one, byte for byte the same for the same entries.
+// The bundle container: a zip archive. BundleArchive reads one, held in memory (opened from bytes) or read
+// where it lies as entries are asked for (opened from a ByteSource, such as a file); entries are looked up by
+// name. BundleWriter builds one, byte for byte the same for the same entries.
 //
 //   std::string error;
 //   auto archive = engine::BundleArchive::Open(std::move(bytes), error);  // null + error if not an archive
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,8 +24,19 @@ class BundleArchive {
   // Entries larger than this are refused, whatever the archive claims.
   static constexpr uint64_t kMaxEntryBytes = uint64_t(1) << 30;
 
+  // Where an archive lies when it is not held in memory: its size, and reads at an offset.
+  class ByteSource {
+   public:
+    virtual ~ByteSource() = default;
+    virtual uint64_t size() const = 0;
+    // Fills `out` with the bytes from `offset` on; false (with `error`) when they can't be had.
+    virtual bool ReadAt(uint64_t offset, std::span<uint8_t> out, std::string& error) = 0;
+  };
+
   // Takes the archive's bytes. Null, with the reason in `error`, when they are not a consistent zip archive.
   static std::unique_ptr<BundleArchive> Open(std::vector<uint8_t> bytes, std::string& error);
+  // The same, reading from `source` only what the directory and the entries asked for take.
+  static std::unique_ptr<BundleArchive> Open(std::unique_ptr<ByteSource> source, std::string& error);
   ~BundleArchive();
   BundleArchive(const BundleArchive&) = delete;
   BundleArchive& operator=(const BundleArchive&) = delete;
@@ -40,6 +53,7 @@ class BundleArchive {
  private:
   struct Impl;
   explicit BundleArchive(std::unique_ptr<Impl> impl);
+  static std::unique_ptr<BundleArchive> OpenImpl(std::unique_ptr<Impl> impl, std::string& error);
   std::unique_ptr<Impl> impl_;
   std::vector<std::string> names_;
 };

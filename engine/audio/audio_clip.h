@@ -30,6 +30,8 @@ class AudioClip : public Asset {
   // Seconds: from the decoded samples when decoded, else from the stream's frame headers.
   float length() const { return length_; }
   bool streamed() const { return streamed_; }
+  // A streamed clip holds its whole compressed file: kept only while something plays or holds it.
+  bool keptWhileUnused() const override { return !streamed_; }
   int sampleRate() const { return sampleRate_; }
   int channels() const { return channels_; }
 

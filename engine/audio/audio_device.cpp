@@ -69,16 +69,18 @@ bool AudioDevice::Open(const AudioDeviceSettings& settings) {
   std::string why;
   if (!settings.forceNull) {
     RouteAlsaMessagesToLog();  // the probe of a machine without sound says so once, below
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    // SDL's audio, once up, stays up until Close even without output: quitting it waits for the ALSA
+    // driver's device watch to wake (up to a tenth of a second), which a start on a machine without a sound
+    // card would pay before its first frame.
+    d.audioSubsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!d.audioSubsystem_) {
       why = SDL_GetError();
     } else if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) {
       why = Mix_GetError();
       Mix_Quit();
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
     } else if (Mix_OpenAudio(settings.sampleRate, AUDIO_S16SYS, 2, settings.bufferFrames) != 0) {
       why = Mix_GetError();
       Mix_Quit();
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
     } else {
       int channels = Mix_AllocateChannels(std::clamp(settings.mixChannels, 1, kMaxChannels));
       d.channelOwner_.assign(std::size_t(channels), 0);
@@ -115,8 +117,9 @@ void AudioDevice::Close() {
   if (d.backend_ == AudioBackend::Mixer) {
     Mix_CloseAudio();
     Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
+  if (d.audioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  d.audioSubsystem_ = false;
   d.backend_ = AudioBackend::Closed;
   d.master_ = 1;
   OutputCapture().on = false;

@@ -98,6 +98,7 @@ class AudioDevice {
   void Unregister(AudioClip* clip) { clips_.erase(clip); }
 
   AudioBackend backend_ = AudioBackend::Closed;
+  bool audioSubsystem_ = false;  // SDL's audio initialised by Open, quit by Close
   int sampleRate_ = 44100;
   float master_ = 1;
   VoiceId nextVoice_ = 1;

@@ -110,9 +110,16 @@ bool PngChunksFit(std::span<const uint8_t> bytes) {
   return false;  // no end chunk: truncated
 }
 
-}  // namespace
+// The pixels of a GPU-only texture, read and decoded again.
+Texture::PixelSource DecodedAgain(Texture::ByteReader read, std::string name) {
+  return [read = std::move(read), name = std::move(name)]() -> std::shared_ptr<Texture> {
+    auto again = read();
+    return again ? Texture::Decode(*again, name) : nullptr;
+  };
+}
 
-bool Texture::LoadImage(std::span<const uint8_t> encoded) {
+// The size of an encoded image that looks whole and decodable to that size; false (logged) otherwise.
+bool ImageSize(std::span<const uint8_t> encoded, const std::string& name, int& w, int& h) {
   if (encoded.empty() || encoded.size() > size_t(INT32_MAX)) {
     Log::Error(Cat("Texture '", name, "': no image data"));
     return false;
@@ -121,15 +128,24 @@ bool Texture::LoadImage(std::span<const uint8_t> encoded) {
     Log::Error(Cat("Texture '", name, "': cannot decode image: a PNG chunk runs past the end of the data"));
     return false;
   }
-  int w = 0, h = 0, channels = 0;
+  int channels = 0;
   if (!stbi_info_from_memory(encoded.data(), int(encoded.size()), &w, &h, &channels)) {
     Log::Error(Cat("Texture '", name, "': cannot decode image: ", stbi_failure_reason()));
     return false;
   }
-  if (w <= 0 || h <= 0 || w > kMaxSize || h > kMaxSize || int64_t(w) * h > kMaxDecodedPixels) {
+  if (w <= 0 || h <= 0 || w > Texture::kMaxSize || h > Texture::kMaxSize ||
+      int64_t(w) * h > kMaxDecodedPixels) {
     Log::Error(Cat("Texture '", name, "': image of ", w, "x", h, " is too large"));
     return false;
   }
+  return true;
+}
+
+}  // namespace
+
+bool Texture::LoadImage(std::span<const uint8_t> encoded) {
+  int w = 0, h = 0, channels = 0;
+  if (!ImageSize(encoded, name, w, h)) return false;
   stbi_uc* data = stbi_load_from_memory(encoded.data(), int(encoded.size()), &w, &h, &channels, 4);
   if (!data) {
     Log::Error(Cat("Texture '", name, "': cannot decode image: ", stbi_failure_reason()));
@@ -153,17 +169,24 @@ std::shared_ptr<Texture> Texture::Decode(std::span<const uint8_t> encoded, std::
 std::shared_ptr<Texture> Texture::DecodeGpuOnly(ByteReader read, std::string textureName) {
   auto bytes = read();
   if (!bytes) return nullptr;
-  return DecodeGpuOnly(*bytes, std::move(read), std::move(textureName));
+  // Only its size for now: the pixels are decoded when a device first needs them, so a picture that is
+  // never drawn (on a page not opened yet) costs no decoding and holds no memory.
+  int w = 0, h = 0;
+  if (!ImageSize(*bytes, textureName, w, h)) return nullptr;
+  auto texture = std::make_shared<Texture>();
+  texture->name = textureName;
+  texture->width_ = w;
+  texture->height_ = h;
+  std::vector<uint8_t>().swap(texture->pixels_);
+  texture->SetGpuOnly(DecodedAgain(std::move(read), std::move(textureName)));
+  texture->Apply();
+  return texture;
 }
 
 std::shared_ptr<Texture> Texture::DecodeGpuOnly(std::span<const uint8_t> encoded, ByteReader read,
                                                 std::string textureName) {
   auto texture = Decode(encoded, textureName);
-  if (texture)
-    texture->SetGpuOnly([read = std::move(read), textureName]() -> std::shared_ptr<Texture> {
-      auto again = read();
-      return again ? Decode(*again, textureName) : nullptr;
-    });
+  if (texture) texture->SetGpuOnly(DecodedAgain(std::move(read), std::move(textureName)));
   return texture;
 }
 

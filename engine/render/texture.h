@@ -90,8 +90,9 @@ class Texture : public TextureBase {
   bool LoadImage(std::span<const uint8_t> encoded);
   // Decodes into a new texture; null (with a logged error) when the bytes are not an image.
   static std::shared_ptr<Texture> Decode(std::span<const uint8_t> encoded, std::string textureName = "");
-  // A GPU-only texture decoded from what `read` gives; its pixels come back by reading and decoding again.
-  // Null (logged) when the bytes can't be had or are not an image.
+  // A GPU-only texture of the image `read` gives: its size now, its pixels read and decoded when a device
+  // first needs them (and again whenever one does). Null (logged) when the bytes can't be had or are not a
+  // whole image.
   using ByteReader = std::function<std::optional<std::vector<uint8_t>>()>;
   static std::shared_ptr<Texture> DecodeGpuOnly(ByteReader read, std::string textureName);
   // The same from bytes at hand; `read` brings them back later.

@@ -60,21 +60,40 @@ const SpriteAtlas::Place* SpriteAtlas::Find(const std::shared_ptr<TextureBase>& 
   entry.texture = texture;
   entry.page = page;
   entry.cell = cell;
-  const float size = float(kPageSize);
-  entry.place = {pages_[size_t(page)].texture,
-                 {float(w) / size, float(h) / size},
-                 {float(cell.x + 1) / size, float(cell.y + 1) / size}};
+  PlaceEntry(entry);
   return &entry.place;
+}
+
+void SpriteAtlas::PlaceEntry(Entry& entry) {
+  const std::shared_ptr<RenderTexture>& page = pages_[size_t(entry.page)].texture;
+  const float w = float(page->width()), h = float(page->height());
+  const RectInt& cell = entry.cell;
+  entry.place = {page,
+                 {float(cell.width - 2) / w, float(cell.height - 2) / h},
+                 {float(cell.x + 1) / w, float(cell.y + 1) / h}};
+}
+
+// A page only as tall as its shelves: a taller one takes its place, and its places move with it.
+void SpriteAtlas::Grow(int page, int height) {
+  Page& p = pages_[size_t(page)];
+  int tall = std::max(kMinPageHeight, p.texture ? p.texture->height() : 0);
+  while (tall < height)
+    tall *= 2;
+  tall = std::min(tall, kPageSize);
+  if (p.texture && tall <= p.texture->height()) return;
+  if (p.texture && !p.outgrown) p.outgrown = p.texture;  // the one whose pixels are on the GPU
+  p.texture = std::make_shared<RenderTexture>(kPageSize, tall, TextureFormat::RGBA8, false);
+  p.texture->name = "UI sprite atlas";
+  for (auto& [key, entry] : entries_)
+    if (entry.page == page) PlaceEntry(entry);
+  ++generation_;
 }
 
 bool SpriteAtlas::Allocate(int width, int height, int& page, RectInt& cell) {
   for (size_t p = 0; p <= pages_.size(); ++p) {
     if (p == pages_.size()) {
       if (int(pages_.size()) == kMaxPages) return false;
-      Page fresh;
-      fresh.texture = std::make_shared<RenderTexture>(kPageSize, kPageSize, TextureFormat::RGBA8, false);
-      fresh.texture->name = "UI sprite atlas";
-      pages_.push_back(std::move(fresh));
+      pages_.emplace_back();
     }
     Page& candidate = pages_[p];
     if (candidate.x + width > kPageSize) {  // the shelf is full: start the next one
@@ -86,6 +105,8 @@ bool SpriteAtlas::Allocate(int width, int height, int& page, RectInt& cell) {
     candidate.x += width;
     candidate.shelf = std::max(candidate.shelf, height);
     page = int(p);
+    if (!candidate.texture || candidate.y + candidate.shelf > candidate.texture->height())
+      Grow(page, candidate.y + candidate.shelf);
     return true;
   }
   return false;
@@ -108,7 +129,8 @@ void SpriteAtlas::DropExpired() {
 
 void SpriteAtlas::Upload(RenderDevice& device) {
   if (entries_.empty()) return;
-  if (device.id() != device_) {
+  const bool devicesChanged = device.id() != device_;
+  if (devicesChanged) {
     device_ = device.id();
     for (auto& [key, entry] : entries_)
       entry.version = 0;
@@ -117,6 +139,16 @@ void SpriteAtlas::Upload(RenderDevice& device) {
     auto shader = Shader::Parse(kCopyShader, "UI/AtlasCopy");
     if (!shader) return;
     copy_ = std::make_unique<Material>(shader);
+  }
+  // A page that grew gets what it held before, unless those pixels belong to another device (then every
+  // texture is copied afresh below).
+  for (Page& page : pages_) {
+    if (!page.outgrown) continue;
+    if (!devicesChanged) {
+      const RectInt below{0, 0, page.outgrown->width(), page.outgrown->height()};
+      device.Blit(page.outgrown.get(), page.texture.get(), nullptr, 0, &below);
+    }
+    page.outgrown.reset();
   }
   static const int kTexels = PropertyToID("_Texels");
   for (auto& [key, entry] : entries_) {

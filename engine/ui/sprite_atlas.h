@@ -6,7 +6,9 @@
 // then lets its own GPU copy go (see Texture::SetGpuOnly). It keeps its place
 // while it lives; a page whose textures are all gone is emptied for new ones. Textures that don't fit
 // keep drawing on their own: render textures, point-filtered ones, and those larger than kMaxSide; once
-// kMaxPages pages are full, newcomers too.
+// kMaxPages pages are full, newcomers too. A page is as wide as kPageSize and only as tall as its shelves
+// need (a power of two): when it grows, its places move and generation() counts up (coordinates taken
+// before then are stale), and what it held is copied onto the taller page at the next upload.
 //
 //   if (const SpriteAtlas::Place* place = atlas.Find(texture)) uv = uv * place->scale + place->offset;
 //   atlas.Upload(device);  // before the draws
@@ -29,6 +31,7 @@ class RenderDevice;
 class SpriteAtlas {
  public:
   static constexpr int kPageSize = 1024;
+  static constexpr int kMinPageHeight = 64;
   static constexpr int kMaxSide = 256;
   static constexpr int kMaxPages = 2;
 
@@ -48,6 +51,8 @@ class SpriteAtlas {
   void Upload(RenderDevice& device);
   size_t size() const { return entries_.size(); }
   int pages() const { return int(pages_.size()); }
+  // Counts up whenever places move (a page grew).
+  uint64_t generation() const { return generation_; }
 
  private:
   struct Entry {
@@ -59,15 +64,19 @@ class SpriteAtlas {
   };
   struct Page {
     std::shared_ptr<RenderTexture> texture;
-    int x = 0, y = 0, shelf = 0;  // the next free spot: along the current shelf, of that height
+    std::shared_ptr<RenderTexture> outgrown;  // the page before it grew, until its pixels are copied over
+    int x = 0, y = 0, shelf = 0;              // the next free spot: along the current shelf, of that height
   };
   bool Allocate(int width, int height, int& page, RectInt& cell);
+  void Grow(int page, int height);
+  void PlaceEntry(Entry& entry);
   void DropExpired();
 
   std::vector<Page> pages_;
   std::unordered_map<const TextureBase*, Entry> entries_;
   std::unique_ptr<Material> copy_;
   uint64_t device_ = 0;  // the device the pages were last filled on
+  uint64_t generation_ = 0;
 };
 
 }  // namespace engine

@@ -338,12 +338,13 @@ void UISystem::FlushSpans(size_t firstIndex) {
 
 const UIDrawList& UISystem::BuildDrawList() {
   Layout();
-  // A label may grow a font's atlas after earlier labels took their texture coordinates from it; then the
-  // list is built once more, every glyph now in place.
-  auto atlasSizes = [] {
+  // A label may grow a font's atlas (an image the sprite atlas) after earlier ones took their texture
+  // coordinates from it; then the list is built once more, every glyph and sprite now in place.
+  auto atlasSizes = [this] {
     std::vector<std::pair<int, int>> sizes;
     for (auto& f : UIResources::Ins().fonts())
       sizes.emplace_back(f->atlas()->width() * 65536 + f->atlas()->height(), f->atlasGeneration());
+    sizes.emplace_back(-1, int(atlas_.generation()));
     return sizes;
   };
   for (int pass = 0; pass < 2; ++pass) {

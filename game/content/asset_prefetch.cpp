@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "engine/assets/asset_kinds.h"
-#include "game/content/file_helper.h"
+#include "game/content/bundle_file.h"
 
 namespace Common {
 
@@ -78,13 +78,9 @@ PrefetchResult RunPrefetch(const PrefetchJob& job) {
         }
         file = mapped->second;
       }
-      std::optional<std::vector<uint8_t>> bytes = ReadFile(job.bundleFolder + "/" + Lower(file));
       std::string error;
-      std::unique_ptr<engine::BundleArchive> archive;
-      if (bytes) {
-        if (job.scrambled) FileHelper::Decrypt(*bytes, job.key);
-        archive = engine::BundleArchive::Open(std::move(*bytes), error);
-      }
+      std::unique_ptr<engine::BundleArchive> archive =
+          OpenBundleFile(job.bundleFolder + "/" + Lower(file), job.scrambled ? job.key : "", error);
       if (!archive) {
         unreadable.insert(bundleName);
         continue;

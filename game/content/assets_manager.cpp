@@ -13,6 +13,7 @@
 #include "engine/scene/object.h"
 #include "game/content/app_config.h"
 #include "game/content/asset_prefetch.h"
+#include "game/content/bundle_file.h"
 #include "game/content/file_helper.h"
 #include "game/content/res_map.h"
 #include "game/content/url_fetch.h"
@@ -34,6 +35,7 @@ std::string Lower(std::string_view text) {
 struct LoadedBundle {
   std::unique_ptr<engine::BundleArchive> archive;
   std::unordered_map<std::string, std::shared_ptr<engine::Asset>> assets;  // made so far, by entry name
+  std::unordered_map<std::string, std::weak_ptr<engine::Asset>> inUse;     // those kept only while used
 };
 
 struct State {
@@ -122,11 +124,15 @@ std::unique_ptr<LoadedBundle> OpenBundle(std::vector<uint8_t> bytes, const std::
   return bundle;
 }
 
-// The asset `name` of a loaded bundle, made once and then kept.
+// The asset `name` of a loaded bundle, made once and then kept (or, if it says so, kept while it is used).
 std::shared_ptr<engine::Asset> AssetFrom(LoadedBundle& bundle, const std::string& bundleName,
                                          const std::string& name, const std::string& resName) {
   auto found = bundle.assets.find(name);
   if (found != bundle.assets.end()) return found->second;
+  if (auto used = bundle.inUse.find(name); used != bundle.inUse.end()) {
+    if (std::shared_ptr<engine::Asset> asset = used->second.lock()) return asset;
+    bundle.inUse.erase(used);
+  }
   if (!bundle.archive->Contains(name)) {
     engine::Log::Error(engine::Cat(kLoadFailed, resName, "||", name, " is not in bundle ", bundleName));
     return nullptr;
@@ -139,7 +145,10 @@ std::shared_ptr<engine::Asset> AssetFrom(LoadedBundle& bundle, const std::string
     engine::Log::Error(engine::Cat(kLoadFailed, resName, "||", error));
     return nullptr;
   }
-  bundle.assets.emplace(name, asset);
+  if (asset->keptWhileUnused())
+    bundle.assets.emplace(name, asset);
+  else
+    bundle.inUse.emplace(name, asset);
   return asset;
 }
 
@@ -179,20 +188,25 @@ std::string GetFileName(const std::string& bundleName) {
   return "";
 }
 
-// Opens a bundle of the local streaming folder and records it; null (logged) when it can't be read.
+// Opens a bundle of the local streaming folder, read in place, and records it; null (logged) when it can't
+// be read.
 LoadedBundle* OpenStreamingBundle(const std::string& bundleName) {
   std::string file = GetFileName(bundleName);
   if (S().keyRefused) return nullptr;
-  std::string uri = S().streamingAssetsPath + "/" + Lower(file);
-  UrlFetch fetch(uri);
-  fetch.Wait();
-  if (!fetch.ok()) {
-    engine::Log::Error(uri);
-    engine::Log::Info(fetch.error());
+  std::string path = S().streamingAssetsPath + "/" + Lower(file);
+  std::string error;
+  auto archive = OpenBundleFile(path, AppConfig::isEncrypt ? AppConfig::AssetSecretKey() : "", error);
+  if (!archive) {
+    if (FileHelper::IsExistFile(path)) {
+      engine::Log::Error(engine::Cat(kLoadFailed, path, "||", error));
+    } else {
+      engine::Log::Error(path);
+      engine::Log::Info(error);
+    }
     return nullptr;
   }
-  std::unique_ptr<LoadedBundle> opened = OpenBundle(std::move(fetch.data()), uri);
-  if (!opened) return nullptr;
+  auto opened = std::make_unique<LoadedBundle>();
+  opened->archive = std::move(archive);
   LoadedBundle* bundle = opened.get();
   S().bundleDic[bundleName] = std::move(opened);
   return bundle;
@@ -290,7 +304,8 @@ int AssetsManager::ReleaseUnused() {
   int closed = 0;
   for (auto it = s.bundleDic.begin(); it != s.bundleDic.end();) {
     std::erase_if(it->second->assets, [](const auto& entry) { return entry.second.use_count() == 1; });
-    if (it->second->assets.empty()) {
+    std::erase_if(it->second->inUse, [](const auto& entry) { return entry.second.expired(); });
+    if (it->second->assets.empty() && it->second->inUse.empty()) {
       it = s.bundleDic.erase(it);
       ++closed;
     } else {

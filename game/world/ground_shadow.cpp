@@ -7,6 +7,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/field_visitor.h"
+#include "game/world/main_view.h"
 
 namespace {
 
@@ -39,6 +40,12 @@ void GroundShadow::LateUpdate() {
   engine::GameObject* blob = shadow.get();
   if (!blob) return;
   const engine::Vector3 from = transform()->TransformPoint(offset);
+  // Out of the view (a rival far off) it isn't looked for, and hides, so it can't be seen left behind.
+  if (const engine::Frustum* view = MainViewPlanes();
+      view && !view->Intersects(from - engine::Vector3::up() * (reach * 0.5f), {1, reach * 0.5f, 1})) {
+    if (blob->activeSelf()) blob->SetActive(false);
+    return;
+  }
   engine::RaycastHit ground;
   const bool found = engine::Physics::Raycast(from, engine::Vector3::down(), reach,
                                               engine::Physics::kDefaultRaycastLayers, ground);

@@ -141,9 +141,13 @@ void InstanceRenderBodyNode::OnUpdateDrawData() {
   if (!tinted_) return;
   std::vector<engine::Vector4> colours;
   colours.reserve(transforms_.size());
+  // Both maps are in key order: one walk along the tints finds each item's colour.
+  auto tint = tints_.begin();
   for (const auto& [index, matrix] : transforms_) {
-    auto it = tints_.find(index);
-    colours.push_back(it != tints_.end() ? it->second : engine::Vector4{1, 1, 1, 0});
+    while (tint != tints_.end() && tint->first < index)
+      ++tint;
+    colours.push_back(tint != tints_.end() && tint->first == index ? tint->second
+                                                                   : engine::Vector4{1, 1, 1, 0});
   }
   if (!data->block) data->block = std::make_shared<engine::MaterialPropertyBlock>();
   data->block->Clear();

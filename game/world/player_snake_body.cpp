@@ -19,6 +19,7 @@
 #include "game/player/player_snake.h"
 #include "game/world/food_atlas.h"
 #include "game/world/instance_render.h"
+#include "game/world/main_view.h"
 #include "game/world/player_move.h"
 #include "game/world/rival_snake.h"
 #include "game/world/snake_body_node.h"
@@ -85,6 +86,7 @@ void PlayerSnakeBody::Awake() {
       tint = rival->skin;
       sharedRenderers_ = true;
       nodeColliders = false;
+      drawOnlyInView = true;
       return;
     }
   renderFood = gameObject()->AddComponent<InstanceRenderFood>();
@@ -271,6 +273,7 @@ void PlayerSnakeBody::DisplayStep(PlayerSnake& snake) {
   std::erase_if(bodyNodes, [](const engine::WeakPtr<SnakeBodyNode>& node) { return !node; });
   InstanceRenderBodyNode* shells = renderBodyNode.get();
   InstanceRenderFood* pictures = renderFood.get();
+  const engine::Frustum* view = drawOnlyInView ? MainViewPlanes() : nullptr;
 
   for (int i = 1; i < n; ++i) {
     const SnakeNodeData& data = chain[static_cast<size_t>(i)];
@@ -281,6 +284,18 @@ void PlayerSnakeBody::DisplayStep(PlayerSnake& snake) {
       drawOffset = (glideFrom_[static_cast<size_t>(i)] - p) * (1 - glide);
     if (waiting) drawOffset.y = head.y - p.y;
     drawn_[static_cast<size_t>(i)] = p + drawOffset;
+    // Room for the node's size, its pulse and a glide under way.
+    const bool draw = !view || view->Intersects(p + drawOffset, engine::Vector3::one() * kViewMargin);
+    // A body drawn only in view pushes its tail tip along the trail: its nodes turn only in view, and
+    // where a node stands must not depend on the camera.
+    engine::Vector3 trail;
+    const engine::Vector3* tipHeading = nullptr;
+    if (drawOnlyInView && data.nodeType == -3) {
+      trail = chain[static_cast<size_t>(i - 1)].position - data.position;
+      const float trailLength = trail.magnitude();
+      trail = trailLength > engine::kEpsilon ? trail / trailLength : transform()->forward();
+      tipHeading = &trail;
+    }
     if (i > static_cast<int>(bodyNodes.size())) {
       SnakeBodyNode* node = GetNode();
       // The entries behind stay undrawn until a node can be had, so indexes stay in step.
@@ -291,21 +306,28 @@ void PlayerSnakeBody::DisplayStep(PlayerSnake& snake) {
       node->ownerID = snake.uID;
       node->renderBase = renderBase;
       node->tint = tint;
-      node->SetData(shells, pictures, i, data, p, drawOffset);
+      node->SetData(shells, pictures, i, data, p, drawOffset, draw, tipHeading);
       bodyNodes.push_back(node);
       continue;
     }
     SnakeBodyNode& node = *bodyNodes[static_cast<size_t>(i - 1)];
+    if (!draw) {
+      node.SetData(shells, pictures, i, data, p, drawOffset, false, tipHeading);
+      continue;
+    }
     engine::Transform& pose = *node.transform();
     engine::Vector3 target = i == 1 ? head : bodyNodes[static_cast<size_t>(i - 2)]->transform()->position();
     engine::Vector3 toward = target - pose.position();
     float length = toward.magnitude();
     engine::Vector3 dir = length > engine::kEpsilon ? toward / length : engine::Vector3::zero();
+    // A node coming into view faces the node ahead at once: it did not turn while out of it.
+    if (view && !node.drawn() && length > engine::kEpsilon)
+      pose.SetRotation(engine::Quaternion::LookRotation(dir));
     engine::Quaternion turn = engine::Quaternion::FromToRotation(pose.forward(), dir);
     pose.SetRotation(engine::Quaternion::Lerp(engine::Quaternion::identity(), turn, f) * pose.rotation());
     engine::Vector3 euler = pose.localEulerAngles();
     pose.SetLocalEulerAngles({euler.x, euler.y, 0});
-    node.SetData(shells, pictures, i, data, p, drawOffset);
+    node.SetData(shells, pictures, i, data, p, drawOffset, true, tipHeading);
   }
 
   const size_t shown = static_cast<size_t>(std::max(n - 1, 0));

@@ -64,6 +64,11 @@ class PlayerSnakeBody : public engine::Component {
   // Whether the display nodes take part in the physics world. A rival's don't: heads and bites find
   // them by geometry (body_contact.h), so long bodies cost the collision world nothing.
   bool nodeColliders = true;
+  // Whether nodes off the main camera's view skip their drawing: they still stand where the trail puts
+  // them (for contacts), but they neither turn nor go to the renderers. A rival's do; the own snake's
+  // are drawn wherever they are.
+  bool drawOnlyInView = false;
+  static constexpr float kViewMargin = 0.5f;  // a node this near the view counts as in it
 
   static constexpr float kGlideTime = 0.2f;     // seconds a change's glide takes
   static constexpr float kPullTime = 0.15f;     // seconds the nodes of a merging run pull together

@@ -27,7 +27,7 @@ constexpr float kPopPeak = 0.35f;      // at this share of the pop
 
 void SnakeBodyNode::SetData(InstanceRenderBodyNode* bodyRenderer, InstanceRenderFood* foodRenderer, int index,
                             const SnakeNodeData& data, const engine::Vector3& position,
-                            const engine::Vector3& drawOffset) {
+                            const engine::Vector3& drawOffset, bool draw, const engine::Vector3* tipHeading) {
   drawOffset_ = drawOffset;
   isInit = true;
   renderBodyNode = bodyRenderer;
@@ -39,16 +39,35 @@ void SnakeBodyNode::SetData(InstanceRenderBodyNode* bodyRenderer, InstanceRender
     self.SetLocalScale(engine::Vector3::one() * kTailScale);
   } else if (data.nodeType == -3) {
     self.SetLocalScale(engine::Vector3::one() * kTipScale);
-    self.SetPosition(position + self.forward() * kTipPush);
+    self.SetPosition(position + (tipHeading ? *tipHeading : self.forward()) * kTipPush);
   } else if (twinkleCount <= 0 && !popping()) {
     self.SetLocalScale(engine::Vector3::one());
   }
   uvData = FoodAtlasCell(data.nodeType);
-  Show(true);
+  if (draw)
+    Show(true);
+  else
+    Undraw();
+}
+
+void SnakeBodyNode::Undraw() {
+  if (!gameObject()->activeSelf()) gameObject()->SetActive(true);
+  drawnPosition_ = transform()->position() + drawOffset_;
+  if (!inRenderers_) return;
+  inRenderers_ = false;
+  const int index = renderBase + nodeIndex;
+  if (InstanceRenderFood* food = renderFood.get()) food->AddItem(false, index, {}, {}, {});
+  if (InstanceRenderBodyNode* body = renderBodyNode.get()) {
+    if (body->tinted())
+      body->AddItem(false, index, {}, engine::Quaternion::identity(), {}, {});
+    else
+      body->AddItem(false, index, {}, engine::Quaternion::identity(), {});
+  }
 }
 
 void SnakeBodyNode::Show(bool isShow) {
   gameObject()->SetActive(isShow);
+  inRenderers_ = isShow;
   const engine::Transform& self = *transform();
   drawnPosition_ = self.position() + drawOffset_;
   const engine::Vector3& position = drawnPosition_;

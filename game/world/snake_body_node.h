@@ -37,13 +37,21 @@ class SnakeBodyNode : public PlayerPart {
   // Shows chain entry `nodeIndex` (`data`) at `position`: the tail pieces at their fixed sizes (0.75; 0.4
   // and pushed 0.06 along the node's forward), food nodes at 1 unless a pulse runs. The node (its collider)
   // stands there; its shell and picture are drawn `drawOffset` away from it while the body glides.
+  // With `draw` false the node stands there (active, for contacts) but is left out of both renderers: a
+  // body off the screen. With a `tipHeading` the tail tip is pushed along it rather than its own forward,
+  // so where it stands doesn't depend on how the node was turned.
   void SetData(InstanceRenderBodyNode* bodyRenderer, InstanceRenderFood* foodRenderer, int index,
                const SnakeNodeData& data, const engine::Vector3& position,
-               const engine::Vector3& drawOffset = engine::Vector3::zero());
+               const engine::Vector3& drawOffset = engine::Vector3::zero(), bool draw = true,
+               const engine::Vector3* tipHeading = nullptr);
   // Where its shell and picture are drawn.
   const engine::Vector3& drawnPosition() const { return drawnPosition_; }
   // Activates or deactivates the node and registers it with (or removes it from) both renderers.
   void Show(bool isShow);
+  // Keeps the node active but out of both renderers (nothing to do when it is out already).
+  void Undraw();
+  // Whether its shell and picture are in the renderers.
+  bool drawn() const { return inRenderers_; }
   // Starts (or restarts) a pulse; a pop in progress keeps its own scale.
   void Twinkle();
   // Hides the node for `delay` seconds, then pops it up to its size.
@@ -60,4 +68,5 @@ class SnakeBodyNode : public PlayerPart {
  private:
   engine::Vector3 drawOffset_;
   engine::Vector3 drawnPosition_;
+  bool inRenderers_ = false;  // its items are in the renderers
 };

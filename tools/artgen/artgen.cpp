@@ -63,7 +63,11 @@ Result Generate(const Options& options) {
     out.WriteText(kTextureDir + "food_atlas.txt", FoodAtlasListing());
     Image icons = BuildLevelIcons(glyphs, options.sheetCell, &result.error);
     if (icons.Width() == 0) return result;
-    out.WriteBytes(kTextureDir + "level_icons.png", icons.EncodePng());
+    const int cell = options.sheetCell;
+    for (int level = 0; level < kSheetCells * kSheetCells; ++level) {
+      Image icon = Crop(icons, (level % kSheetCells) * cell, (level / kSheetCells) * cell, cell, cell);
+      out.WriteBytes(kTextureDir + LevelIconFile(level), icon.EncodePng());
+    }
     out.WriteBytes(kTextureDir + "grass_noise.png", GrassNoise(256, kSeed + 1).EncodePng());
     out.WriteBytes(kTextureDir + "water_normal.png", WaterNormal(256, kSeed + 2).EncodePng());
     out.WriteBytes(kTextureDir + "particle_soft.png", SoftParticle(128).EncodePng());

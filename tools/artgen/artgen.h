@@ -5,7 +5,7 @@
 //   BundleRes/Model/    terrain_island.obj, terrain_height.bin, water_slice.obj, snake_*.obj,
 //                       food_quad.obj, tree_*_trunk.obj / tree_*_crown.obj, tree_leaf.obj,
 //                       grass_blade.obj, hazard_*.obj, fx_*.obj
-//   BundleRes/Texture/  food_atlas.png (+ food_atlas.txt), level_icons.png, grass_noise.png,
+//   BundleRes/Texture/  food_atlas.png (+ food_atlas.txt), LevelIcons/level_<k>.png, grass_noise.png,
 //                       water_normal.png, particle_soft.png, sparkle.png
 #include <cstdint>
 #include <string>

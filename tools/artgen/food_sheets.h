@@ -32,6 +32,9 @@ int TierForType(int type);
 // Both return an empty image and set *error when a picture is missing from the emoji font.
 Image BuildFoodAtlas(GlyphSource& glyphs, int cellSize, std::string* error);
 Image BuildLevelIcons(GlyphSource& glyphs, int cellSize, std::string* error);
+// Where the game finds the icon of unlock level k: a picture of its own, cut from the sheet, so the HUD
+// holds only the icons it shows.
+std::string LevelIconFile(int level);
 
 // The table designer's listing: one line per node type with level, emoji, code point, name and tier.
 std::string FoodAtlasListing();

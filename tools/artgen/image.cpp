@@ -215,6 +215,15 @@ std::vector<std::vector<Tap>> Taps(int srcSize, int dstSize) {
 
 }  // namespace
 
+Image Crop(const Image& src, int x, int y, int width, int height) {
+  Image out(width, height);
+  for (int row = 0; row < height; ++row) {
+    const float* from = src.At(x, y + row);
+    std::copy(from, from + static_cast<size_t>(width) * 4, out.At(0, row));
+  }
+  return out;
+}
+
 Image Resample(const Image& src, int width, int height) {
   auto tx = Taps(src.Width(), width);
   auto ty = Taps(src.Height(), height);

@@ -47,6 +47,8 @@ class Image {
   std::vector<float> px_;
 };
 
+// The part of src with its top-left at (x, y), width x height pixels (all inside src).
+Image Crop(const Image& src, int x, int y, int width, int height);
 // Filtered resize (separable tent filter widened for minification, premultiplied).
 Image Resample(const Image& src, int width, int height);
 // Separable Gaussian-like blur (three box passes) of radius r pixels.

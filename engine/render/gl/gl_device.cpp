@@ -189,7 +189,8 @@ bool GlDevice::Initialise() {
   auto copy = Shader::Parse(kCopyShader, "builtin");
   if (!copy) return false;
   copyMaterial_ = std::make_unique<Material>(std::move(copy));
-  if (!PrepareShader(*copyMaterial_->shader())) return false;
+  // Blits draw it plain: its instanced variant would only take the driver's memory.
+  if (!UseProgram(*copyMaterial_->shader(), 0, false)) return false;
   GLenum error = glGetError();
   if (error != GL_NO_ERROR)
     Log::Warning(Cat("Render device: GL error 0x", std::hex, error, " during start-up"));

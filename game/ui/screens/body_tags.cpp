@@ -59,6 +59,8 @@ bool BodyTags::TagBody(const PlayerSnake& snake, const PlayerSnakeBody& body) {
   const engine::Vector3 right = camera->transform()->right();
   const engine::Vector3 up = camera->transform()->up();
   const std::vector<SnakeNodeData>& chain = snake.GetNodeFromBody();
+  // One set of the camera's matrices for the whole body (the camera's own call makes them each time).
+  const engine::CameraMatrices view = camera->matrices();
   for (const auto& weak : body.bodyNodes) {
     const SnakeBodyNode* node = weak.get();
     if (!node || node->nodeIndex < 0 || node->nodeIndex >= static_cast<int>(chain.size())) continue;
@@ -67,14 +69,14 @@ bool BodyTags::TagBody(const PlayerSnake& snake, const PlayerSnakeBody& body) {
     const float width = beadWidth * node->transform()->localScale().x;
     const engine::Vector3 at =
         node->drawnPosition() + right * (width * kOffsetRight) - up * (width * kOffsetDown);
-    const engine::Vector3 view = camera->WorldToViewportPoint(at);
-    if (view.z <= 0 || view.x < -0.05f || view.x > 1.05f || view.y < -0.05f || view.y > 1.05f) continue;
+    const engine::Vector3 on = engine::WorldToViewportPoint(view, at);
+    if (on.z <= 0 || on.x < -0.05f || on.x > 1.05f || on.y < -0.05f || on.y > 1.05f) continue;
     engine::Text* tag = NextTag();
     if (!tag) return false;
     engine::GameObject* object = tag->gameObject();
     if (!object->activeSelf()) object->SetActive(true);
     if (auto* rect = object->GetComponent<engine::RectTransform>()) {
-      rect->SetAnchors({view.x, view.y}, {view.x, view.y});
+      rect->SetAnchors({on.x, on.y}, {on.x, on.y});
       rect->SetAnchoredPosition({0, 0});
     }
     std::string number = std::to_string(LevelNumber(type));

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/platform/log.h"
+#include "engine/ui/ui_resources.h"
 #include "game/core/config_manager.h"
 #include "game/core/config_rows.h"
 #include "game/ui/ui_animations.h"
@@ -27,11 +28,16 @@ void UnlockShowItem::SetData(const std::any& data) {
   if (!image && !levelText && !unlockImage) LookUp();
   sdata = *record;
   int level = sdata.level;
-  // Level L sits at column L mod 10, row L div 10 from the top; uv rows count from the bottom.
-  if (engine::RawImage* raw = image.get())
-    raw->uvRect = engine::Rect(float(level % 10) * 0.1f, float(9 - level / 10) * 0.1f, 0.1f, 0.1f);
+  if (engine::RawImage* raw = image.get()) {
+    raw->SetTexture(engine::UIResources::Ins().LoadTexture(IconPath(level)));
+    raw->uvRect = engine::Rect(0, 0, 1, 1);
+  }
   if (engine::Text* label = levelText.get()) label->SetText(engine::Cat("L.", level));
   if (engine::GameObject* lock = unlockImage.get()) lock->SetActive(!sdata.isUnlock);
+}
+
+std::string UnlockShowItem::IconPath(int level) {
+  return engine::Cat("BundleRes/Texture/LevelIcons/level_", level, ".png");
 }
 
 void UIUnlockScrollView::Awake() {

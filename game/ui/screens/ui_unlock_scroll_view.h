@@ -1,10 +1,12 @@
 #pragma once
-// The HUD's strip of unlock levels: a horizontal recycling list whose entries show a level's icon (a cell of
-// the 10 x 10 level icon sheet), its label "L.<level>" and, for a level not reached yet, a lock overlay.
+// The HUD's strip of unlock levels: a horizontal recycling list whose entries show a level's icon (a picture
+// of its own, IconPath(level), so only the icons shown are loaded), its label "L.<level>"
+// and, for a level not reached yet, a lock overlay.
 //
 //   strip->SetData(level, isUnlock);   // the reached levels from the highest down, the next one locked first
 #include <any>
 #include <cstdint>
+#include <string>
 
 #include "engine/scene/game_object.h"
 #include "engine/ui/image.h"
@@ -28,6 +30,7 @@ class UnlockShowItem : public Common::ScrollItem {
   UnlockItemData sdata;
 
   void SetData(const std::any& data) override;
+  static std::string IconPath(int level);
 
  protected:
   void Awake() override;

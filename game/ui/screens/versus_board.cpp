@@ -156,10 +156,11 @@ void VersusBoard::PlaceTags() {
   if (match && camera && layer) {
     const auto* area = layer->GetComponent<engine::RectTransform>();
     const engine::Vector2 size = area ? area->rect().size() : engine::Vector2{1080, 1920};
+    const engine::CameraMatrices view = camera->matrices();
     for (RivalSnake* rival : match->Rivals()) {
       if (rival->isPlayerDie || !rival->sceneObject) continue;
       engine::Vector3 v =
-          camera->WorldToViewportPoint(rival->HeadPosition() + engine::Vector3::up() * kTagLift);
+          engine::WorldToViewportPoint(view, rival->HeadPosition() + engine::Vector3::up() * kTagLift);
       // Behind the camera, off screen, or up under the HUD's top bar: no tag.
       if (v.z <= 0 || v.x < -0.1f || v.x > 1.1f || v.y < -0.1f || v.y > kTagCeiling) continue;
       engine::Text* tag = TagFor(static_cast<size_t>(rival->slot));

@@ -34,8 +34,10 @@
 #include "game/world/custom_terrain.h"
 #include "game/world/food_manager.h"
 #include "game/world/instance_render.h"
+#include "game/world/main_view.h"
 #include "game/world/mount_food.h"
 #include "game/world/player_move.h"
+#include "game/world/player_snake_body.h"
 #include "game/world/rival_brain.h"
 #include "game/world/rival_snake.h"
 #include "game/world/snake_body_node.h"
@@ -256,6 +258,29 @@ TEST_F(VersusTest, TheContactRulesBetweenSnakes) {
     EXPECT_EQ(own->lastHurtBy == rival->uID, c.ownHurtByRival);
     EXPECT_EQ(rival->lastHurtBy == own->uID, c.rivalHurtByOwn);
   }
+}
+
+// Out of the player's view a body is not drawn, yet it is there: a rival running into another's body far
+// off screen is hurt as anywhere else.
+TEST_F(VersusTest, ABodyOutOfViewStillHurtsAHeadThatRunsIntoIt) {
+  StartGame(true);
+  ClearTheGround();
+  RivalSnake* lying = Rival(0);
+  RivalSnake* runner = Rival(1);
+  Place(*own, -9, -9.5f, 0);  // the camera follows the own head to a corner
+  Place(*lying, 1, 2, 90, {0, 1, 2, 3, 0, 1});
+  Place(*runner, 0.6f, 1.4f, 0);
+  app->RunFrames(2);
+  auto* body = lying->sceneObject->GetComponent<PlayerSnakeBody>();
+  ASSERT_NE(body, nullptr);
+  for (const auto& node : body->bodyNodes)
+    ASSERT_FALSE(node->drawn()) << "far out of view";
+  runner->AddPropertyValue(PropertyType::Hp, 5 - Hp(*runner));
+  runner->NoteHurt(Player::HurtKind::None, 0);
+  runner->sceneObject->transform().SetPosition(Ground(0.6f, 2));  // onto the body
+  Run(0.2f);
+  EXPECT_EQ(Hp(*runner), 4);
+  EXPECT_EQ(runner->lastHurtBy, lying->uID);
 }
 
 // A rival bitten to death: its food nodes fall where they lay as food of their types, the biter gains the
@@ -501,10 +526,28 @@ TEST_F(VersusTest, EveryRivalBodySharesOneShellAndOnePictureRenderer) {
   EXPECT_EQ(pictures, 3) << "the food field's, the own body's and the rivals' shared one";
   RivalBodies* shared = RivalBodies::Instance();
   ASSERT_NE(shared, nullptr);
-  size_t rivalNodes = 0;
-  for (RivalSnake* rival : match->Rivals())
-    rivalNodes += rival->bodyNodeData.size() - 1;
-  EXPECT_EQ(shared->shells->transforms().size(), rivalNodes);
+  // A rival's node goes to the renderers while it is in the camera's view; out of it, it still stands
+  // where the trail puts it (active, for contacts) but is not drawn.
+  const engine::Frustum* view = MainViewPlanes();
+  ASSERT_NE(view, nullptr);
+  size_t drawn = 0, outOfView = 0;
+  for (RivalSnake* rival : match->Rivals()) {
+    auto* body = rival->sceneObject->GetComponent<PlayerSnakeBody>();
+    ASSERT_NE(body, nullptr);
+    ASSERT_EQ(body->bodyNodes.size(), rival->bodyNodeData.size() - 1);
+    for (const auto& weak : body->bodyNodes) {
+      const SnakeBodyNode& node = *weak;
+      const bool inView = view->Intersects(node.drawnPosition(), engine::Vector3::one() * 0.1f);
+      EXPECT_TRUE(node.gameObject()->activeSelf());
+      if (inView) {
+        EXPECT_TRUE(node.drawn()) << rival->displayName << " node " << node.nodeIndex;
+      }
+      drawn += node.drawn() ? 1 : 0;
+      outOfView += node.drawn() ? 0 : 1;
+    }
+  }
+  EXPECT_EQ(shared->shells->transforms().size(), drawn);
+  EXPECT_GT(outOfView, 0u) << "rivals come onto the island out of sight";
 }
 
 }  // namespace

@@ -45,6 +45,62 @@ TEST(BundleArchive, EntriesReadBackExactlyInTheOrderWritten) {
   }
 }
 
+// An archive that lies elsewhere, read through a ByteSource: here, bytes it counts as it hands them out.
+class CountingSource : public BundleArchive::ByteSource {
+ public:
+  CountingSource(Bytes bytes, size_t* read) : bytes_(std::move(bytes)), read_(read) {}
+  uint64_t size() const override { return bytes_.size(); }
+  bool ReadAt(uint64_t offset, std::span<uint8_t> out, std::string& error) override {
+    if (failing) {
+      error = "the disk went away";
+      return false;
+    }
+    std::copy_n(bytes_.begin() + long(offset), out.size(), out.begin());
+    *read_ += out.size();
+    return true;
+  }
+  bool failing = false;
+
+ private:
+  Bytes bytes_;
+  size_t* read_;
+};
+
+TEST(BundleArchive, AnArchiveReadInPlaceReadsOnlyWhatIsAskedFor) {
+  Bytes big(300000);  // noise, which no compression shrinks
+  uint32_t state = 12345;
+  for (uint8_t& b : big) {
+    state = state * 1664525u + 1013904223u;
+    b = uint8_t(state >> 24);
+  }
+  for (bool compress : {true, false}) {
+    SCOPED_TRACE(compress);
+    const Bytes data = Archive({{"big.bin", big}, {"small.txt", B("small")}}, compress);
+    size_t read = 0;
+    auto source = std::make_unique<CountingSource>(data, &read);
+    CountingSource* handle = source.get();
+    std::string error;
+    auto archive = BundleArchive::Open(std::move(source), error);
+    ASSERT_TRUE(archive) << error;
+    EXPECT_EQ(archive->EntryNames(), (std::vector<std::string>{"big.bin", "small.txt"}));
+    EXPECT_EQ(archive->Read("small.txt", error), B("small"));
+    EXPECT_LT(read, data.size() / 4) << "the large entry was never read";
+    EXPECT_EQ(archive->Read("big.bin", error), big);
+    // A read that fails says why, in the source's words.
+    handle->failing = true;
+    EXPECT_FALSE(archive->Read("small.txt", error));
+    EXPECT_NE(error.find("the disk went away"), std::string::npos) << error;
+  }
+  // What does not open from memory does not open from a source either.
+  const Bytes good = Archive({{"a.txt", B("hello")}});
+  for (const Bytes& bad : {Bytes{}, B("not an archive at all"), Bytes(good.begin(), good.end() - 1)}) {
+    size_t read = 0;
+    std::string error;
+    EXPECT_EQ(BundleArchive::Open(std::make_unique<CountingSource>(bad, &read), error), nullptr);
+    EXPECT_FALSE(error.empty());
+  }
+}
+
 TEST(BundleArchive, SameEntriesGiveTheSameBytesAndALaterAddReplaces) {
   Bytes a = Archive({{"a.txt", B("one")}, {"b.txt", B("two")}});
   EXPECT_EQ(a, Archive({{"a.txt", B("one")}, {"b.txt", B("two")}}));

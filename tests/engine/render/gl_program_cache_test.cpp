@@ -63,15 +63,15 @@ TEST_P(ProgramCacheTest, ASecondDeviceTakesTheProgramsTheFirstCompiled) {
   ASSERT_TRUE(first->PrepareShader(*shader));  // the plain and the instanced variant
   if (first->programCounts().compiled > 0 && Files().empty())
     GTEST_SKIP() << "the driver hands out no binaries";
-  EXPECT_EQ(first->programCounts().compiled, 2 + 2);  // with the device's own copy shader
-  EXPECT_EQ(Files().size(), 4u);
+  EXPECT_EQ(first->programCounts().compiled, 2 + 1);  // with the device's own copy shader, plain only
+  EXPECT_EQ(Files().size(), 3u);
   first.reset();
 
   auto second = Device();
-  EXPECT_EQ(second->programCounts().fromCache, 2);  // the copy shader at start-up
+  EXPECT_EQ(second->programCounts().fromCache, 1);  // the copy shader at start-up
   EXPECT_EQ(Drawn(*second, shader), sftest::kGreen);
   EXPECT_EQ(second->programCounts().compiled, 0);
-  EXPECT_EQ(second->programCounts().fromCache, 3);
+  EXPECT_EQ(second->programCounts().fromCache, 2);
 
   // Other text is another program: a changed shader compiles.
   auto changed = sftest::MustParse(std::string(kShader) + "\n// changed\n");

@@ -78,6 +78,36 @@ TEST(TextureTest, BrokenImagesLeaveTheTextureAsItWas) {
   EXPECT_EQ(Texture::Decode(std::vector<uint8_t>{0x89, 'P', 'N', 'G'}), nullptr);
 }
 
+TEST(TextureTest, AGpuOnlyTextureFromAReaderDecodesOnlyWhenADeviceWantsItsPixels) {
+  Texture image(3, 2);
+  image.SetPixel(2, 1, Color::red());
+  const std::vector<uint8_t> png = image.EncodeToPNG();
+  int reads = 0;
+  auto texture = Texture::DecodeGpuOnly(
+      [&]() -> std::optional<std::vector<uint8_t>> {
+        ++reads;
+        return png;
+      },
+      "picture");
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->width(), 3);
+  EXPECT_EQ(texture->height(), 2);
+  EXPECT_FALSE(texture->hasPixels()) << "nothing decoded before a device needs it";
+  EXPECT_EQ(reads, 1);
+  std::span<const uint8_t> pixels = texture->PixelsForUpload();
+  EXPECT_EQ(reads, 2);
+  ASSERT_EQ(pixels.size(), size_t(3 * 2 * 4));
+  EXPECT_EQ(texture->GetPixel(2, 1), Color::red());
+  texture->Uploaded();
+  EXPECT_FALSE(texture->hasPixels());
+  // Broken bytes are refused at once, a truncated PNG among them.
+  sftest::LogCapture log;
+  const std::vector<uint8_t> half(png.begin(), png.begin() + long(png.size() / 2));
+  EXPECT_EQ(Texture::DecodeGpuOnly([&] { return std::optional(half); }, "half"), nullptr);
+  EXPECT_EQ(Texture::DecodeGpuOnly([] { return std::optional<std::vector<uint8_t>>(); }, "gone"), nullptr);
+  EXPECT_EQ(log.Count(LogLevel::Error), 1) << "a missing file is its reader's to report";
+}
+
 TEST(TextureTest, FloatTexturesEncodeAsGrey) {
   Texture heights(1, 1, TextureFormat::R32F);
   heights.SetPixel(0, 0, {0.5f, 0, 0, 1});

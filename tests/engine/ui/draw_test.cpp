@@ -96,8 +96,12 @@ TEST_F(UiTest, SmallSpritesShareOneDrawThroughTheAtlas) {
     const Vector2 uv = list.uv[size_t(list.indices[size_t(k)])];
     u0 = std::min(u0, uv.x), u1 = std::max(u1, uv.x), v0 = std::min(v0, uv.y), v1 = std::max(v1, uv.y);
   }
-  EXPECT_NEAR(u1 - u0, 8.0f / SpriteAtlas::kPageSize, 1e-5f);
-  EXPECT_NEAR(v1 - v0, 8.0f / SpriteAtlas::kPageSize, 1e-5f);
+  // The page is as wide as a page and only as tall as its one shelf needs.
+  const TextureBase& atlasPage = *list.batches[0].texture;
+  EXPECT_EQ(atlasPage.width(), SpriteAtlas::kPageSize);
+  EXPECT_EQ(atlasPage.height(), SpriteAtlas::kMinPageHeight);
+  EXPECT_NEAR(u1 - u0, 8.0f / float(atlasPage.width()), 1e-5f);
+  EXPECT_NEAR(v1 - v0, 8.0f / float(atlasPage.height()), 1e-5f);
   EXPECT_GT(u0, 0.0f) << "a border of its own edge texels lies around it";
 }
 
@@ -222,6 +226,40 @@ TEST_F(GpuUiTest, AGpuOnlySpriteOnTheAtlasKeepsNoGpuCopyOfItsOwn) {
   img = Frame();  // drawn from the page: nothing read again
   EXPECT_GT(img.GetPixel(170, 480).r, 0.9f);
   EXPECT_EQ(reads, 0);
+}
+
+TEST_F(GpuUiTest, APageThatGrowsKeepsThePicturesItHeld) {
+  // A GPU-only picture copied onto a short page (its own GPU copy let go, as loaded pictures do), then
+  // enough large sprites to need shelves above it: the page grows, and the first picture still shows.
+  auto picture = [](Color c, int size) {
+    auto t = std::make_shared<Texture>(size, size);
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x)
+        t->SetPixel(x, y, c);
+    t->Apply();
+    return t;
+  };
+  std::shared_ptr<Texture> first = picture(Color::red(), 8);
+  first->SetGpuOnly([&] { return picture(Color::red(), 8); });
+  ImageElement("First", nullptr, {160, 160}, {-200, 0})->SetSprite(Sprite::Create(first));
+  Texture img = Frame();
+  const SpriteAtlas& atlas = UISystem::Ins().atlas();
+  ASSERT_EQ(atlas.size(), 1u);
+  EXPECT_GT(img.GetPixel(170, 480).r, 0.9f);
+  const uint64_t generation = atlas.generation();
+  std::vector<std::shared_ptr<Sprite>> large;
+  for (int i = 0; i < 6; ++i) {
+    large.push_back(Sprite::Create(picture(Color::blue(), 250)));
+    ImageElement("Large", nullptr, {40, 40}, {float(i) * 50 - 150, 600})->SetSprite(large.back());
+  }
+  img = Frame();
+  EXPECT_GT(atlas.generation(), generation) << "the page grew";
+  EXPECT_EQ(atlas.pages(), 1);
+  EXPECT_GT(img.GetPixel(170, 480).r, 0.9f) << "copied from the outgrown page";
+  EXPECT_LT(img.GetPixel(170, 480).b, 0.1f);
+  EXPECT_GT(img.GetPixel(270 - 75, 480 + 300).b, 0.9f);
+  img = Frame();
+  EXPECT_GT(img.GetPixel(170, 480).r, 0.9f);
 }
 
 TEST_F(GpuUiTest, TextLeavesInkInItsRect) {

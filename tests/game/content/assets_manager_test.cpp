@@ -145,6 +145,32 @@ TEST_F(AssetsManagerTest, AnAssetIsMadeOnceAndSharedAndTheWrongKindIsNull) {
   EXPECT_TRUE(log.Contains("\".kind\""));
 }
 
+// An asset the loader keeps only while it is used, as a streamed music clip is.
+struct Streamed : engine::Asset {
+  using Asset::Asset;
+  bool keptWhileUnused() const override { return false; }
+};
+
+TEST_F(AssetsManagerTest, AnAssetKeptOnlyWhileUsedIsSharedWhileHeldAndMadeAgainAfter) {
+  int made = 0;
+  engine::AssetKinds::Register(".stream", [&](const std::string& path, std::string_view, std::string&) {
+    ++made;
+    return std::make_shared<Streamed>(path);
+  });
+  content.WriteBundle("5b1c0e9f2a3d4c8b.bundle", {{"Music.stream", "la la"}, {"UIMain.prefab", "main"}});
+  content.WriteMap("ui|5b1c0e9f2a3d4c8b.bundle");
+  auto music = AssetsManager::LoadAsset("BundleRes/UI/Music.stream");
+  ASSERT_TRUE(music);
+  EXPECT_EQ(AssetsManager::LoadAsset("BundleRes/UI/Music.stream"), music);
+  EXPECT_EQ(made, 1);
+  std::weak_ptr<engine::Asset> gone = music;
+  music.reset();
+  EXPECT_TRUE(gone.expired()) << "the loader held on to it";
+  EXPECT_TRUE(AssetsManager::LoadAsset("BundleRes/UI/Music.stream"));
+  EXPECT_EQ(made, 2);
+  engine::AssetKinds::Unregister(".stream");
+}
+
 TEST_F(AssetsManagerTest, UnLoadBundleForgetsItButKeepsTakenAssets) {
   WriteStandardContent();
   auto main = AssetsManager::Load<TextAsset>("BundleRes/UI/UIMain.prefab");

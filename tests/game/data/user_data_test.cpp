@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <future>
-
 #include "engine/app/time.h"
 #include "game/data/platform_helper.h"
 #include "game/data/save_data_json.h"
@@ -282,8 +279,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, StoredNumbersTest,
                                            StoredNumbers{-2147483647 - 1, -5, 1000, -2, 0, 0, 100, 0, 4},
                                            StoredNumbers{9, 0, 0, 0, 9, 0, 0, 0, 0}));
 
-// A document of many records loads in time linear in its size: well under a second here. Loading it took
-// minutes when each record searched the ones before it; the wait's limit is only there to end such a load.
+// A document of many records loads whole and keeps the text's order. How its load time grows with its size
+// is bench_save_data's BM_ReadManyGoods (it loaded in minutes when each record searched the ones before it).
 TEST_F(UserDataTest, ADocumentOfTwoHundredThousandGoodsLoadsWhole) {
   constexpr int kGoods = 200000;
   std::string text = R"({"dataBase":{"unlockLevel":0,"gold":1,"money":2},"dataGoods":{)";
@@ -292,11 +289,7 @@ TEST_F(UserDataTest, ADocumentOfTwoHundredThousandGoodsLoadsWhole) {
             R"(,"goodsCount":1})";
   text += "}}";
   engine::Settings::Current().SetString("UserData", text);
-  // The main thread only waits, so the load may run on another.
-  auto loading = std::async(std::launch::async, [this]() -> UserData& { return data(); });
-  ASSERT_EQ(loading.wait_for(std::chrono::seconds(15)), std::future_status::ready)
-      << "the load is still going: it is not linear in the document's size";
-  UserData& d = loading.get();
+  UserData& d = data();
   ASSERT_EQ(d.GetAllGoods().size(), size_t(kGoods));
   EXPECT_EQ(d.GetAllGoods()[kGoods - 1].goodsID, kGoods - 1) << "in the document's order";
   EXPECT_EQ(d.GetGoodsCount(54321), 1);

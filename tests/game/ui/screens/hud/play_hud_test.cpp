@@ -7,6 +7,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_resources.h"
 #include "engine/ui/ui_system.h"
 #include "game/data/platform_helper.h"
 #include "game/player/property_type.h"
@@ -159,29 +160,30 @@ TEST_F(PlayHudTest, TheStripListsReachedLevelsFromTheHighestDownAfterTheLockedNe
   EXPECT_EQ(strip->itemCount, 9);  // ⌈968 / 136⌉ + 1
 }
 
-TEST(UnlockShowItem, ShowsItsLevelsCellOfTheIconSheet) {
+TEST(UnlockShowItem, ShowsItsLevelsOwnIcon) {
   engine::App app(engine::AppOptions{.fixedDelta = 0.1});
+  // Every icon asked for, as a picture named by its path.
+  engine::UIResources::Ins().SetTextureLoader([](const std::string& path) {
+    auto texture = std::make_shared<engine::Texture>(4, 4);
+    texture->name = path;
+    return texture;
+  });
   GameObject* o = GameObject::Create("Item");
   o->AddComponent<engine::RawImage>();
   for (const char* name : {"LevelText", "Lock"})
     GameObject::Create(name)->transform().SetParent(&o->transform(), false);
   o->transform().GetChild(0)->gameObject()->AddComponent<engine::Text>();
   auto* item = o->AddComponent<UnlockShowItem>();
-  struct Case {
-    int level;
-    float x, y;
-  };
-  for (Case c :
-       {Case{0, 0, 0.9f}, Case{9, 0.9f, 0.9f}, Case{10, 0, 0.8f}, Case{57, 0.7f, 0.4f}, Case{99, 0.9f, 0}}) {
-    SCOPED_TRACE(c.level);
-    item->SetData(std::any(UnlockItemData{c.level, c.level % 2 == 0}));
+  for (int level : {0, 9, 10, 57, 99}) {
+    SCOPED_TRACE(level);
+    item->SetData(std::any(UnlockItemData{level, level % 2 == 0}));
+    ASSERT_TRUE(item->image->texture());
+    EXPECT_EQ(item->image->texture()->name,
+              engine::Cat("BundleRes/Texture/LevelIcons/level_", level, ".png"));
     engine::Rect uv = item->image->uvRect;
-    EXPECT_NEAR(uv.x, c.x, 1e-5f);
-    EXPECT_NEAR(uv.y, c.y, 1e-5f);
-    EXPECT_NEAR(uv.width, 0.1f, 1e-6f);
-    EXPECT_NEAR(uv.height, 0.1f, 1e-6f);
-    EXPECT_EQ(item->levelText->text(), engine::Cat("L.", c.level));
-    EXPECT_EQ(item->unlockImage->activeSelf(), c.level % 2 != 0);
+    EXPECT_EQ(uv, engine::Rect(0, 0, 1, 1)) << "the whole picture";
+    EXPECT_EQ(item->levelText->text(), engine::Cat("L.", level));
+    EXPECT_EQ(item->unlockImage->activeSelf(), level % 2 != 0);
   }
 }
 

@@ -184,6 +184,7 @@ void game::RegisterRivalComponents() {
   bodycontact::ConnectBites();
   engine::ComponentRegistry::Global().Register<RivalBrain>();
   engine::ComponentRegistry::Global().Register<RivalBodies>();
+  engine::ComponentRegistry::Global().Register<RivalHeads>();
   engine::ComponentRegistry::Global().Register<VersusMatch>();
   auto& behaviours = Common::ClassRegistry<engine::Component>::Instance();
   if (!behaviours.Contains(RivalBrain::kTypeName)) behaviours.Register<RivalBrain>(RivalBrain::kTypeName);

@@ -88,6 +88,7 @@ void VersusMatch::Awake() {
   const uint64_t match = MatchCounter::Ins().count++;
   random_.Seed(seed ^ kSeedSalt ^ (match * 0x9e3779b97f4a7c15ull));
   if (!gameObject()->GetComponent<RivalBodies>()) gameObject()->AddComponent<RivalBodies>();
+  if (!gameObject()->GetComponent<RivalHeads>()) gameObject()->AddComponent<RivalHeads>();
   Common::GameEvent::AddListener(Common::GameEventID::PlayerDie, this, &VersusMatch::OnPlayerDie);
   // A revived own snake may die again: its next death is a new one.
   Common::GameEvent::AddListener(Common::GameEventID::PlayerRevive, this, &VersusMatch::OnPlayerRevive);
@@ -241,6 +242,7 @@ bool VersusMatch::Spawn(int row) {
     engine::Log::Error(engine::Cat("VersusMatch: rival row ", row, " can't be made; it stays away"));
     return true;
   }
+  if (RivalHeads* heads = RivalHeads::Instance()) heads->Add(*rival);
   // Headed roughly toward the island's middle, so a new rival doesn't start at the edge; its tail
   // pieces follow behind the new heading.
   if (engine::GameObject* head = rival->sceneObject.get()) {

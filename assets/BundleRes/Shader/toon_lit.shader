@@ -1,6 +1,7 @@
 // The game's stylised lit surface: two soft bands of sunlight over a cool shade, ambient taken from the
 // sun's colour, a rim light and a small highlight sized by _Smoothness; its normals go to the outline.
-// _SkinColor recolours a surface (a rival's head) by its alpha. The snake head flashes through _MainColor,
+// _SkinColor recolours a surface (a rival's head) by its alpha; it may come per instance, so rivals' heads
+// of different colours share one draw. The snake head flashes through _MainColor,
 // _Smoothness and _Alpha: _MainColor tints the surface and,
 // with _Alpha above 0, glows over it (the head rests at alpha -0.16, no glow). _Fade below 1 leaves out
 // pixels in an ordered pattern, so a crown over the snake turns see-through (its depth alike).
@@ -14,6 +15,7 @@ Property _Alpha float -0.16
 Property _ShadeColor color 0.78 0.74 0.95 1
 Property _RimStrength float 0.35
 Property _Fade float 1
+Instanced _SkinColor
 #common
 // See-through by screen door: a _Fade of f draws f of the pixels, in a 4 x 4 ordered pattern.
 float OrderedThreshold(vec2 pixel) {
@@ -51,19 +53,20 @@ out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
+out vec4 v_skin;
 void main() {
   vec4 world = SF_MATRIX_M * vec4(in_Position, 1.0);
   v_world = world.xyz;
   v_normal = mat3(SF_MATRIX_M) * in_Normal;
   v_uv = in_UV;
   v_color = in_Color;
+  v_skin = _SkinColor;
   gl_Position = sf_MatrixVP * world;
 }
 #fragment
 uniform sampler2D _MainTex;
 uniform vec4 _BaseColor;
 uniform vec4 _MainColor;
-uniform vec4 _SkinColor;
 uniform float _Smoothness;
 uniform float _Alpha;
 uniform vec4 _ShadeColor;
@@ -73,6 +76,7 @@ in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
+in vec4 v_skin;
 layout(location = 0) out vec4 fragColor;
 layout(location = 1) out vec4 outlineNormals;
 void main() {
@@ -83,7 +87,7 @@ void main() {
   vec3 sun = SunColor();
   vec3 albedo = texture(_MainTex, v_uv).rgb * v_color.rgb * _BaseColor.rgb;
   // A skin colour (its alpha the strength) takes the surface's hue and keeps its light and dark.
-  albedo = mix(albedo, _SkinColor.rgb * (0.3 + 1.2 * dot(albedo, vec3(0.299, 0.587, 0.114))), _SkinColor.a);
+  albedo = mix(albedo, v_skin.rgb * (0.3 + 1.2 * dot(albedo, vec3(0.299, 0.587, 0.114))), v_skin.a);
   albedo *= _MainColor.rgb;
 
   float ndl = dot(n, l);

@@ -16,6 +16,7 @@
 #include "app/program_setup.h"
 #include "engine/app/app.h"
 #include "engine/audio/audio_device.h"
+#include "engine/render/render_device.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
@@ -38,6 +39,7 @@
 #include "game/world/instance_render.h"
 #include "game/world/main_view.h"
 #include "game/world/mount_food.h"
+#include "game/world/player_eat.h"
 #include "game/world/player_move.h"
 #include "game/world/player_snake_body.h"
 #include "game/world/rival_brain.h"
@@ -530,6 +532,71 @@ TEST_F(VersusTest, AGamePlayedAgainHasOnlyItsOwnRivals) {
   }
   EXPECT_EQ(match->Ranking().size(), 5u);
   EXPECT_EQ(match->ownRank(), 5) << "everybody at 0, the own snake behind them";
+}
+
+// Rivals add no draw call of their own heads: every part of every rival's head in view is one instance of
+// one draw (skins in each rival's colour); a head that flashes from a hurt draws alone while it does.
+TEST_F(VersusTest, EveryRivalHeadInViewIsAnInstanceOfOneDrawPerPart) {
+  StartGame(true);
+  ClearTheGround();
+  Place(*own, 0, 0, 0);
+  float x = -1.5f;
+  for (RivalSnake* rival : match->Rivals()) {  // in a row in front of the own head, all in view
+    Place(*rival, x, 2, 180, {0, 1});
+    x += 1;
+  }
+  Run(1.5f);  // the camera has caught up with the own head
+  engine::RenderDevice& device = render->device();
+  device.SetDrawRecording(true);
+  app->RunFrames(1);
+  // The draws of the heads' skin: the own head's and the rivals' one instanced draw per skinned part.
+  auto skinDraws = [&] {
+    std::vector<const engine::DrawRecord*> found;
+    for (const engine::DrawRecord& r : device.drawRecords())
+      if (r.materialName.rfind("snake_skin", 0) == 0 && r.passName == "Forward") found.push_back(&r);
+    return found;
+  };
+  std::vector<const engine::DrawRecord*> skins = skinDraws();
+  int shared = 0, alone = 0;
+  for (const engine::DrawRecord* r : skins) {
+    if (r->kind == engine::DrawRecord::Kind::Instanced) {
+      ++shared;
+      EXPECT_EQ(r->instanceCount, 4) << r->meshName;
+    } else if (r->materialName != "snake_skin") {
+      ++alone;
+    }
+  }
+  EXPECT_EQ(shared, 2) << "the head's and the jaw's skin";
+  EXPECT_EQ(alone, 0);
+  ASSERT_NE(RivalHeads::Instance(), nullptr);
+  const int draws = RivalHeads::Instance()->queuedDraws();
+  EXPECT_GE(draws, 6) << "skin, eye, pupil, jaw's skin, mouth, fang (and the shadows)";
+
+  // A hurt rival flashes through its own material, drawn on its own.
+  auto* eat = Rival(0)->sceneObject->GetComponent<PlayerEat>();
+  ASSERT_NE(eat, nullptr);
+  eat->Twinkle();
+  app->RunFrames(1);
+  EXPECT_EQ(RivalHeads::Instance()->drawnAlone(), 1);
+  shared = alone = 0;
+  for (const engine::DrawRecord* r : skinDraws()) {
+    if (r->kind == engine::DrawRecord::Kind::Instanced) {
+      ++shared;
+      EXPECT_EQ(r->instanceCount, 3);
+    } else if (r->materialName != "snake_skin") {
+      ++alone;
+    }
+  }
+  EXPECT_EQ(shared, 2);
+  EXPECT_EQ(alone, 2) << "its head's and its jaw's skin";
+  EXPECT_EQ(RivalHeads::Instance()->queuedDraws(), draws) << "the others still share their draws";
+
+  // Out of view, no head draws at all.
+  for (RivalSnake* rival : match->Rivals())
+    Place(*rival, 9, 9, 0);
+  Run(1);  // the flash is over
+  app->RunFrames(1);
+  EXPECT_EQ(RivalHeads::Instance()->queuedDraws(), 0);
 }
 
 // Rivals add no draw of their own bodies: every rival's body shares the same two instanced renderers.

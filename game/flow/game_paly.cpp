@@ -58,7 +58,8 @@ void GamePaly::Start() {
     engine::GameObject* holder = engine::GameObject::Create("[Versus]");
     // The count is set before the match first runs; it brings its rivals then.
     holder->AddComponent<VersusMatch>()->rivalCount = rivalCount;
-    if (hud) VersusBoard::Attach(hud->view.get());
+    if (VersusBoard* board = hud ? VersusBoard::Attach(hud->view.get()) : nullptr)
+      hud->overlays.cueClearOfLeft = board->RightEdge();
   }
   UIControls::ShowAtFirstGame();
   // Back in a game with nothing to close pauses it.

@@ -31,9 +31,11 @@ class ChildProgram {
   pid_t pid() const { return pid_; }
   void Signal(int signal) const;
   // Waits for the end: the exit status, or minus the signal's number when a signal ended it. Gives up after
-  // `limit`, kills the child and returns kNoEnd.
+  // `limit`, kills the child and returns kNoEnd. The default only ends a run that would never end: a
+  // five-minute bot run takes some seconds here and minutes under the ARM64 emulator on a busy machine (a
+  // test under CTest ends at its own 300 s first).
   static constexpr int kNoEnd = -1000;
-  int Wait(std::chrono::seconds limit = std::chrono::seconds(120));
+  int Wait(std::chrono::seconds limit = std::chrono::seconds(900));
   bool running() const { return pid_ > 0; }
 
  private:

@@ -85,7 +85,11 @@ void PlayOverlays::PlaceCue(const PlayerSnake& snake) {
   if (!camera || !rect) return;
   engine::Vector3 head = snake.sceneObject->transform().position() + engine::Vector3::up() * kCueHeight;
   engine::Vector3 at = camera->WorldToViewportPoint(head);
-  engine::Vector2 anchor{std::clamp(at.x, 0.15f, 0.85f), std::clamp(at.y, 0.1f, 0.8f)};
+  float leftmost = 0.15f;
+  if (const auto* area = hud ? hud->GetComponent<engine::RectTransform>() : nullptr;
+      area && cueClearOfLeft > 0 && area->rect().width > 0)
+    leftmost = std::max(leftmost, (cueClearOfLeft + rect->sizeDelta().x * 0.5f) / area->rect().width);
+  engine::Vector2 anchor{std::clamp(at.x, leftmost, std::max(leftmost, 0.85f)), std::clamp(at.y, 0.1f, 0.8f)};
   rect->SetAnchors(anchor, anchor);
   rect->SetAnchoredPosition({0, 0});
   // On the real clock: the cue breathes while the game clock waits.

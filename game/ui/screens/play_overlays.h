@@ -35,6 +35,10 @@ class PlayOverlays {
   void OnClickSettings();
   void OnClickHome();
 
+  // The cue's left edge keeps right of this x (layout units from the HUD's left edge): a panel along the
+  // left side (the versus standings) stays readable while the cue shows. 0: only the screen's edge.
+  float cueClearOfLeft = 0;
+
   engine::WeakPtr<engine::GameObject> hud;
   engine::WeakPtr<engine::GameObject> ready;
   engine::WeakPtr<engine::GameObject> pause;

@@ -75,6 +75,14 @@ void VersusBoard::InitView() {
   Refresh();
 }
 
+float VersusBoard::RightEdge() const {
+  float right = 0;
+  for (const auto* part : {panel.get(), killPill.get()})
+    if (const auto* rect = part ? part->GetComponent<engine::RectTransform>() : nullptr)
+      right = std::max(right, rect->anchoredPosition().x + rect->sizeDelta().x * (1 - rect->pivot().x));
+  return right > 0 ? right + kGap : 0;
+}
+
 void VersusBoard::OnDestroy() {
   if (languageSubscription_) Common::LanguageManager::Instance().RemoveChangeLanguage(languageSubscription_);
 }

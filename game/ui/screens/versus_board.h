@@ -37,6 +37,8 @@ class VersusBoard : public engine::Component {
 
   // Looks up the layout's children (Attach does it).
   void InitView();
+  // The x (layout units from the left edge) right of which nothing of the board lies, with a gap.
+  float RightEdge() const;
   // The texts of the current language.
   void RefreshLanguage();
   // The standings, the kill counter and the name tags, from the match as it stands.

@@ -225,6 +225,12 @@ TEST(Autoplay, ASoloRunFromBeforeRivalsStillReplaysToItsReport) {
       << ReadAll(dir / "console.txt");
   nlohmann::json expected = Report(fixtures / "solo_run.json"), replayed = Report(dir / "replayed.json");
   EXPECT_GE(expected["deaths"].get<int>(), 1);
+  // The fixture was recorded on x86-64: on another CPU the head's height may differ in its last bits
+  // (Bullet's vector sums; see tests/e2e/arch/same_run_test.cpp), and nothing else.
+  ASSERT_TRUE(replayed["head"].is_array() && expected["head"].is_array() && expected["head"].size() == 3);
+  EXPECT_NEAR(replayed["head"][1].get<float>(), expected["head"][1].get<float>(), 1e-6f)
+      << "the head's height";
+  replayed["head"][1] = expected["head"][1];
   for (auto& [key, value] : expected.items())
     EXPECT_EQ(replayed[key], value) << key << "\nreplayed " << replayed.dump(2);
 }

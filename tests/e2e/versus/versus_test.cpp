@@ -19,6 +19,8 @@
 #include "engine/render/render_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 #include "game/content/app_config.h"
 #include "game/core/config_manager.h"
 #include "game/core/language_manager.h"
@@ -485,6 +487,27 @@ TEST_F(VersusTest, TheBoardShowsTheFiveBestAndTheOwnLineBelowThemWhileItStandsLo
     EXPECT_FALSE(marked(board.rows[size_t(k)]));
   EXPECT_EQ(board.killText->text(), Common::TrFormat("击杀 {0}", {"2"}));
   EXPECT_EQ(match->bestRank(), 1);
+}
+
+// While the own snake waits for its first steer, the ready cue over its head stands clear of the standings
+// and the kill counter along the left side.
+TEST_F(VersusTest, TheReadyCueStandsClearOfTheStandings) {
+  StartGame(true);
+  std::vector<VersusBoard*> boards = app->scenes().active().FindObjectsOfType<VersusBoard>();
+  ASSERT_EQ(boards.size(), 1u);
+  engine::Transform* hud = boards[0]->transform()->parent();
+  ASSERT_NE(hud, nullptr);
+  engine::Transform* cue = hud->Find("Ready");
+  ASSERT_NE(cue, nullptr);
+  app->RunFrames(1);
+  ASSERT_TRUE(cue->gameObject()->activeInHierarchy());
+  engine::UISystem::Ins().Layout();
+  auto pixels = [](engine::GameObject* o) { return o->GetComponent<engine::RectTransform>()->pixelRect(); };
+  const engine::Rect ready = pixels(cue->gameObject());
+  for (engine::GameObject* part : {boards[0]->panel.get(), boards[0]->killPill.get()}) {
+    ASSERT_NE(part, nullptr);
+    EXPECT_GT(ready.xMin(), pixels(part).xMax()) << part->name();
+  }
 }
 
 // Playing again (the game-over page's button) starts a new match: only its own rivals are on the island

@@ -20,6 +20,7 @@ class NullDevice final : public RenderDevice {
   void OnDraw(const DrawChunk&) override {}
   void OnBlit(const TextureBase*, RenderTexture*, const Material*, int) override {}
   bool OnReadPixels(const RenderTexture*, const RectInt&, Texture&) override { return false; }
+  void OnWritePixels(RenderTexture*, const RectInt&, std::span<const uint8_t>) override {}
   bool OnPrepareShader(const Shader&) override { return true; }
 };
 

@@ -255,6 +255,17 @@ bool RenderDevice::ReadPixels(const RenderTexture* source, const RectInt& rect, 
   return OnReadPixels(source, r, dest);
 }
 
+void RenderDevice::WritePixels(RenderTexture* dest, const RectInt& rect, std::span<const uint8_t> rgba) {
+  if (!dest || dest->format() != TextureFormat::RGBA8 || rect.x < 0 || rect.y < 0 || rect.width <= 0 ||
+      rect.height <= 0 || rect.x + rect.width > dest->width() || rect.y + rect.height > dest->height() ||
+      rgba.size() != size_t(rect.width) * size_t(rect.height) * 4) {
+    ErrorOnce(Cat("WritePixels: ", rect.width, "x", rect.height, " texels at ", rect.x, ",", rect.y,
+                  " do not fit the target as given; nothing written"));
+    return;
+  }
+  OnWritePixels(dest, rect, rgba);
+}
+
 bool RenderDevice::ReadPixels(const RenderTexture* source, Texture& dest) {
   int w = source ? source->width() : width_;
   int h = source ? source->height() : height_;

@@ -166,6 +166,9 @@ class RenderDevice {
   // off. Leaves dest bound (with the viewport on destRect when given).
   void Blit(const TextureBase* source, RenderTexture* dest, const Material* material = nullptr, int pass = 0,
             const RectInt* destRect = nullptr);
+  // Writes RGBA8 texels (rows bottom-up, rect.width × rect.height of them) into `rect` of an RGBA8 render
+  // texture; the rest of it keeps what it holds. Null backend: nothing to write to.
+  void WritePixels(RenderTexture* dest, const RectInt& rect, std::span<const uint8_t> rgba);
   // Reads `rect` of a render texture (null: the default framebuffer) into `dest`, which takes the rect's
   // size and the source's format. Null backend: false.
   bool ReadPixels(const RenderTexture* source, const RectInt& rect, Texture& dest);
@@ -211,6 +214,7 @@ class RenderDevice {
   virtual void OnDraw(const DrawChunk& chunk) = 0;
   virtual void OnBlit(const TextureBase* source, RenderTexture* dest, const Material* material, int pass) = 0;
   virtual bool OnReadPixels(const RenderTexture* source, const RectInt& rect, Texture& dest) = 0;
+  virtual void OnWritePixels(RenderTexture* dest, const RectInt& rect, std::span<const uint8_t> rgba) = 0;
   virtual bool OnPrepareShader(const Shader& shader) = 0;
 
   // Logs an error the first time this exact message comes up on this device.

@@ -2,6 +2,7 @@
 #include "engine/ui/sprite_atlas.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/platform/log.h"
 #include "engine/render/render_device.h"
@@ -127,6 +128,42 @@ void SpriteAtlas::DropExpired() {
     if (!used[p]) pages_[p].x = pages_[p].y = pages_[p].shelf = 0;
 }
 
+// The texture's pixels and a one-texel border of its edge texels written straight into its cell: no
+// upload of the texture itself, no draw. A GPU-only texture's pixels are read again if need be and go
+// afterwards.
+bool SpriteAtlas::WriteCell(RenderDevice& device, const TextureBase& base, const Entry& entry) {
+  const auto& texture = static_cast<const Texture&>(base);
+  if (texture.format() != TextureFormat::RGBA8) return false;
+  std::span<const uint8_t> pixels = texture.PixelsForUpload();
+  const int w = texture.width(), h = texture.height();
+  if (pixels.size() != size_t(w) * size_t(h) * 4) return false;
+  const RectInt& cell = entry.cell;
+  cellPixels_.resize(size_t(cell.width) * size_t(cell.height) * 4);
+  for (int y = 0; y < cell.height; ++y) {
+    const int from = std::clamp(y - 1, 0, h - 1);
+    const uint8_t* row = pixels.data() + size_t(from) * size_t(w) * 4;
+    uint8_t* out = cellPixels_.data() + size_t(y) * size_t(cell.width) * 4;
+    std::memcpy(out, row, 4);  // the left border
+    std::memcpy(out + 4, row, size_t(w) * 4);
+    std::memcpy(out + size_t(w + 1) * 4, row + size_t(w - 1) * 4, 4);  // the right border
+  }
+  device.WritePixels(pages_[size_t(entry.page)].texture.get(), cell, cellPixels_);
+  texture.Uploaded();
+  return true;
+}
+
+// Any other texture is drawn into its cell, the border repeating its edge texels.
+void SpriteAtlas::CopyCell(RenderDevice& device, const TextureBase& texture, const Entry& entry) {
+  if (!copy_) {
+    auto shader = Shader::Parse(kCopyShader, "UI/AtlasCopy");
+    if (!shader) return;
+    copy_ = std::make_unique<Material>(shader);
+  }
+  static const int kTexels = PropertyToID("_Texels");
+  copy_->SetVector(kTexels, {float(texture.width()), float(texture.height()), 0, 0});
+  device.Blit(&texture, pages_[size_t(entry.page)].texture.get(), copy_.get(), 0, &entry.cell);
+}
+
 void SpriteAtlas::Upload(RenderDevice& device) {
   if (entries_.empty()) return;
   const bool devicesChanged = device.id() != device_;
@@ -134,11 +171,6 @@ void SpriteAtlas::Upload(RenderDevice& device) {
     device_ = device.id();
     for (auto& [key, entry] : entries_)
       entry.version = 0;
-  }
-  if (!copy_) {
-    auto shader = Shader::Parse(kCopyShader, "UI/AtlasCopy");
-    if (!shader) return;
-    copy_ = std::make_unique<Material>(shader);
   }
   // A page that grew gets what it held before, unless those pixels belong to another device (then every
   // texture is copied afresh below).
@@ -150,13 +182,11 @@ void SpriteAtlas::Upload(RenderDevice& device) {
     }
     page.outgrown.reset();
   }
-  static const int kTexels = PropertyToID("_Texels");
   for (auto& [key, entry] : entries_) {
     if (entry.version != 0) continue;
     std::shared_ptr<TextureBase> texture = entry.texture.lock();
     if (!texture) continue;
-    copy_->SetVector(kTexels, {float(texture->width()), float(texture->height()), 0, 0});
-    device.Blit(texture.get(), pages_[size_t(entry.page)].texture.get(), copy_.get(), 0, &entry.cell);
+    if (!WriteCell(device, *texture, entry)) CopyCell(device, *texture, entry);
     entry.version = texture->contentVersion();
     // Drawn from the page from now on: a texture that can have its pixels again lets its own GPU copy go,
     // so the GPU does not hold the picture twice (it is uploaded again if something draws it directly).

@@ -2,9 +2,9 @@
 // The UI's sprite atlas: the small textures the UI draws, gathered onto shared pages so that neighbouring
 // images with different sprites share a draw. A texture joins the first time it is drawn: it gets a place
 // on a page, with a one-texel border copied from its own edges so filtering never reaches a neighbour,
-// and is copied there on the GPU before the next draw (again when its pixels change); a GPU-only texture
-// then lets its own GPU copy go (see Texture::SetGpuOnly). It keeps its place
-// while it lives; a page whose textures are all gone is emptied for new ones. Textures that don't fit
+// and its pixels are written there before the next draw (again when they change), never uploaded as a
+// texture of their own; a GPU-only texture then lets its pixels go (see Texture::SetGpuOnly). It keeps its
+// place while it lives; a page whose textures are all gone is emptied for new ones. Textures that don't fit
 // keep drawing on their own: render textures, point-filtered ones, and those larger than kMaxSide; once
 // kMaxPages pages are full, newcomers too. A page is as wide as kPageSize and only as tall as its shelves
 // need (a power of two): when it grows, its places move and generation() counts up (coordinates taken
@@ -68,14 +68,17 @@ class SpriteAtlas {
     int x = 0, y = 0, shelf = 0;              // the next free spot: along the current shelf, of that height
   };
   bool Allocate(int width, int height, int& page, RectInt& cell);
+  bool WriteCell(RenderDevice& device, const TextureBase& texture, const Entry& entry);
+  void CopyCell(RenderDevice& device, const TextureBase& texture, const Entry& entry);
   void Grow(int page, int height);
   void PlaceEntry(Entry& entry);
   void DropExpired();
 
   std::vector<Page> pages_;
   std::unordered_map<const TextureBase*, Entry> entries_;
-  std::unique_ptr<Material> copy_;
-  uint64_t device_ = 0;  // the device the pages were last filled on
+  std::unique_ptr<Material> copy_;   // for textures whose pixels can't be written as they are
+  std::vector<uint8_t> cellPixels_;  // one cell with its border, on its way to a page
+  uint64_t device_ = 0;              // the device the pages were last filled on
   uint64_t generation_ = 0;
 };
 

@@ -444,6 +444,16 @@ void GlDevice::OnBlit(const TextureBase* source, RenderTexture* dest, const Mate
   DrawFullscreen(material ? *material : *copyMaterial_, material ? pass : 0, input);
 }
 
+void GlDevice::OnWritePixels(RenderTexture* dest, const RectInt& rect, std::span<const uint8_t> rgba) {
+  EnsureCurrent();
+  GlTargetData* data = UseTarget(*dest);
+  if (!data) return;
+  glBindTexture(GL_TEXTURE_2D, data->texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, rect.x, rect.y, rect.width, rect.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                  rgba.data());
+}
+
 bool GlDevice::OnReadPixels(const RenderTexture* source, const RectInt& rect, Texture& dest) {
   EnsureCurrent();
   while (glGetError() != GL_NO_ERROR) {

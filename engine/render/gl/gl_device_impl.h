@@ -101,6 +101,7 @@ class GlDevice final : public RenderDevice {
   void OnDraw(const DrawChunk& chunk) override;
   void OnBlit(const TextureBase* source, RenderTexture* dest, const Material* material, int pass) override;
   bool OnReadPixels(const RenderTexture* source, const RectInt& rect, Texture& dest) override;
+  void OnWritePixels(RenderTexture* dest, const RectInt& rect, std::span<const uint8_t> rgba) override;
   bool OnPrepareShader(const Shader& shader) override;
 
  private:

@@ -198,7 +198,7 @@ TEST_F(GpuUiTest, SpritesDrawnFromTheAtlasShowTheirOwnPixels) {
   EXPECT_GT(at(160, 480).b, 0.9f);
 }
 
-TEST_F(GpuUiTest, AGpuOnlySpriteOnTheAtlasKeepsNoGpuCopyOfItsOwn) {
+TEST_F(GpuUiTest, SpritesOnTheAtlasKeepNoGpuCopyOfTheirOwn) {
   // A picture as loaded for drawing (its pixels come back from its source) and one made in code.
   auto picture = [](Color c) {
     auto t = std::make_shared<Texture>(8, 8);
@@ -221,8 +221,11 @@ TEST_F(GpuUiTest, AGpuOnlySpriteOnTheAtlasKeepsNoGpuCopyOfItsOwn) {
   EXPECT_EQ(UISystem::Ins().atlas().size(), 2u);
   EXPECT_GT(img.GetPixel(170, 480).r, 0.9f);
   EXPECT_GT(img.GetPixel(370, 480).g, 0.9f);
-  EXPECT_EQ(loaded->gpuData(), nullptr) << "the page holds it";
-  EXPECT_NE(made->gpuData(), nullptr) << "a texture made in code keeps its own";
+  // The page holds both pictures; neither was uploaded as a texture of its own.
+  EXPECT_EQ(loaded->gpuData(), nullptr);
+  EXPECT_EQ(made->gpuData(), nullptr);
+  EXPECT_FALSE(loaded->hasPixels()) << "a loaded picture lets its pixels go";
+  EXPECT_TRUE(made->hasPixels()) << "a texture made in code keeps its own";
   img = Frame();  // drawn from the page: nothing read again
   EXPECT_GT(img.GetPixel(170, 480).r, 0.9f);
   EXPECT_EQ(reads, 0);

@@ -33,7 +33,9 @@
 #include "game/player/player_manager.h"
 #include "game/player/player_snake.h"
 #include "game/ui/screens/ui_controls.h"
+#include "game/ui/screens/ui_over.h"
 #include "game/ui/screens/versus_board.h"
+#include "game/ui/ui_page.h"
 #include "game/world/custom_terrain.h"
 #include "game/world/food_manager.h"
 #include "game/world/instance_render.h"
@@ -364,6 +366,40 @@ TEST_F(VersusTest, RunningIntoARivalsBodyKillsAndTheRivalIsCredited) {
   EXPECT_EQ(match->kills(), 0);
   for (const SnakeNodeData& node : own->bodyNodeData)
     EXPECT_LT(node.nodeType, 0) << "the food nodes are on the floor";
+}
+
+// The game-over page of a versus game shows the best rank reached and the kills, and pays for them on top
+// of the solo reward: 20 gold a kill and 10 for every snake the best rank stood above; home pays it.
+TEST_F(VersusTest, TheGameOverPageShowsTheBestRankAndTheKillsAndPaysForThem) {
+  StartGame(true);
+  ClearTheGround();
+  own->AddPropertyValue(PropertyType::Score, 7);  // ahead of every rival: first of five
+  app->RunFrames(2);
+  ASSERT_EQ(match->bestRank(), 1);
+  own->kills = 2;
+  RivalSnake* rival = Rival(1);
+  Place(*rival, 1, 2, 90, {0, 1, 2, 3, 0, 1});
+  Place(*own, 0.6f, 1.4f, 0);
+  app->RunFrames(2);
+  own->AddPropertyValue(PropertyType::Hp, 1 - Hp(*own));
+  own->sceneObject->transform().SetPosition(Ground(0.6f, 2));  // into the rival's body
+  Run(0.3f);
+  ASSERT_TRUE(own->isPlayerDie);
+  Run(UIOver::kPanelDelay + 0.2f);  // the panel shows after its wait
+  UIOver* over = Common::UIPage::Instance()->getView<UIOver>(false);
+  ASSERT_NE(over, nullptr);
+  ASSERT_NE(over->rankText, nullptr);
+  ASSERT_NE(over->killText, nullptr);
+  EXPECT_TRUE(over->rankText->gameObject()->activeInHierarchy());
+  EXPECT_EQ(over->rankText->text(), Common::TrFormat("排名 <size=60>{0}</size>", {"1"}));
+  EXPECT_EQ(over->killText->text(), Common::TrFormat("击杀 <size=60>{0}</size>", {"2"}));
+  const float level = own->GetPropertyValue(PropertyType::Level),
+              score = own->GetPropertyValue(PropertyType::Score);
+  const float solo = level * 10 + score * 5;
+  EXPECT_EQ(over->money, solo + 2 * versus::kKillGold + 4 * versus::kRankGold);
+  const uint64_t goldBefore = UserData::Instance().GetGold();
+  over->OnClickHomeBtn();
+  EXPECT_EQ(UserData::Instance().GetGold(), goldBefore + uint64_t(over->money));
 }
 
 // Where rivals come onto the island: never on screen, never within a few seconds' travel of the own head,

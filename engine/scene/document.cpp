@@ -549,6 +549,36 @@ json WriteObject(const GameObject& o) {
 
 }  // namespace
 
+namespace {
+
+std::optional<double> FindNumberInObject(const json& object, const std::string& type,
+                                         const std::string& field) {
+  if (!object.is_object()) return std::nullopt;
+  if (auto components = object.find("components"); components != object.end() && components->is_array())
+    for (const json& component : *components)
+      if (component.is_object() && component.value("type", std::string()) == type) {
+        auto value = component.find(field);
+        if (value != component.end() && value->is_number()) return value->get<double>();
+        return std::nullopt;
+      }
+  if (auto children = object.find("children"); children != object.end() && children->is_array())
+    for (const json& child : *children)
+      if (auto found = FindNumberInObject(child, type, field)) return found;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<double> FindComponentNumber(const std::string& text, const std::string& type,
+                                          const std::string& field) {
+  json doc = json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+  if (auto objects = doc.find("objects"); objects != doc.end() && objects->is_array())
+    for (const json& object : *objects)
+      if (auto found = FindNumberInObject(object, type, field)) return found;
+  return std::nullopt;
+}
+
 bool LoadSceneDocument(const std::string& text, const std::string& documentName, Scene& scene,
                        std::string& error) {
   json doc;

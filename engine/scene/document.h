@@ -12,6 +12,7 @@
 // component or field, a bad value or a dangling reference fails the whole document with a message naming the
 // document and the path; nothing of it is left behind.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/assets/asset.h"
@@ -26,6 +27,12 @@ class Scene;
 // Builds the document's objects into `scene` (woken if the scene is live). False with `error` on failure.
 bool LoadSceneDocument(const std::string& text, const std::string& documentName, Scene& scene,
                        std::string& error);
+
+// The number a scene document writes for `field` of the first component of type `type` in its object tree
+// (children too), without building anything; nullopt when the text is no document, has no such component, or
+// leaves that field at the component's default.
+std::optional<double> FindComponentNumber(const std::string& text, const std::string& type,
+                                          const std::string& field);
 
 // Writes an object tree back as a document object (for tools and round trips).
 std::string WriteObjectDocument(const GameObject& root, bool pretty = true);

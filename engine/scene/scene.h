@@ -114,6 +114,10 @@ class SceneManager {
   // Loads now (used at start and by tests).
   bool LoadSceneNow(const std::string& name);
   void SetSceneSource(SceneSource source) { source_ = std::move(source); }
+  // The named scene's document text without loading it (what a page shows of a scene not yet open).
+  std::optional<std::string> SceneText(const std::string& name) const {
+    return source_ ? source_(name) : std::nullopt;
+  }
   // Called after a load with the new scene.
   void AddSceneLoadedListener(std::function<void(Scene&)> listener);
 

@@ -7,6 +7,7 @@
 // board over the HUD (VersusBoard).
 #include "engine/math/vector.h"
 #include "engine/scene/component.h"
+#include "game/world/versus_match.h"
 
 class PlayerSnake;
 
@@ -20,8 +21,8 @@ class GamePaly final : public engine::Component {
   // The snake's player row and where it starts.
   int playerConfigId = 10000;
   engine::Vector3 startPosition{0, 1, 0};
-  // The rivals of a versus game, 1 ... 8.
-  int rivalCount = 4;  // VersusMatch::kDefaultRivals
+  // The rivals of a versus game, 1 ... 8 (the main menu reads this field from the scene's document).
+  int rivalCount = VersusMatch::kDefaultRivals;
 
   void Serialize(engine::FieldVisitor& v) override;
 

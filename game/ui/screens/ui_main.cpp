@@ -5,6 +5,8 @@
 #include <any>
 
 #include "engine/platform/log.h"
+#include "engine/scene/document.h"
+#include "engine/scene/scene.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
@@ -164,6 +166,7 @@ void UIMain::InitView() {
   energyValue = text("StartBtn/Power");
   versusBtn = button("VersusBtn");
   versusRivals = text("VersusBtn/Rivals");
+  versusRivalCount = VersusRivalCount();
   shareBtn = button("ShareBtn");
   adBtn = button("ADBtn");
   settingsBtn = button("SettingBtn");
@@ -211,9 +214,18 @@ void UIMain::RefreshView() {
   int32_t level = data.GetUnlockLevel();
   main_menu::SetText(unlockText, engine::Cat("Lv.", level));
   if (unlockImage) unlockImage->SetFillAmount(float(level) / kUnlockBarLevels);
-  main_menu::SetText(versusRivals,
-                     Common::TrFormat("{0}名对手", {std::to_string(VersusMatch::kDefaultRivals)}));
+  main_menu::SetText(versusRivals, Common::TrFormat("{0}名对手", {std::to_string(versusRivalCount)}));
   MarkLastMode();
+}
+
+int UIMain::VersusRivalCount() {
+  // The play scene's entry holds the count; the menu reads it from the scene's document, not yet loaded.
+  int count = VersusMatch::kDefaultRivals;
+  if (engine::SceneManager* scenes = engine::SceneManager::Current())
+    if (std::optional<std::string> scene = scenes->SceneText(GameManager::kPlayScene))
+      if (std::optional<double> set = engine::FindComponentNumber(*scene, "GamePaly", "rivalCount"))
+        count = int(*set);
+  return std::clamp(count, 1, VersusMatch::kMaxRivals);
 }
 
 void UIMain::MarkLastMode() {

@@ -82,6 +82,8 @@ class UIMain : public Common::UIBase {
   void OnClickVersus();
   // Marks the start of the remembered kind of game.
   void MarkLastMode();
+  // How many rivals a versus game brings: the play scene's setting, 1 ... 8.
+  static int VersusRivalCount();
   void OnClickGold();
   void OnClickMoney();
   void OnClickShop();
@@ -104,6 +106,7 @@ class UIMain : public Common::UIBase {
   engine::Text* energyValue = nullptr;
   engine::Button* versusBtn = nullptr;   // "VersusBtn"
   engine::Text* versusRivals = nullptr;  // "VersusBtn/Rivals": how many rivals wait there
+  int versusRivalCount = 0;              // read once the page opens
   engine::Button* shareBtn = nullptr;
   engine::Button* adBtn = nullptr;
   engine::Button* settingsBtn = nullptr;

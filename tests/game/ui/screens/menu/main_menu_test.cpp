@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "engine/platform/log.h"
 #include "engine/platform/settings.h"
@@ -75,6 +77,29 @@ TEST_F(MenuMain, StartSpendsOneEnergyOrOffersItInTheQuickBuy) {
   EXPECT_EQ(data().GetGoodsCount(GameManager::kEnergyGoodsId), 0);
   EXPECT_EQ(quickBuys.size(), 1u);
   EXPECT_EQ(app_->scenes().active().name(), GameManager::kPlayScene);
+}
+
+// The versus start names the rivals the play scene is set to bring (its entry's count, 1 ... 8), read
+// from the scene's document before it is loaded; without the field, the game's default.
+TEST_F(MenuMain, TheVersusStartShowsThePlaySceneRivalCount) {
+  auto sceneWith = [](const std::string& fields) {
+    return R"({"objects": [{"name": "GamePaly", "components": [{"type": "GamePaly")" + fields + "}]}]}";
+  };
+  struct Case {
+    std::string fields;
+    const char* shown;
+  } cases[] = {{R"(, "rivalCount": 6)", "6名对手"},
+               {R"(, "rivalCount": 1)", "1名对手"},
+               {R"(, "rivalCount": 12)", "8名对手"},
+               {"", "4名对手"}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(sftest::LoadEmptyScene(*app_, "Test"));  // a menu of its own each time
+    app_->scenes().SetSceneSource([&](const std::string& name) -> std::optional<std::string> {
+      return name == GameManager::kPlayScene ? sceneWith(c.fields) : R"({"objects": []})";
+    });
+    UIMain* menu = OpenMenu();
+    EXPECT_EQ(TextOf(menu->versusRivals), c.shown) << c.fields;
+  }
 }
 
 // The versus start beside the solo one: it spends the same energy, begins a versus game, and the menu

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -120,7 +121,15 @@ TEST_F(DesktopKeysTest, ThePicturesFolderComesFromTheEnvironmentOrUserDirsElseTh
 // The same keys on a window (SDL's offscreen video), which can go fullscreen.
 class DesktopWindowKeysTest : public DesktopKeysTest {
  protected:
-  void SetUp() override { Start(engine::DeviceBackend::Window); }
+  void SetUp() override {
+    // SDL unloads Mesa when its video stops, orphaning the driver's allocations (a leak report under
+    // ASan); a live headless device keeps the driver loaded, as the game's own process does.
+    engine::DeviceSettings headless;
+    headless.width = headless.height = 8;
+    keepDriver = engine::CreateRenderDevice(headless);
+    Start(engine::DeviceBackend::Window);
+  }
+  std::unique_ptr<engine::RenderDevice> keepDriver;
   sftest::ScopedEnv video{"SDL_VIDEODRIVER", "offscreen"};
 };
 

@@ -18,7 +18,7 @@ namespace engine {
 // What the camera clears before drawing. Skybox clears like SolidColor (there is no sky).
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
-class Camera : public Component {
+class Camera final : public Component {
   SF_COMPONENT(Camera)
  public:
   Camera() = default;

@@ -5,6 +5,8 @@
 // OnEnable / OnDisable (on every change of "enabled and active in hierarchy"), Start (before the first
 // Update), Update, LateUpdate, OnTriggerEnter (collision sync), OnDestroy (when the frame end removes it).
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 
 #include "engine/scene/object.h"
 
@@ -61,6 +63,17 @@ class Component : public Object {
   bool pendingDestroy_ = false;
   bool destroyCalled_ = false;
 };
+
+// `c` as a T, or nullptr: dynamic_cast, but for a final T one comparison of the dynamic type, since
+// nothing else can be a T (component lookups run per object every frame, and a failed dynamic_cast
+// walks the whole class tree).
+template <class T>
+T* ComponentAs(Component* c) {
+  if constexpr (std::is_final_v<T>)
+    return c && typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+  else
+    return dynamic_cast<T*>(c);
+}
 
 }  // namespace engine
 

@@ -16,7 +16,7 @@ enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 
 // TopLeft 1, TopRight 2, BottomRight 3; Radial180 Bottom 0, Left 1, Top 2, Right 3; Radial360 Bottom 0,
 // Right 1, Top 2, Left 3.
 
-class Image : public Graphic {
+class Image final : public Graphic {
   SF_COMPONENT(Image)
  public:
   const std::shared_ptr<Sprite>& sprite() const { return sprite_; }

@@ -33,7 +33,7 @@ enum class TextAnchor {
 enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };
 enum class VerticalWrapMode { Truncate = 0, Overflow = 1 };
 
-class Text : public Graphic {
+class Text final : public Graphic {
   SF_COMPONENT(Text)
  public:
   const std::string& text() const { return text_; }

@@ -62,11 +62,11 @@ void Walk(GameObject* o, GraphicState state,
   if (!o->activeInHierarchy()) return;
   for (auto& c : o->components()) {
     if (!c->isActiveAndEnabled()) continue;
-    if (auto* group = dynamic_cast<CanvasGroup*>(c.get())) {
+    if (auto* group = ComponentAs<CanvasGroup>(c.get())) {
       state.alpha *= group->alpha;
       state.interactable = state.interactable && group->interactable;
       state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts;
-    } else if (dynamic_cast<RectMask2D*>(c.get())) {
+    } else if (ComponentAs<RectMask2D>(c.get())) {
       if (auto* rt = o->GetComponent<RectTransform>()) {
         Rect r = rt->pixelRect();
         state.clip = state.clipped ? Intersect(state.clip, r) : r;

@@ -72,7 +72,7 @@ engine::Vector3 CameraRelative(const engine::Vector3& stick, const engine::Trans
 
 }  // namespace steering
 
-class PlayerMove : public engine::Component {
+class PlayerMove final : public engine::Component {
   SF_COMPONENT(PlayerMove)
  public:
   // Forward speed in units per second.

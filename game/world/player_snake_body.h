@@ -46,7 +46,7 @@ float TrailProgress(const std::vector<SnakeNodeData>& chain, const engine::Vecto
 
 }  // namespace bodytrail
 
-class PlayerSnakeBody : public engine::Component {
+class PlayerSnakeBody final : public engine::Component {
   SF_COMPONENT(PlayerSnakeBody)
  public:
   // The model of a display node.

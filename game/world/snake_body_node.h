@@ -16,7 +16,7 @@ class InstanceRenderFood;
 struct SnakeNodeData;
 
 // As a PlayerPart it names the snake it belongs to (ownerID), for contacts and bites.
-class SnakeBodyNode : public PlayerPart {
+class SnakeBodyNode final : public PlayerPart {
   SF_COMPONENT(SnakeBodyNode)
  public:
   static constexpr float kPictureScale = 0.2f;  // the food picture against the node's scale

@@ -142,6 +142,8 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
 }
 
 Vector3 Transform::position() const {
+  // A root's matrix holds its local position as it stands: no need to build the matrix for it.
+  if (!parent_) return localPosition_;
   return localToWorldMatrix().GetPosition();
 }
 

@@ -22,6 +22,12 @@
 #pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
 #endif
 #define STB_IMAGE_IMPLEMENTATION
+// Only the formats pictures come in (PNG, JPEG, TGA, BMP, GIF): the PNM reader overruns its buffer on
+// 16-bit files, and PSD, HDR and PIC are never shipped or downloaded.
+#define STBI_NO_PNM
+#define STBI_NO_PSD
+#define STBI_NO_HDR
+#define STBI_NO_PIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_FAILURE_USERMSG
 #include <stb_image.h>

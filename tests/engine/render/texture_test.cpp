@@ -67,8 +67,12 @@ TEST(TextureTest, BrokenImagesLeaveTheTextureAsItWas) {
   Texture texture(2, 2);
   texture.SetPixel(0, 0, Color::red());
   std::vector<uint8_t> png = texture.EncodeToPNG();
+  // A 16-bit greyscale PGM: the image library's PNM reader converted its 16-bit samples as 8-bit ones and
+  // read past its buffer; the formats the game never ships are not decoded at all.
+  const std::string pgm16 = "P5\n2 2\n65535\n\x01\x02\x03\x04\x05\x06\x07\x08";
   for (auto bytes : {std::vector<uint8_t>{}, std::vector<uint8_t>{1, 2, 3, 4, 5},
-                     std::vector<uint8_t>(png.begin(), png.begin() + long(png.size() / 2))}) {
+                     std::vector<uint8_t>(png.begin(), png.begin() + long(png.size() / 2)),
+                     std::vector<uint8_t>(pgm16.begin(), pgm16.end())}) {
     sftest::LogCapture log;
     EXPECT_FALSE(texture.LoadImage(bytes));
     EXPECT_EQ(log.Count(LogLevel::Error), 1);

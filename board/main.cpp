@@ -24,7 +24,7 @@ namespace {
 constexpr const char* kUsage = R"(serpentforge-board: the Serpent Forge leaderboard service (HTTP/1.1, JSON)
 
   --listen HOST:PORT      where to listen (default 127.0.0.1:8787)
-  --store SPEC            sqlite:FILE or FILE (default: board.sqlite in the data folder), or
+  --store ADDRESS         sqlite:FILE or FILE (default: board.sqlite in the data folder), or
                           redis://HOST:PORT (several services may share one Redis)
   --content DIR           the game's content (Scenes/ and Bundle/) for replays
                           (default: $SF_CONTENT_DIR, else beside this program, else ../app)
@@ -241,8 +241,8 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-  std::string spec = o.store.empty() ? DefaultStore() : o.store;
-  auto store = board::OpenStore(spec, error);
+  std::string storeAddress = o.store.empty() ? DefaultStore() : o.store;
+  auto store = board::OpenStore(storeAddress, error);
   if (!store) {
     std::fprintf(stderr, "serpentforge-board: cannot open the store: %s\n", error.c_str());
     return 1;

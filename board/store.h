@@ -96,6 +96,6 @@ class Store {
 };
 
 // "sqlite:PATH" (or a plain path) opens SQLite; "redis://HOST:PORT" connects to Redis. nullptr with `error`.
-std::unique_ptr<Store> OpenStore(const std::string& spec, std::string& error);
+std::unique_ptr<Store> OpenStore(const std::string& storeAddress, std::string& error);
 
 }  // namespace board

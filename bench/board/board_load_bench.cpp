@@ -116,7 +116,7 @@ Board& BoardFor(const std::string& engine) {
   b->dir = fs::temp_directory_path() / ("sf-board-bench-" + engine + "-" + std::to_string(getpid()));
   fs::remove_all(b->dir);
   fs::create_directories(b->dir);
-  std::string spec = "sqlite:" + (b->dir / "board.sqlite").string();
+  std::string storeAddress = "sqlite:" + (b->dir / "board.sqlite").string();
   long players = Setting("SF_BOARD_BENCH_SQLITE_PLAYERS", 100000);
   if (engine == "redis") {
     int redisPort = FreePort();
@@ -124,17 +124,17 @@ Board& BoardFor(const std::string& engine) {
         std::vector<std::string>{"redis-server", "--port", std::to_string(redisPort), "--bind", "127.0.0.1",
                                  "--save", "", "--appendonly", "no", "--dir", b->dir.string()},
         b->dir / "redis.log");
-    spec = "redis://127.0.0.1:" + std::to_string(redisPort);
+    storeAddress = "redis://127.0.0.1:" + std::to_string(redisPort);
     players = Setting("SF_BOARD_BENCH_REDIS_PLAYERS", 1000000);
   }
   std::string error;
   std::unique_ptr<board::Store> store;
   for (int i = 0; i < 100 && !store; ++i) {
-    store = board::OpenStore(spec, error);
+    store = board::OpenStore(storeAddress, error);
     if (!store) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   if (!store) {
-    std::fprintf(stderr, "bench: no store %s: %s\n", spec.c_str(), error.c_str());
+    std::fprintf(stderr, "bench: no store %s: %s\n", storeAddress.c_str(), error.c_str());
     std::exit(1);
   }
   auto seeded = Clock::now();
@@ -165,7 +165,7 @@ Board& BoardFor(const std::string& engine) {
   b->port = FreePort();
   b->service = std::make_unique<Child>(
       std::vector<std::string>{SF_BOARD_PROGRAM, "--listen", "127.0.0.1:" + std::to_string(b->port),
-                               "--store", spec, "--content", SF_BENCH_CONTENT_DIR, "--no-rate-limits",
+                               "--store", storeAddress, "--content", SF_BENCH_CONTENT_DIR, "--no-rate-limits",
                                "--quiet", "--threads", "160", "--workers", "1"},
       b->dir / "service.log");
   if (!WaitHealthy(b->port)) {

@@ -105,7 +105,7 @@ RedisServer::RedisServer() {
     // Up once it takes a connection; a server that ended (its port was taken after all) is tried again.
     std::string error;
     sftest::WaitFor([&] {
-      up_ = board::OpenStore(spec(), error) != nullptr;
+      up_ = board::OpenStore(address(), error) != nullptr;
       return up_ || !process_->running();
     });
   }

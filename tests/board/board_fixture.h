@@ -44,7 +44,7 @@ class RedisServer {
  public:
   RedisServer();
   int port() const { return port_; }
-  std::string spec() const { return "redis://127.0.0.1:" + std::to_string(port_); }
+  std::string address() const { return "redis://127.0.0.1:" + std::to_string(port_); }
   bool up() const { return up_; }
 
  private:

@@ -79,9 +79,9 @@ TEST(BoardProgram, ReverifiesAPlayersKeptRecords) {
   const boardtest::ProvingRun& run = boardtest::BotRun();
   ASSERT_GE(run.unlockLevel, 1);
   sftest::TempDir dir;
-  std::string spec = "sqlite:" + (dir / "board.sqlite").string(), error;
+  std::string storeAddress = "sqlite:" + (dir / "board.sqlite").string(), error;
   {
-    auto store = board::OpenStore(spec, error);
+    auto store = board::OpenStore(storeAddress, error);
     ASSERT_TRUE(store) << error;
     std::string packed = game::Gzip(run.text);
     store->KeepRecord(
@@ -90,8 +90,8 @@ TEST(BoardProgram, ReverifiesAPlayersKeptRecords) {
         {"00000000000000bb", std::string(bot::GameVersion()), 0, run.unlockLevel + 3, 2400, 1, packed});
   }
   auto reverify = [&](const std::string& id) {
-    std::string command = std::string("'") + SF_BOARD_PROGRAM + "' --store '" + spec + "' --content '" +
-                          boardtest::ContentDir().string() + "' --reverify " + id + " > '" +
+    std::string command = std::string("'") + SF_BOARD_PROGRAM + "' --store '" + storeAddress +
+                          "' --content '" + boardtest::ContentDir().string() + "' --reverify " + id + " > '" +
                           (dir / "out.txt").string() + "' 2>&1";
     int status = std::system(command.c_str());
     return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1,

@@ -4,8 +4,13 @@
 #include "app/desktop_habits.h"
 #include "app/game_setup.h"
 #include "app/render_setup.h"
+#include "engine/app/app.h"
+#include "engine/audio/audio_device.h"
 #include "engine/render/render_system.h"
+#include "game/content/app_config.h"
 #include "game/content/assets_manager.h"
+#include "game/core/config_manager.h"
+#include "game/core/language_manager.h"
 #include "game/render/game_render_features.h"
 #include "game/ui/ui_setup.h"
 
@@ -31,6 +36,15 @@ std::unique_ptr<engine::RenderSystem> SetUpProgram(engine::App& app, const Progr
   if (render && options.window && options.desktop)
     InstallDesktopHabits(app, *render, {.dataDir = app.options().dataDir});
   return render;
+}
+
+void EndProgram(std::unique_ptr<engine::RenderSystem>& render, std::unique_ptr<engine::App>& app) {
+  render.reset();
+  app.reset();
+  Common::ConfigManager::Dispose();
+  Common::LanguageManager::Dispose();
+  Common::AppConfig::SetContentRoot("");
+  engine::AudioDevice::Close();
 }
 
 }  // namespace app

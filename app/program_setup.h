@@ -34,4 +34,8 @@ struct ProgramOptions {
 // Null only when not even the null device could be made (never in practice); the game then runs unseen.
 std::unique_ptr<engine::RenderSystem> SetUpProgram(engine::App& app, const ProgramOptions& options);
 
+// Ends a program SetUpProgram made (either may already be gone), and the process-wide state it left (the
+// tables, the language, the content root, the audio device), so another can be set up in the same process.
+void EndProgram(std::unique_ptr<engine::RenderSystem>& render, std::unique_ptr<engine::App>& app);
+
 }  // namespace app

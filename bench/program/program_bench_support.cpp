@@ -10,15 +10,9 @@
 #include <stdexcept>
 
 #include "engine/app/app.h"
-#include "engine/audio/audio_device.h"
 #include "engine/platform/log.h"
 #include "engine/render/render_system.h"
 #include "game/content/app_config.h"
-#include "game/core/config_manager.h"
-#include "game/core/language_manager.h"
-#include "game/player/game_manager.h"
-#include "game/player/player_manager.h"
-#include "game/player/player_snake.h"
 
 namespace programbench {
 
@@ -62,19 +56,7 @@ Program::Program(const app::ProgramOptions& options, uint64_t seed) {
 }
 
 Program::~Program() {
-  render_.reset();
-  app_.reset();
-  Common::ConfigManager::Dispose();
-  Common::LanguageManager::Dispose();
-  Common::AppConfig::SetContentRoot("");
-  engine::AudioDevice::Close();
-}
-
-PlayerSnake* OwnSnake() {
-  if (!GameManager::Exists()) return nullptr;
-  auto& players = PlayerManager::Ins().playerDic;
-  auto it = players.find(GameManager::Ins().playerIDSelf);
-  return it == players.end() ? nullptr : dynamic_cast<PlayerSnake*>(it->second.get());
+  app::EndProgram(render_, app_);
 }
 
 LogTally::LogTally() {

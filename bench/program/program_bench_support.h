@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/program_setup.h"
+#include "game/bot/own_snake.h"
 
 namespace engine {
 class App;
@@ -66,7 +67,7 @@ class Program {
 };
 
 // The own snake in play, or null.
-PlayerSnake* OwnSnake();
+using bot::OwnSnake;
 
 // Counts every warning and error line by its text while it lives; only errors still reach stderr.
 class LogTally {

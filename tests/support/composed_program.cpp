@@ -1,11 +1,8 @@
 #include "tests/support/composed_program.h"
 
 #include "app/program_setup.h"
-#include "engine/audio/audio_device.h"
 #include "engine/platform/settings.h"
 #include "game/content/app_config.h"
-#include "game/core/config_manager.h"
-#include "game/core/language_manager.h"
 #include "game/ui/screens/ui_controls.h"
 
 namespace sftest {
@@ -26,22 +23,6 @@ std::unique_ptr<engine::RenderSystem> StartProgram(std::unique_ptr<engine::App>&
       *app, {.noGpu = !setup.gpu, .gles = setup.gles, .width = setup.width, .height = setup.height});
   EXPECT_TRUE(render) << "no renderer, not even the null one";
   return render;
-}
-
-void EndProgram(std::unique_ptr<engine::RenderSystem>& render, std::unique_ptr<engine::App>& app) {
-  render.reset();
-  app.reset();
-  Common::ConfigManager::Dispose();
-  Common::LanguageManager::Dispose();
-  Common::AppConfig::SetContentRoot("");
-  engine::AudioDevice::Close();
-}
-
-PlayerSnake* OwnSnake() {
-  if (!GameManager::Exists()) return nullptr;
-  auto& players = PlayerManager::Ins().playerDic;
-  auto it = players.find(GameManager::Ins().playerIDSelf);
-  return it == players.end() ? nullptr : dynamic_cast<PlayerSnake*>(it->second.get());
 }
 
 void ProgramTest::StartProgram(const ProgramSetup& setup) {

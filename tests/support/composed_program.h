@@ -16,8 +16,10 @@
 #include <functional>
 #include <memory>
 
+#include "app/program_setup.h"
 #include "engine/app/app.h"
 #include "engine/render/render_system.h"
+#include "game/bot/own_snake.h"
 #include "game/player/game_manager.h"
 #include "game/player/player_manager.h"
 #include "game/player/player_snake.h"
@@ -47,10 +49,10 @@ std::unique_ptr<engine::RenderSystem> StartProgram(std::unique_ptr<engine::App>&
                                                    const std::filesystem::path& dataDir,
                                                    const ProgramSetup& setup = {});
 // Ends what StartProgram made, as the process would (either may already be gone).
-void EndProgram(std::unique_ptr<engine::RenderSystem>& render, std::unique_ptr<engine::App>& app);
+using app::EndProgram;
 
 // The player's own snake of the running game, or null.
-PlayerSnake* OwnSnake();
+using bot::OwnSnake;
 
 // The page of class T as the page stack holds it (made or not), and whether it shows.
 template <class T>
